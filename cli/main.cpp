@@ -1,0 +1,244 @@
+// pigmora-convert: the window's conversion, from a terminal or a script.
+// Exit status: 0 written, 1 input problem, 2 usage error, 3 output problem.
+// Nothing reaches OUTPUT unless the status is 0.
+#include "conversion/cxf.h"
+#include "conversion/errors.h"
+#include "conversion/filekind.h"
+#include "conversion/linelist.h"
+#include "conversion/specialcolourfile.h"
+#include "conversion/texts.h"
+#include "conversion/wasatch.h"
+
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+using namespace pigmora;
+
+namespace {
+
+enum ExitStatus { kWritten = 0, kInputProblem = 1, kUsageError = 2, kOutputProblem = 3 };
+
+constexpr auto kProgramName = "pigmora-convert";
+
+void printError(const QString &text)
+{
+    const QByteArray line = QStringLiteral("%1: %2\n").arg(QLatin1String(kProgramName), text).toLocal8Bit();
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+}
+
+int usageError(const QString &text)
+{
+    printError(text);
+    printError(QStringLiteral("try '%1 --help'").arg(QLatin1String(kProgramName)));
+    return kUsageError;
+}
+
+struct Options {
+    OutputForm form = OutputForm::Csv;
+    bool append = false;
+    bool quiet = false;
+    QString input;
+    QString output;
+};
+
+// Fills options, or returns the exit status to end with.
+std::optional<int> parseOptions(const QStringList &arguments, Options &options)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Converts a PANTONE colour table (a tab-separated text table or a CxF3 document)\n"
+        "into a Wasatch spot-colour database file."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption formOption(
+        QStringLiteral("form"),
+        QStringLiteral("Output form: csv (default) or special (special colours, "
+                       "Wasatch 7.1 and below)."),
+        QStringLiteral("csv|special"), QStringLiteral("csv"));
+    const QCommandLineOption appendOption(
+        QStringLiteral("append"), QStringLiteral("Add the new lines after those of an existing OUTPUT."));
+    const QCommandLineOption quietOption(QStringLiteral("quiet"),
+                                         QStringLiteral("Show no progress."));
+    parser.addOption(formOption);
+    parser.addOption(appendOption);
+    parser.addOption(quietOption);
+    parser.addPositionalArgument(QStringLiteral("INPUT"),
+                                 QStringLiteral("The colour table, or - for standard input."));
+    parser.addPositionalArgument(
+        QStringLiteral("OUTPUT"),
+        QStringLiteral("The file to write, or - for standard output. Default: %1 (csv) or %2 "
+                       "(special), in the current folder.")
+            .arg(kCsvFileName, kSpecialColorsFileName),
+        QStringLiteral("[OUTPUT]"));
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(helpOption))
+        parser.showHelp(kWritten);
+    if (parser.isSet(versionOption))
+        parser.showVersion();
+
+    const QString form = parser.value(formOption);
+    if (form == u"csv")
+        options.form = OutputForm::Csv;
+    else if (form == u"special")
+        options.form = OutputForm::SpecialColours;
+    else
+        return usageError(QStringLiteral("--form must be csv or special, not '%1'").arg(form));
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return usageError(QStringLiteral("missing INPUT"));
+    if (positional.size() > 2)
+        return usageError(QStringLiteral("too many arguments: '%1'").arg(positional.at(2)));
+    options.input = positional.at(0);
+    options.output = positional.size() > 1
+                         ? positional.at(1)
+                         : (options.form == OutputForm::Csv ? kCsvFileName : kSpecialColorsFileName)
+                               .toString();
+    options.append = parser.isSet(appendOption);
+    options.quiet = parser.isSet(quietOption);
+    if (options.append && options.output == u"-")
+        return usageError(QStringLiteral("--append needs an OUTPUT file, not standard output"));
+    return std::nullopt;
+}
+
+QString inputName(const Options &options)
+{
+    return options.input == u"-" ? QStringLiteral("standard input") : options.input;
+}
+
+LineList loadInput(const Options &options)
+{
+    if (options.input != u"-")
+        return LineList::fromFile(options.input);
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        throw FileReadError(inputName(options), in.errorString(), false);
+    return LineList::fromBytes(in.readAll());
+}
+
+// Progress goes to a terminal only, so scripts and logs stay clean.
+ProgressCallback progressReporter(const Options &options, const char *stage)
+{
+    if (options.quiet || !isatty(STDERR_FILENO))
+        return {};
+    return [stage](int width) {
+        std::fprintf(stderr, "\r%s: %s %3d%%", kProgramName, stage,
+                     width * 100 / ProgressStepper::kBarWidth);
+        std::fflush(stderr);
+    };
+}
+
+void endProgressLine(const Options &options)
+{
+    if (!options.quiet && isatty(STDERR_FILENO))
+        std::fputs("\r\033[K", stderr);
+}
+
+// The colour table of the input, read exactly as the window reads it.
+std::optional<LineList> readColourTable(const Options &options, int &status)
+{
+    const QString name = inputName(options);
+    try {
+        LineList lines = loadInput(options);
+        const QString kind = validatePantoneFile(lines);
+        if (kind == textFile_Type)
+            return lines;
+        if (kind == cxf3_Type) {
+            LineList table = readCxF(lines.loadedText(), progressReporter(options, "reading"));
+            endProgressLine(options);
+            return table;
+        }
+        printError(QStringLiteral("%1: neither a PANTONE text table nor a CxF3 document").arg(name));
+    } catch (const FileReadError &e) {
+        printError(QStringLiteral("%1: cannot read: %2").arg(name, e.reason()));
+    } catch (const DecodeError &e) {
+        printError(QStringLiteral("%1: %2").arg(name, e.reason()));
+    } catch (const CxfReadError &e) {
+        endProgressLine(options);
+        printError(QStringLiteral("%1: %2").arg(name, e.message()));
+    }
+    status = kInputProblem;
+    return std::nullopt;
+}
+
+int shortRow(const Options &options, const ShortRowError &e)
+{
+    endProgressLine(options);
+    printError(QStringLiteral("%1: line %2: %3 (a PANTONE row needs four tab-separated fields)")
+                   .arg(inputName(options))
+                   .arg(e.tableLine() + 1)
+                   .arg(e.message()));
+    return kInputProblem;
+}
+
+int writeToStandardOutput(const Options &options, const LineList &table)
+{
+    // Buffered whole: a short row must leave standard output untouched.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    LineEncoder encoder(TextEncoding::Utf8, &buffer);
+    try {
+        convertColourTable(table, options.form, [&](QStringView line) { encoder.addLine(line); },
+                           progressReporter(options, "converting"));
+        encoder.flush();
+    } catch (const ShortRowError &e) {
+        return shortRow(options, e);
+    }
+    endProgressLine(options);
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly)
+        || out.write(buffer.data()) != buffer.data().size() || !out.flush()) {
+        printError(QStringLiteral("standard output: cannot write: %1").arg(out.errorString()));
+        return kOutputProblem;
+    }
+    return kWritten;
+}
+
+int writeToFile(const Options &options, const LineList &table)
+{
+    try {
+        SpecialColourFileWriter writer(options.output, options.append);
+        try {
+            convertColourTable(table, options.form,
+                               [&](QStringView line) { writer.addLine(line); },
+                               progressReporter(options, "converting"));
+        } catch (const ShortRowError &e) {
+            return shortRow(options, e);
+        }
+        endProgressLine(options);
+        writer.commit();
+    } catch (const OutputFileError &e) {
+        endProgressLine(options);
+        printError(e.message());
+        return kOutputProblem;
+    }
+    return kWritten;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QLatin1String(kProgramName));
+    QCoreApplication::setApplicationVersion(versionString());
+
+    Options options;
+    if (const auto status = parseOptions(QCoreApplication::arguments(), options))
+        return *status;
+
+    int status = kWritten;
+    const std::optional<LineList> table = readColourTable(options, status);
+    if (!table)
+        return status;
+    return options.output == u"-" ? writeToStandardOutput(options, *table)
+                                  : writeToFile(options, *table);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Reading a CxF3 colour document into a colour table.
+#include "conversion/errors.h"
+#include "conversion/linelist.h"
+#include "conversion/progress.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace pigmora {
+
+// The document could not be read as a CxF3 colour table: not well-formed
+// XML, no element at all, or a named object without L, A or B values.
+class CxfReadError : public Error {
+public:
+    using Error::Error;
+};
+
+// The header line, then name TAB L TAB A TAB B for each named object of
+// Resources/ObjectCollection in document order. Throws CxfReadError.
+LineList readCxF(QStringView documentText, const ProgressCallback &progress = {});
+
+// Loads the file afresh with the line-list rules, then reads it.
+LineList readCxFFile(const QString &path, const ProgressCallback &progress = {});
+
+} // namespace pigmora

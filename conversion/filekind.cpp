@@ -1,0 +1,15 @@
+#include "conversion/filekind.h"
+#include "conversion/texts.h"
+
+namespace pigmora {
+
+QString validatePantoneFile(const LineList &lines)
+{
+    if (lines.indexOf(kHeaderLine) >= 0)
+        return textFile_Type.toString();
+    if (lines.indexOf(kCxf3RootLine) > 0)
+        return cxf3_Type.toString();
+    return Error_Type.toString();
+}
+
+} // namespace pigmora

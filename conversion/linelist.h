@@ -1,0 +1,69 @@
+#pragma once
+// An ordered list of lines loaded from a text file, with the encoding its
+// byte-order mark named. Lines are views into one text buffer, so a
+// million-line table costs its text plus two numbers a line.
+#include "conversion/textcodec.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <optional>
+#include <vector>
+
+namespace pigmora {
+
+class LineList {
+public:
+    LineList() = default;
+
+    // Load: mark detection, strict decoding, lines split at CR, LF and CR LF;
+    // a NUL ends the lines. Throws FileReadError or DecodeError; the list is
+    // unchanged on failure.
+    void loadFromFile(const QString &path);
+    void loadFromBytes(QByteArrayView bytes);
+    static LineList fromFile(const QString &path);
+    static LineList fromBytes(QByteArrayView bytes);
+    static LineList fromLines(const QStringList &lines);
+
+    qsizetype count() const { return qsizetype(spans_.size()); }
+    bool isEmpty() const { return spans_.empty(); }
+    // Throws ListIndexError outside 0..count()-1.
+    QStringView at(qsizetype index) const;
+    // Unchecked. Views stay valid until the list is changed.
+    QStringView operator[](qsizetype index) const
+    {
+        return QStringView(text_).sliced(spans_[index].start, spans_[index].length);
+    }
+
+    void add(QStringView line);
+    void clear(); // removes the lines; the remembered encoding stays
+    // Index of the first line equal to text ignoring letter case, or -1.
+    qsizetype indexOf(QStringView text) const;
+
+    // Encoding detected by the last load; none when never loaded.
+    std::optional<TextEncoding> encoding() const { return encoding_; }
+    // The whole decoded text of the last load, NUL and what follows included.
+    QStringView loadedText() const { return QStringView(text_).left(loadedLength_); }
+
+    // Mark of the remembered encoding (UTF-8 when none), then every line + LF.
+    QByteArray toBytes() const;
+    // Writes toBytes() atomically; throws OutputFileError.
+    void saveToFile(const QString &path) const;
+
+    QStringList toStringList() const;
+    QString join(QChar separator) const;
+
+private:
+    struct Span {
+        qsizetype start;
+        qsizetype length;
+    };
+    void splitLoadedText();
+
+    QString text_;
+    qsizetype loadedLength_ = 0;
+    std::vector<Span> spans_;
+    std::optional<TextEncoding> encoding_;
+};
+
+} // namespace pigmora
