@@ -1,0 +1,192 @@
+// pigmora-convert as a real process on real files.
+#include "process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace pigmora::test;
+
+namespace {
+
+const QByteArray kTable("Name\tL*\ta*\tb*\n"
+                        "PANTONE 100 C\t92.8\t-4.05\t61.68\n"
+                        "note\n"
+                        "PANTONE 185 C\t\t47.72\t70.28\t44.42\n");
+const QByteArray kCsv = utf8File({"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 185 C,47.72,70.28,44.42"});
+const QByteArray kSpecial = utf8File({"SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68",
+                                      "SPOTCOLOR_NAME:PANTONE 185 C; D50_LAB:47.72,70.28,44.42"});
+
+QByteArray utf16(const QByteArray &utf8, bool little)
+{
+    QByteArray out(little ? "\xFF\xFE" : "\xFE\xFF");
+    for (QChar c : QString::fromUtf8(utf8)) {
+        const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+        out.append(little ? lo : hi);
+        out.append(little ? hi : lo);
+    }
+    return out;
+}
+
+class ConvertTest : public testing::Test {
+protected:
+    QString path(const QString &name) const { return dir.filePath(name); }
+    ProcessResult run(const QStringList &arguments, const QByteArray &input = {})
+    {
+        return runConvert(arguments, dir.path(), input);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ConvertTest, WritesBothFormsUnderTheirDefaultNames)
+{
+    writeBytes(path("table.txt"), kTable);
+    ProcessResult csv = run({"table.txt"});
+    EXPECT_EQ(csv.exitCode, 0) << csv.err.constData();
+    EXPECT_EQ(csv.err, QByteArray()); // no progress when stderr is not a terminal
+    EXPECT_EQ(readBytes(path("PANTONE_Color_Database.csv")), kCsv);
+
+    ProcessResult special = run({"--form", "special", "table.txt"});
+    EXPECT_EQ(special.exitCode, 0) << special.err.constData();
+    EXPECT_EQ(readBytes(path("specialColors")), kSpecial);
+
+    ProcessResult named = run({"--form=special", "--quiet", "table.txt", "mine.txt"});
+    EXPECT_EQ(named.exitCode, 0);
+    EXPECT_EQ(readBytes(path("mine.txt")), kSpecial);
+}
+
+TEST_F(ConvertTest, StandardInputAndOutput)
+{
+    ProcessResult result = run({"-", "-"}, kTable);
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(result.out, kCsv);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+struct EncodingCase {
+    const char *name;
+    QByteArray input;
+};
+
+void PrintTo(const EncodingCase &c, std::ostream *os) { *os << c.name; }
+
+class InputEncodingTest : public ConvertTest, public testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(InputEncodingTest, EveryEncodingConvertsToTheSameBytes)
+{
+    writeBytes(path("in.txt"), GetParam().input);
+    ProcessResult result = run({"in.txt", "out.csv"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(readBytes(path("out.csv")), kCsv);
+}
+
+QByteArray crlf(QByteArray bytes) { return bytes.replace("\n", "\r\n"); }
+
+const EncodingCase kEncodingCases[] = {
+    {"Utf8NoMark", kTable},
+    {"Utf8Mark", "\xEF\xBB\xBF" + kTable},
+    {"Utf8CrLf", crlf(kTable)},
+    {"Utf16LE", utf16(kTable, true)},
+    {"Utf16BECrLf", utf16(crlf(kTable), false)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputEncodingTest, testing::ValuesIn(kEncodingCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct AppendCase {
+    const char *name;
+    QByteArray existing; // "<none>": no file yet
+    QByteArray expected;
+};
+
+void PrintTo(const AppendCase &c, std::ostream *os) { *os << c.name; }
+
+class AppendTest : public ConvertTest, public testing::WithParamInterface<AppendCase> {};
+
+TEST_P(AppendTest, MergesTheExistingFileInItsEncoding)
+{
+    writeBytes(path("table.txt"), "Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\n");
+    if (GetParam().existing != "<none>")
+        writeBytes(path("out.csv"), GetParam().existing);
+    ProcessResult result = run({"--append", "table.txt", "out.csv"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(readBytes(path("out.csv")), GetParam().expected);
+}
+
+const AppendCase kAppendCases[] = {
+    {"NoFileYet", "<none>", utf8File({"PANTONE 1,1,2,3"})},
+    {"Utf8NoMarkNoFinalBreak", "old", utf8File({"old", "PANTONE 1,1,2,3"})},
+    {"Utf8MarkCrLf", "\xEF\xBB\xBFold\r\n", utf8File({"old", "PANTONE 1,1,2,3"})},
+    {"Utf16LE", utf16("old\r\n", true), utf16("old\nPANTONE 1,1,2,3\n", true)},
+    {"Utf16BE", utf16("old", false), utf16("old\nPANTONE 1,1,2,3\n", false)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppendTest, testing::ValuesIn(kAppendCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char *name;
+    QByteArray input;      // written to in.txt unless "<none>"
+    QStringList arguments; // OUTPUT is out.csv unless the case says otherwise
+    int exitCode;
+    QByteArray message;    // a part of stderr
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+
+class FailureTest : public ConvertTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureTest, ExitsWithTheReasonAndWritesNothing)
+{
+    const FailureCase &c = GetParam();
+    if (c.input != "<none>")
+        writeBytes(path("in.txt"), c.input);
+    writeBytes(path("out.csv"), "previous\xAE\n");
+    ProcessResult result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err.constData();
+    EXPECT_TRUE(result.err.startsWith("pigmora-convert: ")) << result.err.constData();
+    EXPECT_TRUE(result.err.contains(c.message)) << result.err.constData();
+    EXPECT_EQ(result.out, QByteArray());
+    EXPECT_EQ(readBytes(path("out.csv")), QByteArray("previous\xAE\n"));
+    EXPECT_FALSE(QFile::exists(path("PANTONE_Color_Database.csv")));
+}
+
+const QByteArray kShortRow("Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\nPANTONE 2\t1\t\t2\n");
+
+const FailureCase kFailureCases[] = {
+    {"MissingInput", "<none>", {"in.txt", "out.csv"}, 1, "in.txt: cannot read"},
+    {"EmptyInput", "", {"in.txt", "out.csv"}, 1,
+     "in.txt: neither a PANTONE text table nor a CxF3 document"},
+    {"UnrecognisedInput", "Colour\tL\ta\tb\nPANTONE 1\t1\t2\t3\n", {"in.txt", "out.csv"}, 1,
+     "neither a PANTONE text table nor a CxF3 document"},
+    {"InvalidUtf8", "Name\tL*\ta*\tb*\nPANTONE \xAE\t1\t2\t3\n", {"in.txt", "out.csv"}, 1,
+     "in.txt: invalid UTF-8 byte sequence at byte offset 22"},
+    {"OddUtf16", QByteArray("\xFF\xFEN\0a", 5), {"in.txt", "out.csv"}, 1, "byte offset 4"},
+    {"ShortRow", kShortRow, {"in.txt", "out.csv"}, 1, "in.txt: line 3: List index out of bounds (3)"},
+    {"ShortRowToStandardOutput", kShortRow, {"in.txt", "-"}, 1, "List index out of bounds (3)"},
+    {"AppendToUndecodableFile", kTable, {"--append", "in.txt", "out.csv"}, 3,
+     "out.csv: cannot read the existing file: invalid UTF-8 byte sequence at byte offset 8"},
+    {"OutputFolderMissing", kTable, {"in.txt", "no/such/out.csv"}, 3, "no/such/out.csv"},
+    {"OutputIsAFolder", kTable, {"in.txt", "."}, 3, "is a folder"},
+    {"NoArguments", kTable, {}, 2, "missing INPUT"},
+    {"UnknownForm", kTable, {"--form", "pdf", "in.txt"}, 2, "--form must be csv or special"},
+    {"UnknownOption", kTable, {"--colour", "in.txt"}, 2, "colour"},
+    {"TooManyArguments", kTable, {"in.txt", "out.csv", "more"}, 2, "too many arguments"},
+    {"AppendToStandardOutput", kTable, {"--append", "in.txt", "-"}, 2, "--append"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailureTest, testing::ValuesIn(kFailureCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ConvertTest, HelpAndVersion)
+{
+    ProcessResult help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("--form <csv|special>")) << help.out.constData();
+    ProcessResult version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith("pigmora-convert ")) << version.out.constData();
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#include "conversion/filekind.h"
+
+#include <gtest/gtest.h>
+
+using namespace pigmora;
+
+namespace {
+
+struct KindCase {
+    const char *name;
+    QByteArray bytes;
+    QStringView kind;
+};
+
+void PrintTo(const KindCase &c, std::ostream *os) { *os << c.name; }
+
+class FileKindTest : public testing::TestWithParam<KindCase> {};
+
+TEST_P(FileKindTest, Classifies)
+{
+    EXPECT_EQ(validatePantoneFile(LineList::fromBytes(GetParam().bytes)), GetParam().kind);
+}
+
+const QByteArray kRoot("<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\"");
+
+const KindCase kKindCases[] = {
+    {"EmptyFile", "", Error_Type},
+    {"HeaderOnly", "Name\tL*\ta*\tb*", textFile_Type},
+    {"HeaderAfterNotes", "notes\n\nName\tL*\ta*\tb*\r\nPANTONE 1\t1\t2\t3\n", textFile_Type},
+    {"HeaderCaseIgnored", "NAME\tl*\tA*\tB*\n", textFile_Type},
+    {"HeaderTrailingBlank", "Name\tL*\ta*\tb* \n", Error_Type},
+    {"HeaderWithBlanks", "Name L* a* b*\n", Error_Type},
+    {"Utf16Header", QByteArray("\xFF\xFEN\0a\0m\0e\0\t\0L\0*\0\t\0a\0*\0\t\0b\0*\0", 28), textFile_Type},
+    {"CxfRootOnSecondLine", "<?xml version=\"1.0\"?>\n" + kRoot + "\n>\n", cxf3_Type},
+    {"CxfRootOnFirstLine", kRoot + "\n>\n", Error_Type},
+    {"CxfRootIndented", "<?xml version=\"1.0\"?>\n " + kRoot + "\n>\n", Error_Type},
+    {"CxfRootWithMoreAttributes",
+     "<?xml version=\"1.0\"?>\n" + kRoot + " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n",
+     Error_Type},
+    {"HeaderWinsOverCxfRoot", "<?xml version=\"1.0\"?>\n" + kRoot + "\nName\tL*\ta*\tb*\n", textFile_Type},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileKindTest, testing::ValuesIn(kKindCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
