@@ -1,0 +1,23 @@
+#pragma once
+// Collects output lines and hands them to the view many at a time: one edit
+// of the view per batch instead of one per line.
+#include <QString>
+#include <QStringView>
+
+namespace pigmora::ui {
+
+class LineMemo;
+
+class OutputBatch {
+public:
+    explicit OutputBatch(LineMemo *view) : view_(view) {}
+    void add(QStringView line);
+    void flush();
+
+private:
+    LineMemo *view_;
+    QString pending_;
+    bool empty_ = true;
+};
+
+} // namespace pigmora::ui

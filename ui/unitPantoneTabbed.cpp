@@ -1,0 +1,296 @@
+#include "ui/unitPantoneTabbed.h"
+#include "conversion/cxf.h"
+#include "conversion/filekind.h"
+#include "conversion/specialcolourfile.h"
+#include "conversion/texts.h"
+#include "ui/errorreport.h"
+#include "ui/formdesign.h"
+#include "ui/gradientrectangle.h"
+#include "ui/linememo.h"
+#include "ui/outputbatch.h"
+#include "ui/pumping.h"
+#include "ui/tabcontrol.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace pigmora;
+using namespace pigmora::ui;
+using namespace pigmora::ui::design;
+
+namespace {
+
+void setLabelText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+// Marks the window busy for the life of a handler.
+class BusyScope {
+public:
+    explicit BusyScope(bool &busy) : busy_(busy) { busy_ = true; }
+    ~BusyScope() { busy_ = false; }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    bool &busy_;
+};
+
+} // namespace
+
+TTabbedForm::TTabbedForm(DialogSeam *seam, QWidget *parent)
+    : QWidget(parent), ownSeam_(seam ? nullptr : std::make_unique<QtDialogSeam>()),
+      seam_(seam ? seam : ownSeam_.get())
+{
+    setObjectName(QStringLiteral("TabbedForm"));
+    createControls();
+    connectHandlers();
+    guarded([this] { FormCreate(this); });
+}
+
+TTabbedForm::~TTabbedForm() = default;
+
+template <typename Handler> void TTabbedForm::guarded(Handler &&handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        reportUnhandledException(*seam_, this);
+    }
+}
+
+void TTabbedForm::connectHandlers()
+{
+    connect(btnOpenPantoneFile, &QPushButton::clicked, this,
+            [this] { guarded([this] { btnOpenPantoneFileClick(btnOpenPantoneFile); }); });
+    connect(buttonConvertWasatch, &QPushButton::clicked, this,
+            [this] { guarded([this] { buttonConvertWasatchClick(buttonConvertWasatch); }); });
+    connect(btnHelp, &QPushButton::clicked, this,
+            [this] { guarded([this] { btnHelpClick(btnHelp); }); });
+    connect(TabControl1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index == kBuildTab)
+            guarded([this] { TabItem2Click(TabItem2); });
+    });
+}
+
+bool TTabbedForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == CheckBoxCSV || watched == CheckBoxAppend) {
+        if (event->type() == QEvent::Enter)
+            guarded([this, watched] { CheckBoxAppendMouseEnter(watched); });
+        else if (event->type() == QEvent::Leave)
+            guarded([this, watched] { CheckBoxAppendMouseLeave(watched); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TTabbedForm::FormCreate(QObject *)
+{
+    TabControl1->setCurrentIndex(0);
+    emptyTableView();
+    memoWasatchSpecialColors->clearLines();
+    TabControl1->tabBar()->setTabEnabled(kBuildTab, true);
+    buttonConvertWasatch->setEnabled(false);
+}
+
+void TTabbedForm::btnOpenPantoneFileClick(QObject *)
+{
+    if (busy_)
+        return;
+    BusyScope busy(busy_);
+    yieldProcessor();
+    try {
+        emptyTableView();
+        setBuildTabLoaded(false);
+        pumpEvents();
+        if (!dlgOpenPantoneFile.execute(*seam_, this)) {
+            yieldProcessor();
+            return;
+        }
+        const QString path = dlgOpenPantoneFile.fileName;
+        const QFileInfo file(path);
+        QString kind; // stays empty when the file is gone by now
+        if (file.exists() && !file.isDir()) {
+            RectangleProgress->show();
+            LineList lines = LineList::fromFile(path);
+            setLabelText(labelPantoneFileName, path);
+            kind = validatePantoneFile(lines);
+            if (kind == textFile_Type) {
+                setColourTable(std::move(lines));
+            } else if (kind == cxf3_Type) {
+                readCxF(path);
+            } else {
+                setLabelText(labelPantoneFileName, QString());
+                emptyTableView();
+                setBuildTabLoaded(false);
+            }
+        }
+        if (kind != Error_Type) {
+            setLabelText(labelPantoneFileName, file.fileName());
+            setBuildTabLoaded(true);
+            buttonConvertWasatch->setEnabled(true);
+        }
+        yieldProcessor();
+        labelPantoneFileName->show();
+        RectangleProgress->hide();
+    } catch (...) {
+        emptyTableView();
+        TabControl1->tabBar()->setTabEnabled(kBuildTab, false);
+        seam_->showMessage(this, MessageType::Information, inputFileErrorMessage());
+        setLabelText(labelPantoneFileName, QString());
+        labelPantoneFileName->show();
+        RectangleProgress->hide();
+    }
+}
+
+void TTabbedForm::buttonConvertWasatchClick(QObject *)
+{
+    if (busy_)
+        return;
+    if (colourTable_.isEmpty()) {
+        seam_->showMessage(this, MessageType::Error, kPantoneFileNotSelected.toString());
+        return;
+    }
+    BusyScope busy(busy_);
+    memoWasatchSpecialColors->clearLines();
+    pumpEvents();
+    yieldProcessor();
+    if (CheckBoxCSV->isChecked())
+        dlgSaveWasatchColorFile.fileName = kCsvFileName.toString();
+    buildWasatchTable();
+}
+
+void TTabbedForm::TabItem2Click(QObject *)
+{
+    RectangleProgress->hide();
+}
+
+void TTabbedForm::CheckBoxAppendMouseEnter(QObject *)
+{
+    yieldProcessor();
+    labelWasatchColorFile->hide();
+    CheckBoxAppend->setText(QString::fromUtf16(kAppendHoverText));
+    CheckBoxAppend->resize(kAppendBoxHoverWidth, CheckBoxAppend->height());
+}
+
+void TTabbedForm::CheckBoxAppendMouseLeave(QObject *)
+{
+    CheckBoxAppend->setText(QString::fromUtf16(kAppendText));
+    CheckBoxAppend->resize(kAppendBox.width(), CheckBoxAppend->height());
+    labelWasatchColorFile->show();
+}
+
+void TTabbedForm::btnHelpClick(QObject *)
+{
+    seam_->openAddress(userGuideUrl());
+}
+
+QString TTabbedForm::validatePantoneFile(const LineList &lines) const
+{
+    return pigmora::validatePantoneFile(lines);
+}
+
+void TTabbedForm::SplitTextIntoWords(QStringView text, WordList *words)
+{
+    if (!words) {
+        seam_->showMessage(this, MessageType::Error, inputFileErrorMessage());
+        return;
+    }
+    pigmora::SplitTextIntoWords(text, *words);
+}
+
+void TTabbedForm::readCxF(const QString &path)
+{
+    setColourTable(readCxFFile(path, [this](int width) { showProgress(width); }));
+}
+
+void TTabbedForm::buildWasatchTable()
+{
+    RectangleProgress->resize(0, kProgressBar.height());
+    RectangleProgress->show();
+    labelWasatchColorFile->hide();
+    CheckBoxCSV->hide();
+    CheckBoxAppend->hide();
+    pumpEvents();
+    yieldProcessor();
+
+    // The box is hidden while the run lasts, so one reading serves every row.
+    const OutputForm form = CheckBoxCSV->isChecked() ? OutputForm::Csv : OutputForm::SpecialColours;
+    OutputBatch batch(memoWasatchSpecialColors);
+    try {
+        convertColourTable(
+            colourTable_, form, [&batch](QStringView line) { batch.add(line); },
+            [this, &batch](int width) {
+                batch.flush();
+                showProgress(width);
+            });
+        batch.flush();
+    } catch (...) {
+        batch.flush();
+        restoreAfterConversion();
+        throw;
+    }
+    RectangleProgress->hide();
+    pumpEvents();
+    yieldProcessor();
+    saveSpecialColourFile();
+}
+
+void TTabbedForm::saveSpecialColourFile()
+{
+    if (!dlgSaveWasatchColorFile.execute(*seam_, this)) {
+        yieldProcessor();
+        restoreAfterConversion();
+        return;
+    }
+    try {
+        const QString path = dlgSaveWasatchColorFile.fileName;
+        writeSpecialColourFile(path, memoWasatchSpecialColors->lines(), CheckBoxAppend->isChecked());
+        setLabelText(labelWasatchColorFile, path);
+    } catch (...) {
+        seam_->showMessage(this, MessageType::Error, outputFileErrorMessage());
+    }
+    labelWasatchColorFile->show();
+    pumpEvents();
+    CheckBoxCSV->show();
+    CheckBoxAppend->show();
+}
+
+void TTabbedForm::setColourTable(LineList table)
+{
+    colourTable_ = std::move(table);
+    memoPantone->setText(colourTable_.join(u'\n'));
+}
+
+void TTabbedForm::emptyTableView()
+{
+    colourTable_ = LineList();
+    memoPantone->clearLines();
+}
+
+void TTabbedForm::setBuildTabLoaded(bool loaded)
+{
+    TabControl1->tabBar()->setTabEnabled(kBuildTab, loaded);
+    TabControl1->tabBar()->setTabTextColor(kBuildTab,
+                                           QColor::fromRgba(loaded ? kForestGreen : kDimGrey));
+}
+
+void TTabbedForm::showProgress(int width)
+{
+    RectangleProgress->resize(width, kProgressBar.height());
+    RectangleProgress->show();
+    pumpEvents();
+}
+
+void TTabbedForm::restoreAfterConversion()
+{
+    RectangleProgress->hide();
+    labelWasatchColorFile->show();
+    CheckBoxCSV->show();
+    CheckBoxAppend->show();
+}

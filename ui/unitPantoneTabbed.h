@@ -1,0 +1,91 @@
+#pragma once
+// The main window: open a colour table, look at it, convert it in either
+// form, save or append the result.
+#include "conversion/linelist.h"
+#include "conversion/wasatch.h"
+#include "ui/dialogs.h"
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace pigmora::ui {
+class AnchorKeeper;
+class GradientRectangle;
+class LineMemo;
+class TabControl;
+} // namespace pigmora::ui
+
+class TTabbedForm : public QWidget {
+public:
+    // Without a seam the window shows real dialogs and message boxes.
+    explicit TTabbedForm(pigmora::ui::DialogSeam *seam = nullptr, QWidget *parent = nullptr);
+    ~TTabbedForm() override;
+
+    static constexpr int kBuildTab = 1;
+
+    // Controls, named as the window's design names them (also their objectName).
+    QWidget *HeaderToolBar = nullptr;
+    QLabel *ToolBarLabel = nullptr;
+    QPushButton *btnHelp = nullptr;
+    pigmora::ui::TabControl *TabControl1 = nullptr;
+    QWidget *TabItem1 = nullptr;
+    QPushButton *btnOpenPantoneFile = nullptr;
+    QLabel *labelPantoneFileName = nullptr;
+    pigmora::ui::LineMemo *memoPantone = nullptr;
+    QWidget *TabItem2 = nullptr;
+    QPushButton *buttonConvertWasatch = nullptr;
+    QCheckBox *CheckBoxCSV = nullptr;
+    QCheckBox *CheckBoxAppend = nullptr;
+    QLabel *labelWasatchColorFile = nullptr;
+    pigmora::ui::LineMemo *memoWasatchSpecialColors = nullptr;
+    pigmora::ui::GradientRectangle *RectangleProgress = nullptr;
+    pigmora::ui::OpenFileDialog dlgOpenPantoneFile;
+    pigmora::ui::SaveFileDialog dlgSaveWasatchColorFile;
+
+    // Event handlers.
+    void FormCreate(QObject *Sender);
+    void btnOpenPantoneFileClick(QObject *Sender);
+    void buttonConvertWasatchClick(QObject *Sender);
+    void TabItem2Click(QObject *Sender);
+    void CheckBoxAppendMouseEnter(QObject *Sender);
+    void CheckBoxAppendMouseLeave(QObject *Sender);
+    void btnHelpClick(QObject *Sender);
+
+    // The work, each a thin layer over the conversion library.
+    QString validatePantoneFile(const pigmora::LineList &lines) const;
+    void SplitTextIntoWords(QStringView text, pigmora::WordList *words);
+    void readCxF(const QString &path);
+    void buildWasatchTable();
+
+    // The colour table the table view shows.
+    const pigmora::LineList &colourTable() const { return colourTable_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void connectHandlers();
+    // Runs a handler; what it lets escape ends in the default error report.
+    template <typename Handler> void guarded(Handler &&handler);
+
+    void setColourTable(pigmora::LineList table);
+    void emptyTableView();
+    void setBuildTabLoaded(bool loaded);
+    void showProgress(int width);
+    void restoreAfterConversion();
+    void saveSpecialColourFile();
+
+    std::unique_ptr<pigmora::ui::DialogSeam> ownSeam_;
+    pigmora::ui::DialogSeam *seam_;
+    pigmora::ui::AnchorKeeper *windowAnchors_ = nullptr;
+    pigmora::LineList colourTable_;
+    // A read or a conversion is running; clicks that reach Open or Convert
+    // through the pumping inside it are ignored.
+    bool busy_ = false;
+};

@@ -1,0 +1,153 @@
+// Builds the window's controls; the handlers live in unitPantoneTabbed.cpp.
+#include "ui/unitPantoneTabbed.h"
+#include "conversion/texts.h"
+#include "ui/anchors.h"
+#include "ui/colourwheel.h"
+#include "ui/formdesign.h"
+#include "ui/gradientrectangle.h"
+#include "ui/linememo.h"
+#include "ui/tabcontrol.h"
+
+#include <QCheckBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLayout>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSizeGrip>
+
+using namespace pigmora::ui;
+using namespace pigmora::ui::design;
+
+namespace {
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+void makeBold(QWidget *widget)
+{
+    QFont font = widget->font();
+    font.setBold(true);
+    widget->setFont(font);
+}
+
+void setTextColour(QWidget *widget, QRgb colour)
+{
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, QColor::fromRgba(colour));
+    widget->setPalette(palette);
+}
+
+QLabel *autoSizedLabel(const QString &text, QPoint at, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(false);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+void TTabbedForm::createControls()
+{
+    setWindowTitle(QString::fromUtf16(kTitle));
+    const QIcon wheel(QPixmap::fromImage(colourWheel(kTabIconSize)));
+    setWindowIcon(wheel);
+    resize(kClientSize);
+    windowAnchors_ = new AnchorKeeper(this);
+
+    HeaderToolBar = named(new QWidget(this), "HeaderToolBar");
+    HeaderToolBar->setGeometry(0, 0, kClientSize.width(), kToolBarHeight);
+    windowAnchors_->anchor(HeaderToolBar, Anchor::Left | Anchor::Top | Anchor::Right);
+    auto *toolBarAnchors = new AnchorKeeper(HeaderToolBar);
+
+    ToolBarLabel = named(new QLabel(HeaderToolBar), "ToolBarLabel");
+    ToolBarLabel->setText(QString::fromUtf16(kTitle) + QString(16, u' '));
+    ToolBarLabel->setGeometry(HeaderToolBar->rect());
+    ToolBarLabel->setAlignment(Qt::AlignCenter);
+    ToolBarLabel->setWordWrap(false);
+    ToolBarLabel->setToolTip(QString::fromUtf16(kToolBarHint));
+    makeBold(ToolBarLabel);
+    setTextColour(ToolBarLabel, kBlue);
+    toolBarAnchors->anchor(ToolBarLabel, Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
+
+    btnHelp = named(new QPushButton(QStringLiteral("Help"), HeaderToolBar), "btnHelp");
+    btnHelp->setGeometry(kHelpButton);
+    makeBold(btnHelp);
+    setTextColour(btnHelp, kIndigo);
+    toolBarAnchors->anchor(btnHelp, Anchor::Top | Anchor::Right);
+
+    TabControl1 = named(new TabControl(kTabHeight, this), "TabControl1");
+    TabControl1->setGeometry(0, kToolBarHeight, kClientSize.width(),
+                             kClientSize.height() - kToolBarHeight);
+    windowAnchors_->anchor(TabControl1,
+                           Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
+    makeBold(TabControl1->tabBar());
+    TabControl1->tabBar()->setIconSize(QSize(32, 32));
+
+    TabItem1 = named(new QWidget, "TabItem1");
+    TabControl1->addTab(TabItem1, wheel, QStringLiteral("Read Pantone File"));
+    TabControl1->tabBar()->setTabTextColor(0, QColor::fromRgba(kMidnightBlue));
+    TabItem2 = named(new QWidget, "TabItem2");
+    TabControl1->addTab(TabItem2, QIcon(), QStringLiteral("Build Wasatch File"));
+    TabControl1->tabBar()->setTabTextColor(kBuildTab, QColor::fromRgba(kDimGrey));
+    TabControl1->setCurrentIndex(kBuildTab);
+    TabControl1->layout()->activate(); // the pages get their design size now
+
+    btnOpenPantoneFile = named(new QPushButton(QStringLiteral("Open Pantone File"), TabItem1),
+                               "btnOpenPantoneFile");
+    btnOpenPantoneFile->setGeometry(kOpenButton);
+    makeBold(btnOpenPantoneFile);
+    labelPantoneFileName = named(autoSizedLabel(QStringLiteral("Pantone File Name"),
+                                                kPantoneFileNameLabel, TabItem1),
+                                 "labelPantoneFileName");
+    memoPantone = named(new LineMemo(TabItem1), "memoPantone");
+    memoPantone->setReadOnly(true);
+    auto *grip = new QSizeGrip(memoPantone);
+    memoPantone->setCornerWidget(grip);
+    memoPantone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoPantone->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoPantone->setGeometry(0, kMemoTop, TabItem1->width(), TabItem1->height() - kMemoTop);
+    (new AnchorKeeper(TabItem1))
+        ->anchor(memoPantone, Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
+
+    buttonConvertWasatch = named(
+        new QPushButton(QStringLiteral("Convert to Wasatch File"), TabItem2), "buttonConvertWasatch");
+    buttonConvertWasatch->setGeometry(kConvertButton);
+    makeBold(buttonConvertWasatch);
+    CheckBoxCSV = named(new QCheckBox(QStringLiteral("Create Wasatch CSV"), TabItem2), "CheckBoxCSV");
+    CheckBoxCSV->setGeometry(kCsvBox);
+    CheckBoxCSV->setChecked(true);
+    CheckBoxCSV->setToolTip(QString::fromUtf16(kCsvBoxHint));
+    CheckBoxAppend = named(new QCheckBox(QString::fromUtf16(kAppendText), TabItem2), "CheckBoxAppend");
+    CheckBoxAppend->setGeometry(kAppendBox);
+    for (QCheckBox *box : {CheckBoxCSV, CheckBoxAppend}) {
+        makeBold(box);
+        setTextColour(box, kBlue);
+        box->installEventFilter(this);
+    }
+    labelWasatchColorFile = named(autoSizedLabel(pigmora::kCsvFileName.toString(),
+                                                 kWasatchColorFileLabel, TabItem2),
+                                  "labelWasatchColorFile");
+    memoWasatchSpecialColors = named(new LineMemo(TabItem2), "memoWasatchSpecialColors");
+    memoWasatchSpecialColors->setGeometry(0, kMemoTop, TabItem2->width(),
+                                          TabItem2->height() - kMemoTop);
+    (new AnchorKeeper(TabItem2))
+        ->anchor(memoWasatchSpecialColors,
+                 Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
+
+    RectangleProgress = named(new GradientRectangle(QColor::fromRgba(kAquamarine),
+                                                    QColor::fromRgba(kBlue), this),
+                              "RectangleProgress");
+    RectangleProgress->setGeometry(kProgressBar);
+    RectangleProgress->hide();
+    RectangleProgress->raise();
+
+    dlgOpenPantoneFile.filter = QString::fromUtf16(kOpenDialogFilter);
+    dlgSaveWasatchColorFile.fileName = pigmora::kSpecialColorsFileName.toString();
+}
