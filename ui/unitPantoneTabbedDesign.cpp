@@ -42,6 +42,16 @@ void setTextColour(QWidget *widget, QRgb colour)
     widget->setPalette(palette);
 }
 
+// The design's width is kept unless the platform's font needs more room for
+// the text: a clipped caption helps no one.
+void placeButton(QPushButton *button, QRect design)
+{
+    button->setGeometry(design);
+    const int needed = button->sizeHint().width();
+    if (needed > design.width())
+        button->resize(needed, design.height());
+}
+
 QLabel *autoSizedLabel(const QString &text, QPoint at, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -77,8 +87,8 @@ void TTabbedForm::createControls()
     toolBarAnchors->anchor(ToolBarLabel, Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
 
     btnHelp = named(new QPushButton(QStringLiteral("Help"), HeaderToolBar), "btnHelp");
-    btnHelp->setGeometry(kHelpButton);
     makeBold(btnHelp);
+    placeButton(btnHelp, kHelpButton);
     setTextColour(btnHelp, kIndigo);
     toolBarAnchors->anchor(btnHelp, Anchor::Top | Anchor::Right);
 
@@ -101,8 +111,8 @@ void TTabbedForm::createControls()
 
     btnOpenPantoneFile = named(new QPushButton(QStringLiteral("Open Pantone File"), TabItem1),
                                "btnOpenPantoneFile");
-    btnOpenPantoneFile->setGeometry(kOpenButton);
     makeBold(btnOpenPantoneFile);
+    placeButton(btnOpenPantoneFile, kOpenButton);
     labelPantoneFileName = named(autoSizedLabel(QStringLiteral("Pantone File Name"),
                                                 kPantoneFileNameLabel, TabItem1),
                                  "labelPantoneFileName");
@@ -118,8 +128,8 @@ void TTabbedForm::createControls()
 
     buttonConvertWasatch = named(
         new QPushButton(QStringLiteral("Convert to Wasatch File"), TabItem2), "buttonConvertWasatch");
-    buttonConvertWasatch->setGeometry(kConvertButton);
     makeBold(buttonConvertWasatch);
+    placeButton(buttonConvertWasatch, kConvertButton);
     CheckBoxCSV = named(new QCheckBox(QStringLiteral("Create Wasatch CSV"), TabItem2), "CheckBoxCSV");
     CheckBoxCSV->setGeometry(kCsvBox);
     CheckBoxCSV->setChecked(true);
