@@ -43,6 +43,7 @@ struct Options {
     OutputForm form = OutputForm::Csv;
     bool append = false;
     bool quiet = false;
+    bool table = false;
     QString input;
     QString output;
 };
@@ -65,9 +66,15 @@ std::optional<int> parseOptions(const QStringList &arguments, Options &options)
         QStringLiteral("append"), QStringLiteral("Add the new lines after those of an existing OUTPUT."));
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Show no progress."));
+    const QCommandLineOption tableOption(
+        QStringLiteral("table"),
+        QStringLiteral("Write the colour table itself (header line and tab-separated rows) "
+                       "instead of spot-colour lines, to see how a CxF3 document reads. "
+                       "Needs OUTPUT."));
     parser.addOption(formOption);
     parser.addOption(appendOption);
     parser.addOption(quietOption);
+    parser.addOption(tableOption);
     parser.addPositionalArgument(QStringLiteral("INPUT"),
                                  QStringLiteral("The colour table, or - for standard input."));
     parser.addPositionalArgument(
@@ -104,6 +111,12 @@ std::optional<int> parseOptions(const QStringList &arguments, Options &options)
                                .toString();
     options.append = parser.isSet(appendOption);
     options.quiet = parser.isSet(quietOption);
+    options.table = parser.isSet(tableOption);
+    if (options.table && (options.append || parser.isSet(formOption)))
+        return usageError(QStringLiteral("--table cannot be combined with --form or --append"));
+    // A default name would be a spot-colour file's name.
+    if (options.table && positional.size() < 2)
+        return usageError(QStringLiteral("--table needs an OUTPUT file, or - for standard output"));
     if (options.append && options.output == u"-")
         return usageError(QStringLiteral("--append needs an OUTPUT file, not standard output"));
     return std::nullopt;
@@ -223,6 +236,34 @@ int writeToFile(const Options &options, const LineList &table)
     return kWritten;
 }
 
+int writeTable(const Options &options, const LineList &table)
+{
+    try {
+        if (options.output == u"-") {
+            QFile out;
+            if (!out.open(stdout, QIODevice::WriteOnly))
+                throw OutputFileError(out.errorString());
+            LineEncoder encoder(TextEncoding::Utf8, &out);
+            for (qsizetype i = 0; i < table.count(); ++i)
+                encoder.addLine(table[i]);
+            encoder.flush();
+            if (!out.flush())
+                throw OutputFileError(out.errorString());
+        } else {
+            LineFileWriter writer(options.output, TextEncoding::Utf8);
+            for (qsizetype i = 0; i < table.count(); ++i)
+                writer.addLine(table[i]);
+            writer.commit();
+        }
+    } catch (const OutputFileError &e) {
+        printError(options.output == u"-"
+                       ? QStringLiteral("standard output: cannot write: %1").arg(e.message())
+                       : e.message());
+        return kOutputProblem;
+    }
+    return kWritten;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -239,6 +280,8 @@ int main(int argc, char *argv[])
     const std::optional<LineList> table = readColourTable(options, status);
     if (!table)
         return status;
+    if (options.table)
+        return writeTable(options, *table);
     return options.output == u"-" ? writeToStandardOutput(options, *table)
                                   : writeToFile(options, *table);
 }

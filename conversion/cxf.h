@@ -17,10 +17,18 @@ public:
 };
 
 // The header line, then name TAB L TAB A TAB B for each named object of
-// Resources/ObjectCollection in document order. Throws CxfReadError.
+// Resources/ObjectCollection in document order; a TAB, CR or LF inside a
+// name or value becomes a blank. Progress runs over the collection's child
+// nodes. Throws CxfReadError: not well-formed XML (with line and column),
+// entity references that expand too far, or a named object without an L, A
+// or B value (naming the object and the value).
 LineList readCxF(QStringView documentText, const ProgressCallback &progress = {});
 
 // Loads the file afresh with the line-list rules, then reads it.
 LineList readCxFFile(const QString &path, const ProgressCallback &progress = {});
+
+// Whether the document element is CxF in the CxF3-core namespace (compared
+// ignoring ASCII case). Reads no further than the first start tag.
+bool isCxf3Document(QStringView documentText);
 
 } // namespace pigmora
