@@ -26,7 +26,8 @@
 namespace pigmora {
 
 // The text is not well-formed XML, or its entity references expand too far.
-// Line and column count from 1, as the XML reader reports them.
+// As the XML reader reports them, lines count from 1 and the column is the
+// number of characters read on that line.
 class XmlError : public Error {
 public:
     XmlError(QString reason, qint64 line, qint64 column);
