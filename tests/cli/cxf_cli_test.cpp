@@ -1,0 +1,237 @@
+// pigmora-convert on CxF3 documents, as a real process.
+#include "process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace pigmora::test;
+
+namespace {
+
+const QByteArray kNamespace = "http://colorexchangeformat.com/CxF3-core";
+
+QByteArray labObject(const QByteArray &name, const QByteArray &l, const QByteArray &a, const QByteArray &b)
+{
+    return "      <cc:Object ObjectType=\"Standard\" Name=\"" + name + "\">\n"
+           "        <cc:ColorValues>\n"
+           "          <cc:ColorCIELab ColorSpecification=\"CS1\"><cc:L>" + l + "</cc:L><cc:A>" + a
+           + "</cc:A><cc:B>" + b + "</cc:B></cc:ColorCIELab>\n"
+           "          <cc:ReflectanceSpectrum StartWL=\"400\">0.1 0.2 0.3</cc:ReflectanceSpectrum>\n"
+           "        </cc:ColorValues>\n"
+           "      </cc:Object>\n";
+}
+
+// Line 0 is the declaration, the root start tag is the given text.
+QByteArray cxf(const QByteArray &collection, const QByteArray &rootTag)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + rootTag + "\n"
+           "  <cc:Resources>\n    <cc:ObjectCollection>\n" + collection
+           + "    </cc:ObjectCollection>\n  </cc:Resources>\n</cc:CxF>\n";
+}
+
+const QByteArray kExactRoot = "<cc:CxF xmlns:cc=\"" + kNamespace + "\"\n>";
+const QByteArray kRootWithMoreAttributes =
+    "<cc:CxF xmlns:cc=\"" + kNamespace + "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">";
+
+const QByteArray kColours = labObject("PANTONE 100 C", "92.8", "-4.05", "61.68")
+                            + "      <!-- a white for reference -->\n"
+                            + labObject("White", " 100.00 ", "0", "0")
+                            + labObject("PANTONE&#9;185 C", "47.72", "70.28", "44.42");
+const QByteArray kTable = utf8File({"Name\tL*\ta*\tb*", "PANTONE 100 C\t92.8\t-4.05\t61.68",
+                                    "White\t100.00\t0\t0", "PANTONE 185 C\t47.72\t70.28\t44.42"});
+
+QByteArray utf16LE(const QByteArray &utf8)
+{
+    QByteArray out("\xFF\xFE");
+    const QString text = QString::fromUtf8(utf8);
+    out.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    return out;
+}
+
+class CxfConvertTest : public testing::Test {
+protected:
+    QString path(const QString &name) const { return dir.filePath(name); }
+    ProcessResult run(const QStringList &arguments) { return runConvert(arguments, dir.path()); }
+    QTemporaryDir dir;
+};
+
+struct DocumentCase {
+    const char *name;
+    QByteArray bytes;
+};
+
+void PrintTo(const DocumentCase &c, std::ostream *os) { *os << c.name; }
+
+class CxfDocumentTest : public CxfConvertTest, public testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(CxfDocumentTest, GivesTheTableAndConvertsLikeIt)
+{
+    writeBytes(path("in.cxf"), GetParam().bytes);
+
+    ProcessResult table = run({"--table", "in.cxf", "table.txt"});
+    EXPECT_EQ(table.exitCode, 0) << table.err.constData();
+    EXPECT_EQ(table.err, QByteArray());
+    EXPECT_EQ(readBytes(path("table.txt")), kTable);
+
+    ProcessResult toStandardOutput = run({"--table", "in.cxf", "-"});
+    EXPECT_EQ(toStandardOutput.exitCode, 0) << toStandardOutput.err.constData();
+    EXPECT_EQ(toStandardOutput.out, kTable);
+
+    ProcessResult csv = run({"in.cxf", "out.csv"});
+    EXPECT_EQ(csv.exitCode, 0) << csv.err.constData();
+    EXPECT_EQ(readBytes(path("out.csv")),
+              utf8File({"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 185 C,47.72,70.28,44.42"}));
+}
+
+const DocumentCase kDocumentCases[] = {
+    {"ExactRootLine", cxf(kColours, kExactRoot)},
+    {"RootWithMoreAttributes", cxf(kColours, kRootWithMoreAttributes)},
+    {"Utf16WithMark", utf16LE(cxf(kColours, kRootWithMoreAttributes))},
+    {"DefaultNamespaceTagOverLines",
+     cxf(kColours, "<CxF\n  xmlns=\"" + kNamespace + "\"\n  xmlns:cc=\"" + kNamespace + "\">")
+         .replace("</cc:CxF>", "</CxF>")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CxfDocumentTest, testing::ValuesIn(kDocumentCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char *name;
+    QByteArray input;
+    QStringList arguments;
+    int exitCode;
+    QByteArray message; // all of stderr's first line
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+
+class CxfFailureTest : public CxfConvertTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CxfFailureTest, ExitsWithThePreciseReasonAndWritesNothing)
+{
+    const FailureCase &c = GetParam();
+    writeBytes(path("in.cxf"), c.input);
+    ProcessResult result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err.constData();
+    EXPECT_EQ(result.err.left(result.err.indexOf('\n')).toStdString(), c.message.toStdString());
+    EXPECT_EQ(result.out, QByteArray());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"in.cxf"});
+}
+
+QByteArray deepNesting(int depth)
+{
+    return QByteArray("<n>").repeated(depth) + QByteArray("</n>").repeated(depth);
+}
+
+const QByteArray kLaughs = [] {
+    QByteArray dtd = "<!DOCTYPE cc:CxF [<!ENTITY l0 \"lol\">";
+    for (int i = 1; i <= 9; ++i)
+        dtd += "<!ENTITY l" + QByteArray::number(i) + " \""
+               + ("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+    return dtd + "]>";
+}();
+
+const FailureCase kFailureCases[] = {
+    {"NotWellFormed", cxf(kColours, kRootWithMoreAttributes).replace("</cc:L>", "</cc:l>"),
+     {"--table", "in.cxf", "table.txt"}, 1,
+     "pigmora-convert: in.cxf: line 7, column 68: Opening and ending tag mismatch."},
+    {"MissingValue", cxf(kColours + labObject("PANTONE 2 C", "1", "", "3"), kRootWithMoreAttributes),
+     {"in.cxf", "out.csv"}, 1,
+     "pigmora-convert: in.cxf: line 24: object \"PANTONE 2 C\" has no A value: its A element is empty"},
+    {"NoColorValues", cxf("<cc:Object Name=\"P\"><cc:Comment>none</cc:Comment></cc:Object>", kExactRoot),
+     {"--table", "in.cxf", "-"}, 1,
+     "pigmora-convert: in.cxf: line 6: object \"P\" has no L value: it has no ColorValues element"},
+    {"BillionLaughs", cxf(labObject("&l9;", "1", "2", "3"), kLaughs + kRootWithMoreAttributes),
+     {"in.cxf", "out.csv"}, 1,
+     "pigmora-convert: in.cxf: line 5, column 49: Entity expands to more characters than the entity "
+     "expansion limit."},
+    {"ManyReferencesToALargeEntity",
+     cxf(labObject("x", "1", "2", "3").replace("0.1 0.2", QByteArray("&big;").repeated(300000)),
+         "<!DOCTYPE cc:CxF [<!ENTITY big \"" + QByteArray(4000, 'x') + "\">]>" + kRootWithMoreAttributes),
+     {"in.cxf", "out.csv"}, 1,
+     "pigmora-convert: in.cxf: line 8, column 1929: Entity references expand to more than 1504596 "
+     "characters."},
+    {"DeepNestingInAValue", cxf(labObject("deep", deepNesting(100000), "2", "3"), kExactRoot), {"in.cxf", "-"}, 1,
+     "pigmora-convert: in.cxf: line 8: object \"deep\": the L element is no value: it holds an element, not text"},
+    {"TableWithAppend", cxf(kColours, kExactRoot), {"--table", "--append", "in.cxf", "t.txt"}, 2,
+     "pigmora-convert: --table cannot be combined with --form or --append"},
+    {"TableWithForm", cxf(kColours, kExactRoot), {"--table", "--form", "special", "in.cxf", "t.txt"}, 2,
+     "pigmora-convert: --table cannot be combined with --form or --append"},
+    {"TableWithoutOutput", cxf(kColours, kExactRoot), {"--table", "in.cxf"}, 2,
+     "pigmora-convert: --table needs an OUTPUT file, or - for standard output"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CxfFailureTest, testing::ValuesIn(kFailureCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CxfConvertTest, DeepNestingBesideTheColoursReadsNormally)
+{
+    writeBytes(path("in.cxf"), cxf(kColours + "<cc:Object>" + deepNesting(100000) + "</cc:Object>\n",
+                                   kRootWithMoreAttributes));
+    ProcessResult result = run({"--table", "in.cxf", "table.txt"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(readBytes(path("table.txt")), kTable);
+}
+
+// Third-party documents beside the repository (not in a user's clone): every
+// one is recognised, and reads as the folder's README says.
+TEST_F(CxfConvertTest, RealDocumentsReadAsDescribed)
+{
+    const QDir real(QStringLiteral(PIGMORA_REAL_FIXTURES));
+    if (!real.exists())
+        GTEST_SKIP() << "no real fixtures at " << real.path().toStdString();
+
+    struct Expected {
+        int exitCode;
+        int rows;                 // with exit 0
+        QByteArray firstRow;      // with exit 0 and rows
+        QByteArray failingObject; // with exit 1
+    };
+    const std::map<QString, Expected> expected = {
+        {"xrite-colorport-target-144-cc-prefix.cxf", {0, 144, "1\t17.64167\t1.076669\t0.3338588", {}}},
+        {"unicode-names-lab-default-ns.cxf", {0, 12, {}, {}}},
+        {"lab-delta-two-specs-default-ns.cxf", {0, 9, {}, {}}},
+        {"lab-five-geometry-specs-default-ns.cxf", {0, 5, {}, {}}},
+        {"root-tag-multiline-no-resources-default-ns.cxf", {0, 0, {}, {}}},
+        {"spectral-only-default-ns.cxf", {1, 0, {}, "Extreme Reflectance Sample"}},
+        {"named-objects-without-colorvalues-default-ns.cxf", {1, 0, {}, "Reference Standard"}},
+        {"spectral-m0m1m2-plus-one-lab-cc-prefix.cxf", {1, 0, {}, "Warm White (M0)"}},
+    };
+
+    const QStringList files = real.entryList({"*.cxf"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(files.size(), int(expected.size()));
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const auto found = expected.find(file);
+        ASSERT_NE(found, expected.end()) << "not described here";
+        const Expected &e = found->second;
+
+        QFile::remove(path("table.txt"));
+        ProcessResult result = run({"--table", real.filePath(file), "table.txt"});
+        EXPECT_EQ(result.exitCode, e.exitCode) << result.err.constData();
+        EXPECT_FALSE(result.err.contains("neither")) << result.err.constData();
+        if (e.exitCode != 0) {
+            EXPECT_TRUE(result.err.contains("object \"" + e.failingObject + "\" has no L value"))
+                << result.err.constData();
+            EXPECT_FALSE(QFile::exists(path("table.txt")));
+            continue;
+        }
+        EXPECT_EQ(result.err, QByteArray());
+        const QByteArray bytes = readBytes(path("table.txt"));
+        ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBFName\tL*\ta*\tb*\n"));
+        ASSERT_TRUE(bytes.endsWith('\n'));
+        const QList<QByteArray> rows = bytes.mid(3).chopped(1).split('\n').mid(1);
+        EXPECT_EQ(rows.size(), e.rows);
+        for (const QByteArray &row : rows)
+            EXPECT_EQ(row.count('\t'), 3) << row.constData();
+        EXPECT_FALSE(bytes.contains('\r'));
+        if (!e.firstRow.isEmpty() && !rows.isEmpty()) {
+            EXPECT_EQ(rows.first(), e.firstRow);
+        }
+    }
+}
+
+} // namespace
