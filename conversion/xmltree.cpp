@@ -241,6 +241,9 @@ public:
 
     void run()
     {
+        // Room for the kept nodes of a typical document, so the vector is
+        // not copied as it grows; pages never touched cost no memory.
+        tree_.nodes_.reserve(std::size_t(std::min(text_.size() / 64 + 16, qsizetype(1) << 24)));
         tree_.nodes_.push_back(NodeData{}); // the document
         open_.push_back({0, -1, XmlKeepChildren});
         for (;;) {
