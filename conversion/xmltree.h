@@ -62,7 +62,8 @@ enum XmlKeep : quint8 {
 struct XmlTreeFilter {
     // Called for each kept element, the document element at depth 0.
     std::function<int(int depth, QStringView localName)> keep;
-    // Attributes stored with the elements that keep them; every one when empty.
+    // Full names of the attributes stored where attributes are kept; every
+    // attribute when empty.
     QStringList attributes;
 };
 
