@@ -27,6 +27,8 @@ std::optional<QString> ScriptedSeam::chooseFileToOpen(QWidget *, const QString &
 std::optional<QString> ScriptedSeam::chooseFileToSave(QWidget *, const QString &proposedName)
 {
     proposedSaveNames << proposedName;
+    if (whileSaveDialogShown)
+        whileSaveDialogShown();
     return next(saveReplies);
 }
 

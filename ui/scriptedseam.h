@@ -27,8 +27,9 @@ public:
     QList<Message> messages;
     QStringList openedAddresses;
 
-    // Runs while a dialog is "open", like the event loop of a real one.
+    // Run while a dialog is "open", as the person could act then.
     std::function<void()> whileOpenDialogShown;
+    std::function<void()> whileSaveDialogShown;
 
     std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &nameFilters) override;
     std::optional<QString> chooseFileToSave(QWidget *parent, const QString &proposedName) override;

@@ -1,0 +1,247 @@
+// Converting and saving: both forms, the save dialog's proposals, Append,
+// output failures, a short row, the progress bar and re-entry.
+#include "conversion/texts.h"
+#include "ui/gradientrectangle.h"
+#include "ui/linememo.h"
+#include "window_fixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace pigmora::test {
+namespace {
+
+class ConvertTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        open(writeFile(QStringLiteral("table.txt"),
+                       textTable({"PANTONE 100 C\t92.8\t-4.05\t61.68", "pantone 1\t1\t2\t3",
+                                  "PANTONE 185 C\t\t47.72\t70.28\t44.42\textra"})));
+        clickBuildTab();
+    }
+
+    void expectRestored()
+    {
+        EXPECT_FALSE(form->RectangleProgress->isVisible());
+        EXPECT_TRUE(form->labelWasatchColorFile->isVisible());
+        EXPECT_TRUE(form->CheckBoxCSV->isVisible());
+        EXPECT_TRUE(form->CheckBoxAppend->isVisible());
+    }
+
+    const QStringList csvLines{QStringLiteral("PANTONE 100 C,92.8,-4.05,61.68"),
+                               QStringLiteral("PANTONE 185 C,47.72,70.28,44.42")};
+};
+
+QString outputFileMessage()
+{
+    return QStringLiteral("Wasatch Special Color (output) file error.\rPress the Help Button or\r"
+                          "Contact ")
+           + supportEmail() + QStringLiteral(" for assistance");
+}
+
+TEST_F(ConvertTest, CsvRunFillsTheViewAndSavesTheFile)
+{
+    const QString out = path(QStringLiteral("PANTONE_Color_Database.csv"));
+    convert(out);
+    EXPECT_EQ(seam.proposedSaveNames, QStringList{QStringLiteral("PANTONE_Color_Database.csv")});
+    EXPECT_EQ(outputViewLines(), csvLines);
+    EXPECT_EQ(readFile(QStringLiteral("PANTONE_Color_Database.csv")), utf8File(csvLines));
+    EXPECT_EQ(form->labelWasatchColorFile->text(), out);
+    EXPECT_TRUE(seam.messages.isEmpty());
+    expectRestored();
+}
+
+TEST_F(ConvertTest, SaveDialogProposals)
+{
+    // CSV proposes its name every time; the special-colours form proposes
+    // "specialColors" first, then whatever path was chosen last.
+    convert(path(QStringLiteral("a.csv")));
+    convert(path(QStringLiteral("b.csv")));
+    click(form->CheckBoxCSV);
+    convert(path(QStringLiteral("special")));
+    convert(std::nullopt);
+    EXPECT_EQ(seam.proposedSaveNames,
+              (QStringList{QStringLiteral("PANTONE_Color_Database.csv"),
+                           QStringLiteral("PANTONE_Color_Database.csv"), path(QStringLiteral("b.csv")),
+                           path(QStringLiteral("special"))}));
+    EXPECT_EQ(readFile(QStringLiteral("special")),
+              utf8File({QStringLiteral("SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68"),
+                        QStringLiteral("SPOTCOLOR_NAME:PANTONE 185 C; D50_LAB:47.72,70.28,44.42")}));
+}
+
+TEST_F(ConvertTest, CancelledSaveWritesNothingAndKeepsTheLines)
+{
+    convert(std::nullopt);
+    EXPECT_EQ(outputViewLines(), csvLines);
+    EXPECT_EQ(form->labelWasatchColorFile->text(), u"PANTONE_Color_Database.csv");
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).contains(QStringLiteral("table.txt")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(seam.messages.isEmpty());
+    expectRestored();
+}
+
+TEST_F(ConvertTest, SavesTheOutputViewAsThePersonEditedIt)
+{
+    seam.whileSaveDialogShown = [&] {
+        form->memoWasatchSpecialColors->setPlainText(
+            QStringLiteral("PANTONE 1,1,2,3\nno-break\u00A0space \u2028kept"));
+    };
+    convert(path(QStringLiteral("edited.csv")));
+    EXPECT_EQ(readFile(QStringLiteral("edited.csv")),
+              utf8File({QStringLiteral("PANTONE 1,1,2,3"),
+                        QStringLiteral("no-break\u00A0space \u2028kept")}));
+}
+
+TEST_F(ConvertTest, AppendKeepsTheOldLinesAndTheirEncoding)
+{
+    const auto utf16le = [](const QString &text) {
+        QByteArray bytes;
+        for (QChar c : text)
+            bytes += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+        return bytes;
+    };
+    writeFile(QStringLiteral("existing"),
+              "\xFF\xFE" + utf16le(QStringLiteral("old line\r\nlast without break")));
+    click(form->CheckBoxAppend);
+    convert(path(QStringLiteral("existing")));
+    convert(path(QStringLiteral("new.csv"))); // no file there yet
+
+    const QByteArray expected =
+        "\xFF\xFE"
+        + utf16le(QStringLiteral("old line\nlast without break\n") + csvLines.join(u'\n') + u'\n');
+    EXPECT_EQ(readFile(QStringLiteral("existing")), expected);
+    EXPECT_EQ(readFile(QStringLiteral("new.csv")), utf8File(csvLines));
+    EXPECT_TRUE(seam.messages.isEmpty());
+}
+
+TEST_F(ConvertTest, OutputFailuresShowTheMessageAndKeepTheOldFile)
+{
+    convert(path(QStringLiteral("saved.csv")));
+    const QString savedLabel = form->labelWasatchColorFile->text();
+
+    const QByteArray undecodable = "old \xAE line\n";
+    writeFile(QStringLiteral("undecodable"), undecodable);
+    const struct {
+        const char *name;
+        QString target;
+        bool append;
+    } cases[] = {
+        {"folder missing", path(QStringLiteral("no/such/folder/out.csv")), false},
+        {"target is a folder", dir.path(), false},
+        {"Append to an undecodable file", path(QStringLiteral("undecodable")), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        seam.messages.clear();
+        form->CheckBoxAppend->setChecked(c.append);
+        convert(c.target);
+        ASSERT_EQ(seam.messages.size(), 1);
+        EXPECT_EQ(seam.messages[0].type, ui::MessageType::Error);
+        EXPECT_EQ(seam.messages[0].text, outputFileMessage());
+        EXPECT_EQ(form->labelWasatchColorFile->text(), savedLabel);
+        EXPECT_EQ(outputViewLines(), csvLines);
+        expectRestored();
+    }
+    EXPECT_EQ(readFile(QStringLiteral("undecodable")), undecodable);
+}
+
+TEST_F(ConvertTest, ShortRowStopsTheRunAndIsReportedWithoutAFullStop)
+{
+    open(writeFile(QStringLiteral("short.txt"),
+                   textTable({"PANTONE 1\t1\t2\t3", "PANTONE 2\t1\t2", "PANTONE 3\t1\t2\t3"})));
+    clickBuildTab();
+    convert(path(QStringLiteral("never")));
+    ASSERT_EQ(seam.messages.size(), 1);
+    EXPECT_EQ(seam.messages[0].type, ui::MessageType::Error);
+    EXPECT_EQ(seam.messages[0].text, u"List index out of bounds (3)");
+    EXPECT_EQ(outputViewLines(), QStringList{QStringLiteral("PANTONE 1,1,2,3")});
+    EXPECT_TRUE(seam.proposedSaveNames.isEmpty());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("never"))));
+    expectRestored();
+    // The window goes on: a fixed table converts.
+    seam.saveReplies.clear();
+    open(writeFile(QStringLiteral("fixed.txt"), textTable({"PANTONE 2\t1\t2\t3"})));
+    convert(path(QStringLiteral("fixed.csv")));
+    EXPECT_EQ(readFile(QStringLiteral("fixed.csv")), utf8File({QStringLiteral("PANTONE 2,1,2,3")}));
+}
+
+TEST_F(ConvertTest, ProgressBarGrowsVisiblyAndTheViewFillsAsTheRunGoes)
+{
+    // 41 lines: step 2, updates at table lines 3, 5, ..., 39.
+    QList<QByteArray> rows;
+    for (int i = 1; i <= 40; ++i)
+        rows << (i % 4 == 0 ? "note" : "PANTONE " + QByteArray::number(i) + "\t1\t2\t3");
+    open(writeFile(QStringLiteral("forty.txt"), textTable(rows)));
+
+    struct Update {
+        int width;
+        qsizetype linesInView;
+    };
+    QList<Update> updates;
+    QList<int> paintedWidths;
+    EventSpy spy(form->RectangleProgress, [&](QEvent *event) {
+        if (event->type() == QEvent::Resize)
+            updates.append({form->RectangleProgress->width(),
+                            form->memoWasatchSpecialColors->lineCount()});
+        else if (event->type() == QEvent::Paint)
+            paintedWidths.append(form->RectangleProgress->width());
+    });
+    convert(std::nullopt);
+
+    QList<int> expectedWidths{0};
+    QList<qsizetype> expectedLines{0};
+    for (int i = 3; i < 41; i += 2) {
+        expectedWidths << i * 400 / 41;
+        expectedLines << i - i / 4; // PANTONE rows among table lines 1..i
+    }
+    QList<int> widths;
+    QList<qsizetype> lines;
+    for (const Update &u : updates) {
+        widths << u.width;
+        lines << u.linesInView;
+    }
+    EXPECT_EQ(widths, expectedWidths);
+    EXPECT_EQ(lines, expectedLines);
+    for (int width : expectedWidths.mid(1))
+        EXPECT_TRUE(paintedWidths.contains(width)) << "width " << width << " never painted";
+    EXPECT_EQ(form->memoWasatchSpecialColors->lineCount(), 30);
+}
+
+TEST_F(ConvertTest, ClicksOnConvertOrOpenDuringARunAreIgnored)
+{
+    QList<QByteArray> rows;
+    for (int i = 0; i < 100; ++i)
+        rows << "PANTONE " + QByteArray::number(i) + "\t1\t2\t3";
+    open(writeFile(QStringLiteral("hundred.txt"), textTable(rows)));
+    bool clicked = false;
+    EventSpy spy(form->RectangleProgress, [&](QEvent *event) {
+        if (event->type() == QEvent::Resize && form->RectangleProgress->width() > 0 && !clicked) {
+            clicked = true;
+            click(form->buttonConvertWasatch);
+            click(form->btnOpenPantoneFile);
+        }
+    });
+    convert(path(QStringLiteral("once.csv")));
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(seam.proposedSaveNames.size(), 1);
+    EXPECT_EQ(seam.openFilters.size(), 2); // the two opens of the set-up and this test
+    EXPECT_EQ(form->memoWasatchSpecialColors->lineCount(), 100);
+    EXPECT_EQ(form->memoPantone->lineCount(), 101);
+}
+
+TEST_F(ConvertTest, HeaderOnlyTableGivesAFileWithOnlyTheMark)
+{
+    open(writeFile(QStringLiteral("header.txt"), textTable({})));
+    convert(path(QStringLiteral("empty.csv")));
+    EXPECT_EQ(readFile(QStringLiteral("empty.csv")), QByteArray("\xEF\xBB\xBF"));
+    EXPECT_EQ(form->memoWasatchSpecialColors->lineCount(), 0);
+}
+
+} // namespace
+} // namespace pigmora::test

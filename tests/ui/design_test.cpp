@@ -1,0 +1,137 @@
+// The window as it first appears: controls, texts, looks and the start state.
+#include "conversion/texts.h"
+#include "ui/gradientrectangle.h"
+#include "ui/linememo.h"
+#include "ui/tabcontrol.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolTip>
+
+namespace pigmora::test {
+namespace {
+
+using DesignTest = WindowTest;
+
+struct Placed {
+    const char *name;
+    QRect geometry; // width or height 0: not fixed by the design
+};
+
+TEST_F(DesignTest, ControlsSitWhereTheDesignPutsThem)
+{
+    const Placed controls[] = {
+        {"HeaderToolBar", {0, 0, 609, 48}},
+        {"btnOpenPantoneFile", {16, 16, 121, 22}},
+        {"labelPantoneFileName", {176, 19, 0, 0}},
+        {"buttonConvertWasatch", {16, 16, 153, 22}},
+        {"CheckBoxCSV", {189, 16, 159, 19}},
+        {"CheckBoxAppend", {362, 16, 72, 19}},
+        {"labelWasatchColorFile", {188, 35, 0, 0}},
+        {"RectangleProgress", {176, 112, 400, 25}},
+        {"TabControl1", {0, 48, 609, 568}},
+    };
+    EXPECT_EQ(form->size(), QSize(609, 616));
+    for (const Placed &c : controls) {
+        SCOPED_TRACE(c.name);
+        auto *widget = form->findChild<QWidget *>(QLatin1String(c.name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->pos(), c.geometry.topLeft());
+        if (c.geometry.height() > 0) {
+            EXPECT_EQ(widget->height(), c.geometry.height());
+        }
+        // A button may grow when the platform font needs more room, never shrink.
+        if (c.geometry.width() > 0) {
+            EXPECT_GE(widget->width(), c.geometry.width());
+        }
+    }
+    EXPECT_EQ(form->btnHelp->y(), 14);
+    EXPECT_EQ(form->TabControl1->tabBar()->tabRect(0).height(), 49);
+    EXPECT_EQ(form->TabControl1->tabBar()->width(), 609); // tabs share the whole width
+    EXPECT_EQ(form->memoPantone->y(), 56);
+    EXPECT_EQ(form->memoPantone->geometry().bottomRight() + QPoint(1, 1),
+              QPoint(form->TabItem1->width(), form->TabItem1->height()));
+}
+
+TEST_F(DesignTest, NamesTextsAndLooks)
+{
+    EXPECT_EQ(form->windowTitle(), u"Pigmora");
+    EXPECT_EQ(form->objectName(), u"TabbedForm");
+    EXPECT_EQ(form->ToolBarLabel->text(), u"Pigmora                ");
+    EXPECT_EQ(form->ToolBarLabel->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(form->ToolBarLabel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(form->btnHelp->text(), u"Help");
+    EXPECT_EQ(form->btnHelp->palette().color(QPalette::ButtonText), QColor(0x4B, 0x00, 0x82));
+    QTabBar *tabs = form->TabControl1->tabBar();
+    EXPECT_EQ(tabs->tabText(0), u"Read Pantone File");
+    EXPECT_EQ(tabs->tabTextColor(0), QColor(0x19, 0x19, 0x70));
+    EXPECT_EQ(tabs->tabText(1), u"Build Wasatch File");
+    EXPECT_FALSE(tabs->tabIcon(0).isNull());
+    EXPECT_EQ(form->btnOpenPantoneFile->text(), u"Open Pantone File");
+    EXPECT_EQ(form->labelPantoneFileName->text(), u"Pantone File Name");
+    EXPECT_EQ(form->buttonConvertWasatch->text(), u"Convert to Wasatch File");
+    EXPECT_EQ(form->CheckBoxCSV->text(), u"Create Wasatch CSV");
+    EXPECT_EQ(form->CheckBoxCSV->toolTip(), u"Uncheck for Wasatch Version 7.1 and below");
+    EXPECT_EQ(form->CheckBoxCSV->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(form->CheckBoxAppend->text(), u"Append");
+    EXPECT_EQ(form->labelWasatchColorFile->text(), u"PANTONE_Color_Database.csv");
+    EXPECT_TRUE(form->memoPantone->isReadOnly());
+    EXPECT_FALSE(form->memoWasatchSpecialColors->isReadOnly());
+    EXPECT_EQ(form->RectangleProgress->startColor(), QColor(0x7F, 0xFF, 0xD4));
+    EXPECT_EQ(form->RectangleProgress->stopColor(), QColor(0, 0, 255));
+    EXPECT_EQ(form->dlgOpenPantoneFile.filter, u"cxf|*.cxf|txt|*.txt|*|*");
+    for (QWidget *w : {static_cast<QWidget *>(form->ToolBarLabel), static_cast<QWidget *>(form->btnHelp),
+                       static_cast<QWidget *>(tabs), static_cast<QWidget *>(form->btnOpenPantoneFile),
+                       static_cast<QWidget *>(form->buttonConvertWasatch),
+                       static_cast<QWidget *>(form->CheckBoxCSV), static_cast<QWidget *>(form->CheckBoxAppend)})
+        EXPECT_TRUE(w->font().bold()) << w->objectName().toStdString();
+}
+
+TEST_F(DesignTest, StartsOnTheReadPageWithNothingLoaded)
+{
+    EXPECT_EQ(form->TabControl1->currentIndex(), 0);
+    EXPECT_EQ(form->memoPantone->lineCount(), 0);
+    EXPECT_EQ(form->memoWasatchSpecialColors->lineCount(), 0);
+    EXPECT_TRUE(buildTabEnabled());
+    EXPECT_EQ(buildTabColour(), QColor(0x69, 0x69, 0x69));
+    EXPECT_FALSE(form->buttonConvertWasatch->isEnabled());
+    EXPECT_TRUE(form->CheckBoxCSV->isChecked());
+    EXPECT_FALSE(form->CheckBoxAppend->isChecked());
+    EXPECT_FALSE(form->RectangleProgress->isVisible());
+    EXPECT_EQ(form->dlgSaveWasatchColorFile.fileName, u"specialColors");
+}
+
+TEST_F(DesignTest, AnchoredControlsFollowTheWindowEdges)
+{
+    const int helpFromRight = form->width() - form->btnHelp->geometry().right();
+    form->resize(800, 700);
+    QTest::qWait(0);
+    EXPECT_EQ(form->width() - form->btnHelp->geometry().right(), helpFromRight);
+    EXPECT_EQ(form->btnHelp->y(), 14);
+    EXPECT_EQ(form->btnOpenPantoneFile->pos(), QPoint(16, 16)); // anchored left and top only
+    EXPECT_EQ(form->TabControl1->size(), QSize(800, 700 - 48));
+    for (QWidget *memo : {static_cast<QWidget *>(form->memoPantone),
+                          static_cast<QWidget *>(form->memoWasatchSpecialColors)}) {
+        QWidget *page = memo->parentWidget();
+        page->resize(page->size()); // a hidden page is laid out when shown
+        EXPECT_EQ(memo->geometry(), QRect(0, 56, page->width(), page->height() - 56));
+    }
+}
+
+TEST_F(DesignTest, HeaderHintShowsWhenThePointerRestsOnTheTitle)
+{
+    const QPoint at = form->ToolBarLabel->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, at, form->ToolBarLabel->mapToGlobal(at));
+    QApplication::sendEvent(form->ToolBarLabel, &hover);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), u"Converts a PANTONE Color Table to a CSV file for use by Wasatch");
+    QToolTip::hideText();
+}
+
+} // namespace
+} // namespace pigmora::test

@@ -1,0 +1,190 @@
+// Opening a table: text tables, CxF3 documents, and every way it can go wrong.
+#include "conversion/texts.h"
+#include "ui/gradientrectangle.h"
+#include "ui/linememo.h"
+#include "window_fixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace pigmora::test {
+namespace {
+
+using OpenTest = WindowTest;
+
+const QColor kDimGrey(0x69, 0x69, 0x69);
+const QColor kForestGreen(0x22, 0x8B, 0x22);
+
+QString inputFileMessage()
+{
+    return QStringLiteral("Pantone (input) file error.\rPress the Help Button or\rContact ")
+           + supportEmail() + QStringLiteral(" for assistance");
+}
+
+// A CxF3 document the line rule recognises: the root line stands alone on line 1.
+QByteArray cxfDocument()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\"\n"
+           " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+           "<cc:Resources><cc:ObjectCollection>\n"
+           "<cc:Object ObjectType=\"Standard\" Name=\"PANTONE 100 C\" Id=\"1\">\n"
+           "<cc:ColorValues><cc:ColorCIELab ColorSpecification=\"s\">"
+           "<cc:L>92.8</cc:L><cc:A>-4.05</cc:A><cc:B>61.68</cc:B></cc:ColorCIELab></cc:ColorValues>\n"
+           "</cc:Object>\n"
+           "<cc:Object ObjectType=\"Standard\" Name=\"PANTONE 185 C\" Id=\"2\">\n"
+           "<cc:ColorValues><cc:ColorCIELab ColorSpecification=\"s\">"
+           "<cc:L>47.72</cc:L><cc:A>70.28</cc:A><cc:B>44.42</cc:B></cc:ColorCIELab></cc:ColorValues>\n"
+           "</cc:Object>\n"
+           "</cc:ObjectCollection></cc:Resources>\n"
+           "</cc:CxF>\n";
+}
+
+TEST_F(OpenTest, TextTableBecomesTheColourTable)
+{
+    const QString table = writeFile(QStringLiteral("table.txt"),
+                                    textTable({"PANTONE 100 C\t92.8\t-4.05\t61.68", "Note"}));
+    open(table);
+    EXPECT_EQ(seam.openFilters, QStringList{QStringLiteral("cxf (*.cxf);;txt (*.txt);;* (*)")});
+    EXPECT_EQ(tableViewLines(), (QStringList{QStringLiteral("Name\tL*\ta*\tb*"),
+                                             QStringLiteral("PANTONE 100 C\t92.8\t-4.05\t61.68"),
+                                             QStringLiteral("Note")}));
+    EXPECT_EQ(form->labelPantoneFileName->text(), u"table.txt");
+    EXPECT_TRUE(buildTabEnabled());
+    EXPECT_EQ(buildTabColour(), kForestGreen);
+    EXPECT_TRUE(form->buttonConvertWasatch->isEnabled());
+    EXPECT_FALSE(form->RectangleProgress->isVisible());
+    EXPECT_TRUE(seam.messages.isEmpty());
+}
+
+TEST_F(OpenTest, CancellingEmptiesTheViewAndDisablesTheBuildTabEvenAfterALoad)
+{
+    open(writeFile(QStringLiteral("t.txt"), textTable({"PANTONE 1\t1\t2\t3"})));
+    ASSERT_EQ(tableViewLines().size(), 2);
+    open(std::nullopt);
+    EXPECT_EQ(form->memoPantone->lineCount(), 0);
+    EXPECT_FALSE(buildTabEnabled());
+    EXPECT_EQ(buildTabColour(), kDimGrey);
+    EXPECT_TRUE(form->buttonConvertWasatch->isEnabled()); // unchanged
+    EXPECT_TRUE(seam.messages.isEmpty());
+    // With the view empty, Convert has nothing to work on.
+    click(form->buttonConvertWasatch);
+    ASSERT_EQ(seam.messages.size(), 1);
+    EXPECT_EQ(seam.messages[0].type, ui::MessageType::Error);
+    EXPECT_EQ(seam.messages[0].text, u"PANTONE file not selected");
+    EXPECT_TRUE(seam.proposedSaveNames.isEmpty());
+}
+
+TEST_F(OpenTest, UnrecognisedFileIsNotReportedAndLeavesNothingLoaded)
+{
+    open(writeFile(QStringLiteral("good.txt"), textTable({"PANTONE 1\t1\t2\t3"})));
+    open(writeFile(QStringLiteral("notes.txt"), "just some notes\nName L* a* b*\n"));
+    EXPECT_TRUE(seam.messages.isEmpty());
+    EXPECT_EQ(form->labelPantoneFileName->text(), QString());
+    EXPECT_TRUE(form->labelPantoneFileName->isVisible());
+    EXPECT_EQ(form->memoPantone->lineCount(), 0);
+    EXPECT_FALSE(buildTabEnabled());
+    EXPECT_EQ(buildTabColour(), kDimGrey);
+    EXPECT_TRUE(form->buttonConvertWasatch->isEnabled()); // unchanged
+    EXPECT_FALSE(form->RectangleProgress->isVisible());
+}
+
+TEST_F(OpenTest, FailedLoadShowsTheInputFileMessage)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"invalid UTF-8", "Name\tL*\ta*\tb*\nPANTONE \xAE\t1\t2\t3\n"},
+        {"odd UTF-16 byte count", "\xFF\xFEN\0a\0m"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        seam.messages.clear();
+        open(writeFile(QStringLiteral("bad"), c.bytes));
+        ASSERT_EQ(seam.messages.size(), 1);
+        EXPECT_EQ(seam.messages[0].type, ui::MessageType::Information);
+        EXPECT_EQ(seam.messages[0].text, inputFileMessage());
+        EXPECT_EQ(form->memoPantone->lineCount(), 0);
+        EXPECT_FALSE(buildTabEnabled());
+        EXPECT_EQ(form->labelPantoneFileName->text(), QString());
+        EXPECT_TRUE(form->labelPantoneFileName->isVisible());
+        EXPECT_FALSE(form->RectangleProgress->isVisible());
+    }
+}
+
+TEST_F(OpenTest, FileRemovedAfterTheDialogLoadsNothingButEnablesConvert)
+{
+    const QString table = writeFile(QStringLiteral("gone.txt"), textTable({"PANTONE 1\t1\t2\t3"}));
+    seam.whileOpenDialogShown = [&] { QFile::remove(table); };
+    open(table);
+    EXPECT_TRUE(seam.messages.isEmpty());
+    EXPECT_EQ(form->memoPantone->lineCount(), 0);
+    EXPECT_EQ(form->labelPantoneFileName->text(), u"gone.txt");
+    EXPECT_TRUE(buildTabEnabled());
+    EXPECT_EQ(buildTabColour(), kForestGreen);
+    EXPECT_TRUE(form->buttonConvertWasatch->isEnabled());
+    click(form->buttonConvertWasatch);
+    ASSERT_EQ(seam.messages.size(), 1);
+    EXPECT_EQ(seam.messages[0].type, ui::MessageType::Error);
+    EXPECT_EQ(seam.messages[0].text, kPantoneFileNotSelected);
+}
+
+TEST_F(OpenTest, CxfDocumentBecomesHeaderAndRows)
+{
+    open(writeFile(QStringLiteral("colours.cxf"), cxfDocument()));
+    EXPECT_TRUE(seam.messages.isEmpty());
+    EXPECT_EQ(tableViewLines(), (QStringList{QStringLiteral("Name\tL*\ta*\tb*"),
+                                             QStringLiteral("PANTONE 100 C\t92.8\t-4.05\t61.68"),
+                                             QStringLiteral("PANTONE 185 C\t47.72\t70.28\t44.42")}));
+    EXPECT_EQ(form->labelPantoneFileName->text(), u"colours.cxf");
+    EXPECT_TRUE(buildTabEnabled());
+    EXPECT_TRUE(form->buttonConvertWasatch->isEnabled());
+    convert(path(QStringLiteral("out.csv")));
+    EXPECT_EQ(readFile(QStringLiteral("out.csv")),
+              utf8File({QStringLiteral("PANTONE 100 C,92.8,-4.05,61.68"),
+                        QStringLiteral("PANTONE 185 C,47.72,70.28,44.42")}));
+}
+
+TEST_F(OpenTest, BrokenCxfDocumentShowsTheInputFileMessage)
+{
+    QByteArray broken = cxfDocument();
+    broken.replace("</cc:Resources>", "</cc:Resource>");
+    open(writeFile(QStringLiteral("broken.cxf"), broken));
+    ASSERT_EQ(seam.messages.size(), 1);
+    EXPECT_EQ(seam.messages[0].type, ui::MessageType::Information);
+    EXPECT_EQ(seam.messages[0].text, inputFileMessage());
+    EXPECT_EQ(form->memoPantone->lineCount(), 0);
+    EXPECT_FALSE(buildTabEnabled());
+    EXPECT_FALSE(form->RectangleProgress->isVisible());
+}
+
+TEST_F(OpenTest, ClicksOnOpenDuringACxfReadAreIgnored)
+{
+    // Enough objects for several progress updates, each of which pumps events.
+    QByteArray document = cxfDocument();
+    QByteArray objects;
+    for (int i = 0; i < 60; ++i)
+        objects += "<cc:Object Name=\"PANTONE " + QByteArray::number(i)
+                   + " C\"><cc:ColorValues><cc:ColorCIELab><cc:L>1</cc:L><cc:A>2</cc:A>"
+                     "<cc:B>3</cc:B></cc:ColorCIELab></cc:ColorValues></cc:Object>\n";
+    document.replace("</cc:ObjectCollection>", objects + "</cc:ObjectCollection>");
+    const QString file = writeFile(QStringLiteral("many.cxf"), document);
+
+    int widthsSeen = 0;
+    EventSpy spy(form->RectangleProgress, [&](QEvent *event) {
+        if (event->type() == QEvent::Resize && widthsSeen++ == 0) {
+            seam.openReplies.push_back(file); // would be taken by a second run
+            click(form->btnOpenPantoneFile);
+        }
+    });
+    open(file);
+    EXPECT_GT(widthsSeen, 1);
+    EXPECT_EQ(seam.openFilters.size(), 1);
+    EXPECT_EQ(tableViewLines().size(), 63);
+}
+
+} // namespace
+} // namespace pigmora::test

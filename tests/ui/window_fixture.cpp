@@ -1,0 +1,111 @@
+#include "window_fixture.h"
+#include "ui/linememo.h"
+#include "ui/tabcontrol.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+namespace pigmora::test {
+
+void WindowTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    form = std::make_unique<TTabbedForm>(&seam);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void WindowTest::TearDown()
+{
+    form.reset();
+}
+
+QString WindowTest::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    QFile file(path(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+}
+
+QByteArray WindowTest::readFile(const QString &name) const
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return "(missing)";
+    return file.readAll();
+}
+
+void WindowTest::click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void WindowTest::clickBuildTab()
+{
+    QTabBar *bar = form->TabControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(TTabbedForm::kBuildTab).center());
+}
+
+void WindowTest::open(const std::optional<QString> &chosen)
+{
+    seam.openReplies.push_back(chosen);
+    click(form->btnOpenPantoneFile);
+}
+
+void WindowTest::convert(const std::optional<QString> &saveAs)
+{
+    seam.saveReplies.push_back(saveAs);
+    click(form->buttonConvertWasatch);
+}
+
+bool WindowTest::buildTabEnabled() const
+{
+    return form->TabControl1->tabBar()->isTabEnabled(TTabbedForm::kBuildTab);
+}
+
+QColor WindowTest::buildTabColour() const
+{
+    return form->TabControl1->tabBar()->tabTextColor(TTabbedForm::kBuildTab);
+}
+
+QStringList WindowTest::tableViewLines() const
+{
+    return form->memoPantone->lines();
+}
+
+QStringList WindowTest::outputViewLines() const
+{
+    return form->memoWasatchSpecialColors->lines();
+}
+
+EventSpy::EventSpy(QObject *watched, std::function<void(QEvent *)> onEvent)
+    : QObject(watched), onEvent_(std::move(onEvent))
+{
+    watched->installEventFilter(this);
+}
+
+bool EventSpy::eventFilter(QObject *, QEvent *event)
+{
+    onEvent_(event);
+    return false;
+}
+
+QByteArray textTable(const QList<QByteArray> &rows)
+{
+    QByteArray bytes = "Name\tL*\ta*\tb*\n";
+    for (const QByteArray &row : rows)
+        bytes += row + '\n';
+    return bytes;
+}
+
+QByteArray utf8File(const QStringList &lines)
+{
+    QByteArray bytes = "\xEF\xBB\xBF";
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + '\n';
+    return bytes;
+}
+
+} // namespace pigmora::test

@@ -1,0 +1,60 @@
+#pragma once
+// A real window on an offscreen screen, its dialogs answered by a script,
+// and a temporary folder for the files it reads and writes.
+#include "ui/scriptedseam.h"
+#include "ui/unitPantoneTabbed.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QEvent>
+#include <QObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace pigmora::test {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QString writeFile(const QString &name, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &name) const;
+
+    void click(QWidget *widget);
+    void clickBuildTab();
+    // Clicks Open and answers the dialog with path (nullopt: cancel).
+    void open(const std::optional<QString> &chosen);
+    // Clicks Convert and answers the save dialog with saveAs (nullopt: cancel).
+    void convert(const std::optional<QString> &saveAs);
+
+    bool buildTabEnabled() const;
+    QColor buildTabColour() const;
+    QStringList tableViewLines() const;
+    QStringList outputViewLines() const;
+
+    QTemporaryDir dir;
+    ui::ScriptedSeam seam;
+    std::unique_ptr<TTabbedForm> form;
+};
+
+// Calls back for each event of one widget, before the widget sees it.
+class EventSpy : public QObject {
+public:
+    EventSpy(QObject *watched, std::function<void(QEvent *)> onEvent);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::function<void(QEvent *)> onEvent_;
+};
+
+// The text table's header line and rows, LF-separated, UTF-8 without a mark.
+QByteArray textTable(const QList<QByteArray> &rows);
+QByteArray utf8File(const QStringList &lines);
+
+} // namespace pigmora::test
