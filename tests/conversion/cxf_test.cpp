@@ -112,6 +112,10 @@ const ReadCase kReadCases[] = {
      "<cc:CxF xmlns:cc=\"" + kCoreNamespace + "\"><cc:Resources><cc:Other>" + object("a", lab("1", "2", "3"))
          + "</cc:Other></cc:Resources></cc:CxF>",
      {}},
+    {"ElementNamesAreCaseSensitive",
+     "<cc:CxF xmlns:cc=\"" + kCoreNamespace + "\"><cc:resources><cc:ObjectCollection>"
+         + object("a", lab("1", "2", "3")) + "</cc:ObjectCollection></cc:resources></cc:CxF>",
+     {}},
     {"FirstResourcesIsTheOnlyOneLookedAt",
      "<cc:CxF xmlns:cc=\"" + kCoreNamespace + "\"><cc:Resources/><cc:Resources><cc:ObjectCollection>"
          + object("a", lab("1", "2", "3")) + "</cc:ObjectCollection></cc:Resources></cc:CxF>",
