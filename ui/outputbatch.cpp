@@ -5,19 +5,15 @@ namespace pigmora::ui {
 
 void OutputBatch::add(QStringView line)
 {
-    if (!empty_)
-        pending_ += u'\n';
-    pending_ += line;
-    empty_ = false;
+    pending_.add(line);
 }
 
 void OutputBatch::flush()
 {
-    if (empty_)
+    if (pending_.isEmpty())
         return;
-    view_->appendText(pending_);
-    pending_.resize(0);
-    empty_ = true;
+    view_->appendLines(pending_);
+    pending_.clear();
 }
 
 } // namespace pigmora::ui

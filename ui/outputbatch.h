@@ -1,7 +1,8 @@
 #pragma once
 // Collects output lines and hands them to the view many at a time: one edit
 // of the view per batch instead of one per line.
-#include <QString>
+#include "conversion/linelist.h"
+
 #include <QStringView>
 
 namespace pigmora::ui {
@@ -16,8 +17,7 @@ public:
 
 private:
     LineMemo *view_;
-    QString pending_;
-    bool empty_ = true;
+    LineList pending_;
 };
 
 } // namespace pigmora::ui

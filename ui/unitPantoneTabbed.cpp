@@ -250,7 +250,11 @@ void TTabbedForm::saveSpecialColourFile()
     }
     try {
         const QString path = dlgSaveWasatchColorFile.fileName;
-        writeSpecialColourFile(path, memoWasatchSpecialColors->lines(), CheckBoxAppend->isChecked());
+        const LineList lines = memoWasatchSpecialColors->lineList();
+        SpecialColourFileWriter writer(path, CheckBoxAppend->isChecked());
+        for (qsizetype i = 0; i < lines.count(); ++i)
+            writer.addLine(lines[i]);
+        writer.commit();
         setLabelText(labelWasatchColorFile, path);
     } catch (...) {
         seam_->showMessage(this, MessageType::Error, outputFileErrorMessage());
@@ -264,7 +268,7 @@ void TTabbedForm::saveSpecialColourFile()
 void TTabbedForm::setColourTable(LineList table)
 {
     colourTable_ = std::move(table);
-    memoPantone->setText(colourTable_.join(u'\n'));
+    memoPantone->setLines(colourTable_);
 }
 
 void TTabbedForm::emptyTableView()

@@ -14,7 +14,6 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSizeGrip>
 
 using namespace pigmora::ui;
 using namespace pigmora::ui::design;
@@ -116,12 +115,8 @@ void TTabbedForm::createControls()
     labelPantoneFileName = named(autoSizedLabel(QStringLiteral("Pantone File Name"),
                                                 kPantoneFileNameLabel, TabItem1),
                                  "labelPantoneFileName");
-    memoPantone = named(new LineMemo(TabItem1), "memoPantone");
-    memoPantone->setReadOnly(true);
-    auto *grip = new QSizeGrip(memoPantone);
-    memoPantone->setCornerWidget(grip);
-    memoPantone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memoPantone->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoPantone = named(new LineMemo(true, TabItem1), "memoPantone");
+    memoPantone->showSizeGrip();
     memoPantone->setGeometry(0, kMemoTop, TabItem1->width(), TabItem1->height() - kMemoTop);
     (new AnchorKeeper(TabItem1))
         ->anchor(memoPantone, Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
@@ -144,7 +139,7 @@ void TTabbedForm::createControls()
     labelWasatchColorFile = named(autoSizedLabel(pigmora::kCsvFileName.toString(),
                                                  kWasatchColorFileLabel, TabItem2),
                                   "labelWasatchColorFile");
-    memoWasatchSpecialColors = named(new LineMemo(TabItem2), "memoWasatchSpecialColors");
+    memoWasatchSpecialColors = named(new LineMemo(false, TabItem2), "memoWasatchSpecialColors");
     memoWasatchSpecialColors->setGeometry(0, kMemoTop, TabItem2->width(),
                                           TabItem2->height() - kMemoTop);
     (new AnchorKeeper(TabItem2))

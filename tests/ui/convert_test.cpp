@@ -3,9 +3,11 @@
 #include "conversion/texts.h"
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"
+#include "ui/lineview.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -89,13 +91,18 @@ TEST_F(ConvertTest, CancelledSaveWritesNothingAndKeepsTheLines)
 TEST_F(ConvertTest, SavesTheOutputViewAsThePersonEditedIt)
 {
     seam.whileSaveDialogShown = [&] {
-        form->memoWasatchSpecialColors->setPlainText(
-            QStringLiteral("PANTONE 1,1,2,3\nno-break\u00A0space \u2028kept"));
+        ui::LineMemo *view = form->memoWasatchSpecialColors;
+        QTest::mouseClick(view->findChild<ui::LineView *>()->viewport(), Qt::LeftButton, {},
+                          QPoint(200, 200));
+        ASSERT_NE(view->editor(), nullptr);
+        QTest::keyClick(view->editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(view->editor(), QStringLiteral("PANTONE 1,1,2,3"));
+        QTest::keyClick(view->editor(), Qt::Key_Return);
+        QTest::keyClicks(view->editor(), QStringLiteral("no-break\u00A0space"));
     };
     convert(path(QStringLiteral("edited.csv")));
     EXPECT_EQ(readFile(QStringLiteral("edited.csv")),
-              utf8File({QStringLiteral("PANTONE 1,1,2,3"),
-                        QStringLiteral("no-break\u00A0space \u2028kept")}));
+              utf8File({QStringLiteral("PANTONE 1,1,2,3"), QStringLiteral("no-break\u00A0space")}));
 }
 
 TEST_F(ConvertTest, AppendKeepsTheOldLinesAndTheirEncoding)
