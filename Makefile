@@ -29,6 +29,9 @@ asan-test: setup
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
+screenshot: build
+	@bash scripts/screenshot.sh $(BUILD_DIR)
+
 bench: build
 	bash bench/compare.sh $(BUILD_DIR)
 
