@@ -2,10 +2,13 @@
 #include "conversion/texts.h"
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"
+#include "ui/lineview.h"
 #include "window_fixture.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -63,7 +66,15 @@ TEST_F(OpenTest, CancellingEmptiesTheViewAndDisablesTheBuildTabEvenAfterALoad)
 {
     open(writeFile(QStringLiteral("t.txt"), textTable({"PANTONE 1\t1\t2\t3"})));
     ASSERT_EQ(tableViewLines().size(), 2);
+    bool checkedWhileShown = false;
+    seam.whileOpenDialogShown = [&] {
+        checkedWhileShown = true;
+        EXPECT_EQ(form->memoPantone->lineCount(), 0);
+        EXPECT_FALSE(buildTabEnabled());
+        EXPECT_EQ(buildTabColour(), kDimGrey);
+    };
     open(std::nullopt);
+    EXPECT_TRUE(checkedWhileShown);
     EXPECT_EQ(form->memoPantone->lineCount(), 0);
     EXPECT_FALSE(buildTabEnabled());
     EXPECT_EQ(buildTabColour(), kDimGrey);
@@ -75,6 +86,27 @@ TEST_F(OpenTest, CancellingEmptiesTheViewAndDisablesTheBuildTabEvenAfterALoad)
     EXPECT_EQ(seam.messages[0].type, ui::MessageType::Error);
     EXPECT_EQ(seam.messages[0].text, u"PANTONE file not selected");
     EXPECT_TRUE(seam.proposedSaveNames.isEmpty());
+}
+
+TEST_F(OpenTest, TableViewCanBeSelectedButNotChanged)
+{
+    QList<QByteArray> rows;
+    for (int i = 0; i < 500; ++i)
+        rows << "PANTONE " + QByteArray::number(i) + "\t1\t2\t3";
+    open(writeFile(QStringLiteral("t.txt"), textTable(rows)));
+    auto *view = form->memoPantone->findChild<ui::LineView *>();
+    view->verticalScrollBar()->setValue(300);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QPlainTextEdit *editor = form->memoPantone->editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isReadOnly());
+    EXPECT_EQ(editor->verticalScrollBar()->value(), 300); // no jump on the switch
+    EXPECT_EQ(editor->textCursor().blockNumber(), 301);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    EXPECT_EQ(editor->textCursor().selectedText().size(), editor->document()->characterCount() - 1);
+    EXPECT_EQ(tableViewLines().size(), 501);
+    EXPECT_EQ(tableViewLines()[1], u"PANTONE 0\t1\t2\t3");
 }
 
 TEST_F(OpenTest, UnrecognisedFileIsNotReportedAndLeavesNothingLoaded)
