@@ -1,6 +1,7 @@
 #include "conversion/cxf.h"
 #include "conversion/progress.h"
 #include "conversion/textcodec.h"
+#include "conversion/xmltree.h"
 
 #include <QDir>
 #include <QFile>
@@ -309,6 +310,14 @@ TEST(ReadCxfSafetyTest, DeepNestingDoesNotExhaustTheStack)
     EXPECT_EQ(readError(document(object("a", lab(deep, "2", "3")))),
               (kObjectLine + "\"a\": the L element is no value: it holds an element, not text").toStdString());
     EXPECT_EQ(rows(readCxF(deep)), QStringList{});
+    {
+        // Kept whole, the tree is as deep as the document.
+        const XmlTree tree = XmlTree::parse(deep);
+        int levels = 0;
+        for (XmlTree::Node n = tree.documentElement(); n != XmlTree::kNoNode; n = tree.firstChild(n))
+            ++levels;
+        EXPECT_EQ(levels, depth);
+    }
     EXPECT_EQ(readError(QString("<n>").repeated(depth)).substr(0, 17), "line 1, column 30");
 }
 
