@@ -213,9 +213,11 @@ void TTabbedForm::buildWasatchTable()
 {
     RectangleProgress->resize(0, kProgressBar.height());
     RectangleProgress->show();
-    labelWasatchColorFile->hide();
+    // Boxes first: hiding a box under the pointer sends it a leave event,
+    // whose handler shows the label again.
     CheckBoxCSV->hide();
     CheckBoxAppend->hide();
+    labelWasatchColorFile->hide();
     pumpEvents();
     yieldProcessor();
 

@@ -252,3 +252,25 @@ TEST_F(ConvertTest, HeaderOnlyTableGivesAFileWithOnlyTheMark)
 
 } // namespace
 } // namespace pigmora::test
+
+namespace pigmora::test {
+namespace {
+
+TEST_F(ConvertTest, LabelStaysHiddenDuringARunStartedWithThePointerOnAnOptionBox)
+{
+    QTest::mouseMove(form->CheckBoxCSV, form->CheckBoxCSV->rect().center());
+    QList<bool> labelShown;
+    EventSpy spy(form->RectangleProgress, [&](QEvent *event) {
+        if (event->type() == QEvent::Resize)
+            labelShown << form->labelWasatchColorFile->isVisible();
+    });
+    seam.saveReplies.push_back(std::nullopt);
+    form->buttonConvertWasatch->setFocus();
+    QTest::keyClick(form->buttonConvertWasatch, Qt::Key_Space);
+    ASSERT_FALSE(labelShown.isEmpty());
+    EXPECT_FALSE(labelShown.contains(true));
+    EXPECT_EQ(seam.proposedSaveNames.size(), 1);
+}
+
+} // namespace
+} // namespace pigmora::test
