@@ -14,6 +14,8 @@ void WindowTest::SetUp()
     form = std::make_unique<TTabbedForm>(&seam);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    // The pointer stays where an earlier test left it; start each on the header.
+    QTest::mouseMove(form->HeaderToolBar, QPoint(5, 5));
 }
 
 void WindowTest::TearDown()
