@@ -5,11 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace pigmora {
 
 namespace {
 
-constexpr qint64 kReadChunk = 1 << 20;
+constexpr qint64 kReadChunk = 1 << 18;
 
 FileReadError readError(const QString &path, const QFile &file)
 {
@@ -29,32 +33,30 @@ void LineList::loadFromFile(const QString &path)
         throw FileReadError(path, QStringLiteral("is a folder"), false);
 
     // Decode chunk by chunk so the bytes and the text never sit in memory
-    // together; the text is at most one code unit per byte.
+    // together (the text is at most one code unit per byte), and split each
+    // decoded piece while it is still in the cache.
     QByteArray head = file.read(3);
     const DetectedEncoding detected = detectEncoding(head);
     StrictDecoder decoder(detected.encoding, detected.markLength);
-    const qint64 size = file.size();
-    QString text(decoder.maxUnitsFor(std::max<qint64>(size, head.size())), Qt::Uninitialized);
-    auto *const begin = reinterpret_cast<char16_t *>(text.data());
-    char16_t *end = decoder.decode(QByteArrayView(head).sliced(detected.markLength), begin);
-    QByteArray chunk;
+    QString text(decoder.maxUnitsFor(std::max<qint64>(file.size(), head.size())), Qt::Uninitialized);
+    auto units = [&text] { return reinterpret_cast<char16_t *>(text.data()); };
+    SplitState split;
+    qsizetype length = decoder.decode(QByteArrayView(head).sliced(detected.markLength), units()) - units();
+    splitRange(units(), 0, length, split);
+    QByteArray chunk(kReadChunk, Qt::Uninitialized);
     for (;;) {
-        chunk.resize(kReadChunk);
         const qint64 got = file.read(chunk.data(), kReadChunk);
         if (got < 0)
             throw readError(path, file);
         if (got == 0)
             break;
-        const qsizetype used = end - begin;
-        if (text.size() - used < decoder.maxUnitsFor(got)) {
-            // The file grew while we read it.
-            text.resize(used + decoder.maxUnitsFor(got) + text.size() / 2);
-            end = reinterpret_cast<char16_t *>(text.data()) + used;
-        }
-        end = decoder.decode(QByteArrayView(chunk.constData(), got), end);
+        if (text.size() - length < decoder.maxUnitsFor(got))
+            text.resize(length + decoder.maxUnitsFor(got) + text.size() / 2); // the file grew
+        const qsizetype from = length;
+        length = decoder.decode(QByteArrayView(chunk.constData(), got), units() + length) - units();
+        splitRange(units(), from, length, split);
     }
     decoder.finish();
-    const qsizetype length = end - reinterpret_cast<char16_t *>(text.data());
     text.resize(length);
     // Non-ASCII UTF-8 leaves slack; give it back when it is worth a copy.
     if (text.capacity() - length > length / 4 + 4096)
@@ -63,7 +65,7 @@ void LineList::loadFromFile(const QString &path)
     text_ = std::move(text);
     loadedLength_ = length;
     encoding_ = detected.encoding;
-    splitLoadedText();
+    finishSplit(length, split);
 }
 
 void LineList::loadFromBytes(QByteArrayView bytes)
@@ -73,7 +75,9 @@ void LineList::loadFromBytes(QByteArrayView bytes)
     loadedLength_ = text.size();
     text_ = std::move(text);
     encoding_ = encoding;
-    splitLoadedText();
+    SplitState split;
+    splitRange(reinterpret_cast<const char16_t *>(text_.constData()), 0, loadedLength_, split);
+    finishSplit(loadedLength_, split);
 }
 
 LineList LineList::fromFile(const QString &path)
@@ -98,28 +102,63 @@ LineList LineList::fromLines(const QStringList &lines)
     return list;
 }
 
-void LineList::splitLoadedText()
+void LineList::splitRange(const char16_t *text, qsizetype from, qsizetype to, SplitState &state)
 {
-    spans_.clear();
-    const char16_t *const begin = reinterpret_cast<const char16_t *>(text_.constData());
-    const char16_t *const end = begin + loadedLength_;
-    const char16_t *lineStart = begin;
-    const char16_t *p = begin;
+    if (state.stopped)
+        return;
+    const char16_t *p = text + from;
+    const char16_t *const end = text + to;
+    if (state.afterCr && p < end) {
+        state.afterCr = false;
+        if (*p == u'\n')
+            state.lineStart = ++p - text;
+    }
     for (; p < end; ++p) {
+#ifdef __SSE2__
+        // Skip eight units at a time while none of them is CR, LF or NUL.
+        const __m128i cr = _mm_set1_epi16(u'\r');
+        const __m128i lf = _mm_set1_epi16(u'\n');
+        const __m128i nul = _mm_setzero_si128();
+        while (end - p >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i ends = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)),
+                _mm_cmpeq_epi16(units, nul));
+            if (_mm_movemask_epi8(ends) != 0)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+#endif
         const char16_t c = *p;
         if (c > u'\r')
             continue;
+        const qsizetype at = p - text;
         if (c == u'\n' || c == u'\r') {
-            spans_.push_back({lineStart - begin, p - lineStart});
-            if (c == u'\r' && p + 1 < end && p[1] == u'\n')
-                ++p;
-            lineStart = p + 1;
+            state.spans.push_back({state.lineStart, at - state.lineStart});
+            if (c == u'\r') {
+                if (p + 1 == end) {
+                    state.afterCr = true; // an LF may open the next piece
+                } else if (p[1] == u'\n') {
+                    ++p;
+                }
+            }
+            state.lineStart = p + 1 - text;
         } else if (c == 0) {
-            break;
+            if (at > state.lineStart)
+                state.spans.push_back({state.lineStart, at - state.lineStart});
+            state.stopped = true;
+            return;
         }
     }
-    if (p > lineStart)
-        spans_.push_back({lineStart - begin, p - lineStart});
+}
+
+void LineList::finishSplit(qsizetype end, SplitState &state)
+{
+    if (!state.stopped && end > state.lineStart)
+        state.spans.push_back({state.lineStart, end - state.lineStart});
+    spans_ = std::move(state.spans);
 }
 
 QStringView LineList::at(qsizetype index) const

@@ -58,7 +58,15 @@ private:
         qsizetype start;
         qsizetype length;
     };
-    void splitLoadedText();
+    struct SplitState {
+        std::vector<Span> spans;
+        qsizetype lineStart = 0;
+        bool afterCr = false; // the last piece ended in CR: an LF opening the next is its partner
+        bool stopped = false; // a NUL ended the lines
+    };
+    // Adds the lines that end within text[from, to); pieces arrive in order.
+    static void splitRange(const char16_t *text, qsizetype from, qsizetype to, SplitState &state);
+    void finishSplit(qsizetype end, SplitState &state);
 
     QString text_;
     qsizetype loadedLength_ = 0;

@@ -2,6 +2,9 @@
 #include "conversion/errors.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace pigmora {
 
@@ -149,7 +152,19 @@ char16_t *StrictDecoder::decodeUtf8(const std::uint8_t *p, const std::uint8_t *e
         pendingLength_ = 0;
     }
     while (p < end) {
-        // Plain ASCII dominates real tables: copy it eight bytes at a time.
+        // Plain ASCII dominates real tables: widen it sixteen bytes at a time.
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128();
+        while (end - p >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            if (_mm_movemask_epi8(bytes) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dest), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + 8), _mm_unpackhi_epi8(bytes, zero));
+            dest += 16;
+            p += 16;
+        }
+#endif
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
