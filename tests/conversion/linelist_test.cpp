@@ -103,6 +103,19 @@ TEST_F(LineListFileTest, LargeFileDecodesAcrossReadChunks)
     EXPECT_EQ(fromFile.toBytes(), fromBytes.toBytes());
 }
 
+TEST_F(LineListFileTest, LineEndsOnReadBoundariesSplitAsInMemory)
+{
+    // A CR LF pair or a NUL that straddles a read boundary, wherever the boundary falls.
+    for (qsizetype at : {(1 << 18) - 1, 1 << 18, (1 << 18) + 1, (1 << 18) + 2, (1 << 18) + 3, (1 << 20) + 2}) {
+        for (const QByteArray &end : {QByteArray("\r\nb\r"), QByteArray("\r\rb"), QByteArray("\0\nb", 3)}) {
+            const QByteArray bytes = QByteArray(at, 'a') + end;
+            const LineList fromFile = LineList::fromFile(write("edge.txt", bytes));
+            EXPECT_EQ(fromFile.toStringList(), LineList::fromBytes(bytes).toStringList())
+                << "at " << at << " with " << end.toHex().constData();
+        }
+    }
+}
+
 TEST_F(LineListFileTest, LoadFailuresLeaveTheListAsItWas)
 {
     LineList list = LineList::fromLines({"kept"});
