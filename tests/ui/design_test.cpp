@@ -118,7 +118,6 @@ TEST_F(DesignTest, AnchoredControlsFollowTheWindowEdges)
     for (QWidget *memo : {static_cast<QWidget *>(form->memoPantone),
                           static_cast<QWidget *>(form->memoWasatchSpecialColors)}) {
         QWidget *page = memo->parentWidget();
-        page->resize(page->size()); // a hidden page is laid out when shown
         EXPECT_EQ(memo->geometry(), QRect(0, 56, page->width(), page->height() - 56));
     }
 }
