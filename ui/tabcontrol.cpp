@@ -1,10 +1,16 @@
 #include "ui/tabcontrol.h"
 
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace pigmora::ui {
 
 namespace {
+
+// A disabled tab keeps the text colour it was given, so the style's own
+// disabled look would hardly show; it is drawn faded instead.
+constexpr qreal kDisabledTabOpacity = 0.6;
 
 class FixedHeightTabBar : public QTabBar {
 public:
@@ -16,7 +22,27 @@ protected:
         return QSize(QTabBar::tabSizeHint(index).width(), height_);
     }
 
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        const int selected = currentIndex();
+        for (int i = 0; i < count(); ++i) {
+            if (i != selected)
+                drawTab(painter, i);
+        }
+        if (selected >= 0)
+            drawTab(painter, selected); // last, so it overlaps its neighbours
+    }
+
 private:
+    void drawTab(QStylePainter &painter, int index) const
+    {
+        QStyleOptionTab option;
+        initStyleOption(&option, index);
+        painter.setOpacity(isTabEnabled(index) ? 1.0 : kDisabledTabOpacity);
+        painter.drawControl(QStyle::CE_TabBarTab, option);
+    }
+
     int height_;
 };
 

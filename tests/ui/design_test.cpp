@@ -134,3 +134,29 @@ TEST_F(DesignTest, HeaderHintShowsWhenThePointerRestsOnTheTitle)
 
 } // namespace
 } // namespace pigmora::test
+
+namespace pigmora::test {
+namespace {
+
+// The darkest grey level among the pixels of the tab.
+int darkestIn(const QImage &image, QRect tab)
+{
+    int darkest = 255;
+    for (int y = tab.top(); y <= tab.bottom(); ++y)
+        for (int x = tab.left(); x <= tab.right(); ++x)
+            darkest = qMin(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+TEST_F(DesignTest, DisabledBuildTabIsDrawnFaded)
+{
+    QTabBar *tabs = form->TabControl1->tabBar();
+    const QRect tab = tabs->tabRect(TTabbedForm::kBuildTab);
+    const int enabled = darkestIn(tabs->grab().toImage(), tab);
+    tabs->setTabEnabled(TTabbedForm::kBuildTab, false);
+    const int disabled = darkestIn(tabs->grab().toImage(), tab);
+    EXPECT_GT(disabled, enabled + 20);
+}
+
+} // namespace
+} // namespace pigmora::test
