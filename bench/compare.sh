@@ -14,23 +14,11 @@ python3 "$here/generate_table.py" "$work/table.txt" "$rows"
 size=$(stat -c %s "$work/table.txt")
 echo "table: $rows rows, $size bytes"
 
-measure() { # label, command...: best wall time of three runs and peak RSS
-    local label=$1; shift
-    local best="" rss=0
-    for _ in 1 2 3; do
-        /usr/bin/time -f "%e %M" -o "$work/time" "$@"
-        read -r secs kb < "$work/time"
-        if [ -z "$best" ] || awk "BEGIN{exit !($secs < $best)}"; then best=$secs; fi
-        [ "$kb" -gt "$rss" ] && rss=$kb
-    done
-    printf '%-16s %6.2f s   peak %7d KB (%.2f x input)\n' "$label" "$best" "$rss" \
-        "$(awk "BEGIN{print $rss*1024/$size}")"
-    eval "${label//-/_}_time=$best"
-}
+. "$here/measure.sh"
 
 cd "$work"
-measure pigmora-convert "$convert" --quiet table.txt ours.csv
-measure awk sh -c "LC_ALL=C awk -F'\t' 'BEGIN{printf \"\\357\\273\\277\"} NR>1 && /^PANTONE/ {print \$1\",\"\$2\",\"\$3\",\"\$4}' table.txt > theirs.csv"
+measure pigmora-convert "$size" "$convert" --quiet table.txt ours.csv
+measure awk "$size" sh -c "LC_ALL=C awk -F'\t' 'BEGIN{printf \"\\357\\273\\277\"} NR>1 && /^PANTONE/ {print \$1\",\"\$2\",\"\$3\",\"\$4}' table.txt > theirs.csv"
 cmp ours.csv theirs.csv && echo "outputs identical"
 awk "BEGIN{printf \"pigmora-convert / awk time ratio: %.2f\n\", $pigmora_convert_time/$awk_time}"
 cd - > /dev/null
