@@ -3,6 +3,12 @@
 
 namespace pigmora {
 
+namespace {
+// Views, not literals: a literal appended to a QString is made a QString first.
+constexpr QStringView kSpotColorNamePrefix = u"SPOTCOLOR_NAME:";
+constexpr QStringView kLabPrefix = u"; D50_LAB:";
+} // namespace
+
 void SplitTextIntoWords(QStringView text, WordList &words)
 {
     if (text.isEmpty())
@@ -31,9 +37,9 @@ void appendSpotColourLine(OutputForm form, const WordList &words, QString &line)
         line += words[0];
         line += u',';
     } else {
-        line += u"SPOTCOLOR_NAME:";
+        line += kSpotColorNamePrefix;
         line += words[0];
-        line += u"; D50_LAB:";
+        line += kLabPrefix;
     }
     line += words[1];
     line += u',';
