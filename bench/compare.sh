@@ -4,23 +4,19 @@
 # library benchmarks and, when present, the other comparison scripts.
 set -euo pipefail
 build=${1:-build}
-convert=$(realpath "$build/cli/pigmora-convert")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$here/common.sh"
 
 rows=${ROWS:-1000000}
 python3 "$here/generate_table.py" "$work/table.txt" "$rows"
 size=$(stat -c %s "$work/table.txt")
 echo "table: $rows rows, $size bytes"
 
-. "$here/measure.sh"
-
 cd "$work"
 measure pigmora-convert "$size" "$convert" --quiet table.txt ours.csv
 measure awk "$size" sh -c "LC_ALL=C awk -F'\t' 'BEGIN{printf \"\\357\\273\\277\"} NR>1 && /^PANTONE/ {print \$1\",\"\$2\",\"\$3\",\"\$4}' table.txt > theirs.csv"
 cmp ours.csv theirs.csv && echo "outputs identical"
-awk "BEGIN{printf \"pigmora-convert / awk time ratio: %.2f\n\", $pigmora_convert_time/$awk_time}"
+awk -v num="$pigmora_convert_time" -v den="$awk_time" 'BEGIN{if (den > 0) printf "pigmora-convert / awk time ratio: %.2f\n", num/den; else print "too fast to compare"}'
 cd - > /dev/null
 
 if [ -x "$build/bench/pigmora_bench" ]; then

@@ -1,7 +1,7 @@
 // Load, classify, convert and save on a generated table of a million rows.
 #include "conversion/filekind.h"
 #include "conversion/linelist.h"
-#include "conversion/specialcolourfile.h"
+#include "conversion/spotcolourfile.h"
 #include "conversion/wasatch.h"
 
 #include <QFile>

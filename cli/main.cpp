@@ -5,7 +5,7 @@
 #include "conversion/errors.h"
 #include "conversion/filekind.h"
 #include "conversion/linelist.h"
-#include "conversion/specialcolourfile.h"
+#include "conversion/spotcolourfile.h"
 #include "conversion/texts.h"
 #include "conversion/wasatch.h"
 

@@ -1,6 +1,6 @@
 #include "conversion/linelist.h"
 #include "conversion/errors.h"
-#include "conversion/specialcolourfile.h"
+#include "conversion/spotcolourfile.h"
 
 #include <QFile>
 #include <QFileInfo>

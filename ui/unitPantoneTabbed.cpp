@@ -1,7 +1,7 @@
 #include "ui/unitPantoneTabbed.h"
 #include "conversion/cxf.h"
 #include "conversion/filekind.h"
-#include "conversion/specialcolourfile.h"
+#include "conversion/spotcolourfile.h"
 #include "conversion/texts.h"
 #include "ui/errorreport.h"
 #include "ui/formdesign.h"

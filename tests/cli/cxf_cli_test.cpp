@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <map>
 
 using namespace pigmora::test;
@@ -190,22 +192,24 @@ TEST_F(CxfConvertTest, RealDocumentsReadAsDescribed)
         QByteArray firstRow;      // with exit 0 and rows
         QByteArray failingObject; // with exit 1
     };
+    // Keyed by the start of each file name, which tells the documents apart.
     const std::map<QString, Expected> expected = {
-        {"xrite-colorport-target-144-cc-prefix.cxf", {0, 144, "1\t17.64167\t1.076669\t0.3338588", {}}},
-        {"unicode-names-lab-default-ns.cxf", {0, 12, {}, {}}},
-        {"lab-delta-two-specs-default-ns.cxf", {0, 9, {}, {}}},
-        {"lab-five-geometry-specs-default-ns.cxf", {0, 5, {}, {}}},
-        {"root-tag-multiline-no-resources-default-ns.cxf", {0, 0, {}, {}}},
-        {"spectral-only-default-ns.cxf", {1, 0, {}, "Extreme Reflectance Sample"}},
-        {"named-objects-without-colorvalues-default-ns.cxf", {1, 0, {}, "Reference Standard"}},
-        {"spectral-m0m1m2-plus-one-lab-cc-prefix.cxf", {1, 0, {}, "Warm White (M0)"}},
+        {"xrite-colorport-target-144", {0, 144, "1\t17.64167\t1.076669\t0.3338588", {}}},
+        {"unicode-names-lab", {0, 12, {}, {}}},
+        {"lab-delta-two", {0, 9, {}, {}}},
+        {"lab-five-geometry", {0, 5, {}, {}}},
+        {"root-tag-multiline-no-resources", {0, 0, {}, {}}},
+        {"spectral-only", {1, 0, {}, "Extreme Reflectance Sample"}},
+        {"named-objects-without-colorvalues", {1, 0, {}, "Reference Standard"}},
+        {"spectral-m0m1m2-plus-one-lab", {1, 0, {}, "Warm White (M0)"}},
     };
 
     const QStringList files = real.entryList({"*.cxf"}, QDir::Files, QDir::Name);
     EXPECT_EQ(files.size(), int(expected.size()));
     for (const QString &file : files) {
         SCOPED_TRACE(file.toStdString());
-        const auto found = expected.find(file);
+        const auto found = std::find_if(expected.begin(), expected.end(),
+                                        [&](const auto &entry) { return file.startsWith(entry.first); });
         ASSERT_NE(found, expected.end()) << "not described here";
         const Expected &e = found->second;
 

@@ -1,5 +1,5 @@
 #include "conversion/errors.h"
-#include "conversion/specialcolourfile.h"
+#include "conversion/spotcolourfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "conversion/specialcolourfile.h"
+#include "conversion/spotcolourfile.h"
 #include "conversion/errors.h"
 
 #include <QFileInfo>

@@ -1,4 +1,10 @@
-# Sourced by the comparison scripts. measure LABEL SIZE COMMAND...: prints the
+# Sourced by the comparison scripts after they set `here` to bench/ and `build`:
+# the converter's path, a scratch folder removed on exit, and measure.
+convert=$(realpath "$build/cli/pigmora-convert")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# measure LABEL SIZE COMMAND...: prints the
 # best wall time of three runs and the peak memory against SIZE bytes of input,
 # and leaves the time in the variable LABEL_time (dashes become underscores).
 measure() {
