@@ -46,6 +46,13 @@ struct SaveFileDialog {
     bool execute(DialogSeam &seam, QWidget *parent);
 };
 
+// The window's XML document: the file it is reading while a CxF3 read runs,
+// empty otherwise, so every read parses its file afresh.
+struct XmlDocument {
+    QString fileName;
+    bool active() const { return !fileName.isEmpty(); }
+};
+
 // "cxf|*.cxf|txt|*.txt" becomes "cxf (*.cxf);;txt (*.txt)".
 QString toQtNameFilters(const QString &pairs);
 

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QPushButton>
 
 using namespace pigmora;
@@ -206,7 +207,19 @@ void TTabbedForm::SplitTextIntoWords(QStringView text, WordList *words)
 
 void TTabbedForm::readCxF(const QString &path)
 {
-    setColourTable(readCxFFile(path, [this](int width) { showProgress(width); }));
+    XMLDocument_CxF.fileName = path;
+    const auto close = qScopeGuard([this] { XMLDocument_CxF.fileName.clear(); });
+    // The bar starts empty in front of everything; the open workflow shows
+    // the file-name label again when the read is over.
+    RectangleProgress->hide();
+    RectangleProgress->raise();
+    RectangleProgress->resize(0, kProgressBar.height());
+    RectangleProgress->show();
+    labelPantoneFileName->hide();
+    pumpEvents();
+    setColourTable(readCxFFile(XMLDocument_CxF.fileName, [this](int width) { showProgress(width); }));
+    RectangleProgress->resize(0, kProgressBar.height());
+    RectangleProgress->hide();
 }
 
 void TTabbedForm::buildWasatchTable()

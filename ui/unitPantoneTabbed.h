@@ -46,6 +46,7 @@ public:
     pigmora::ui::GradientRectangle *RectangleProgress = nullptr;
     pigmora::ui::OpenFileDialog dlgOpenPantoneFile;
     pigmora::ui::SaveFileDialog dlgSaveWasatchColorFile;
+    pigmora::ui::XmlDocument XMLDocument_CxF;
 
     // Event handlers.
     void FormCreate(QObject *Sender);

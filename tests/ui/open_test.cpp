@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTest>
 
 namespace pigmora::test {
@@ -216,6 +217,38 @@ TEST_F(OpenTest, ClicksOnOpenDuringACxfReadAreIgnored)
     EXPECT_GT(widthsSeen, 1);
     EXPECT_EQ(seam.openFilters.size(), 1);
     EXPECT_EQ(tableViewLines().size(), 63);
+}
+
+TEST_F(OpenTest, CxfReadHoldsTheDocumentOpenOnlyWhileItRuns)
+{
+    const QString file = writeFile(QStringLiteral("colours.cxf"), cxfDocument());
+    QStringList openDuringRead;
+    bool labelShownAtLastUpdate = true;
+    EventSpy spy(form->RectangleProgress, [&](QEvent *event) {
+        // The last of these is the progress update; an earlier one may be a
+        // resize pending from before, delivered when the bar is shown.
+        if (event->type() == QEvent::Resize && static_cast<QResizeEvent *>(event)->size().width() > 0) {
+            openDuringRead.append(form->XMLDocument_CxF.fileName);
+            labelShownAtLastUpdate = form->labelPantoneFileName->isVisible();
+        }
+    });
+    open(file);
+    ASSERT_FALSE(openDuringRead.isEmpty());
+    EXPECT_EQ(openDuringRead.back(), file);
+    EXPECT_FALSE(labelShownAtLastUpdate);
+    EXPECT_FALSE(form->XMLDocument_CxF.active());
+    EXPECT_TRUE(form->labelPantoneFileName->isVisible());
+
+    // A failed read closes the document too, so the corrected file is read afresh.
+    QByteArray broken = cxfDocument();
+    broken.replace("</cc:Resources>", "</cc:Resource>");
+    writeFile(QStringLiteral("colours.cxf"), broken);
+    open(file);
+    EXPECT_EQ(seam.messages.size(), 1);
+    EXPECT_FALSE(form->XMLDocument_CxF.active());
+    writeFile(QStringLiteral("colours.cxf"), cxfDocument());
+    open(file);
+    EXPECT_EQ(tableViewLines().size(), 3);
 }
 
 } // namespace
