@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -155,8 +156,9 @@ void endProgressLine(const Options &options)
         std::fputs("\r\033[K", stderr);
 }
 
-// The colour table of the input, read exactly as the window reads it.
-std::optional<LineList> readColourTable(const Options &options, int &status)
+// The colour table of the input, read exactly as the window reads it;
+// nothing when the input is a problem, which has been reported.
+std::optional<LineList> readColourTable(const Options &options)
 {
     const QString name = inputName(options);
     try {
@@ -178,7 +180,6 @@ std::optional<LineList> readColourTable(const Options &options, int &status)
         endProgressLine(options);
         printError(QStringLiteral("%1: %2").arg(name, e.message()));
     }
-    status = kInputProblem;
     return std::nullopt;
 }
 
@@ -192,73 +193,76 @@ int shortRow(const Options &options, const ShortRowError &e)
     return kInputProblem;
 }
 
-int writeToStandardOutput(const Options &options, const LineList &table)
+// Where the lines go. Standard output gets nothing before commit, so a
+// failed run leaves it as untouched as a file.
+class OutputTarget {
+public:
+    virtual ~OutputTarget() = default;
+    virtual void addLine(QStringView line) = 0;
+    virtual void commit() = 0; // throws OutputFileError
+};
+
+class FileTarget final : public OutputTarget {
+public:
+    FileTarget(const QString &path, bool append) : writer_(path, append) {}
+    void addLine(QStringView line) override { writer_.addLine(line); }
+    void commit() override { writer_.commit(); }
+
+private:
+    SpecialColourFileWriter writer_;
+};
+
+class StandardOutputTarget final : public OutputTarget {
+public:
+    StandardOutputTarget() : encoder_(TextEncoding::Utf8, &buffer_)
+    {
+        buffer_.open(QIODevice::WriteOnly);
+    }
+    void addLine(QStringView line) override { encoder_.addLine(line); }
+    void commit() override
+    {
+        encoder_.flush();
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly)
+            || out.write(buffer_.data()) != buffer_.data().size() || !out.flush())
+            throw OutputFileError(
+                QStringLiteral("standard output: cannot write: %1").arg(out.errorString()));
+    }
+
+private:
+    QBuffer buffer_;
+    LineEncoder encoder_;
+};
+
+std::unique_ptr<OutputTarget> openTarget(const Options &options)
 {
-    // Buffered whole: a short row must leave standard output untouched.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    LineEncoder encoder(TextEncoding::Utf8, &buffer);
-    try {
-        convertColourTable(table, options.form, [&](QStringView line) { encoder.addLine(line); },
-                           progressReporter(options, "converting"));
-        encoder.flush();
-    } catch (const ShortRowError &e) {
-        return shortRow(options, e);
-    }
-    endProgressLine(options);
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly)
-        || out.write(buffer.data()) != buffer.data().size() || !out.flush()) {
-        printError(QStringLiteral("standard output: cannot write: %1").arg(out.errorString()));
-        return kOutputProblem;
-    }
-    return kWritten;
+    if (options.output == u"-")
+        return std::make_unique<StandardOutputTarget>();
+    return std::make_unique<FileTarget>(options.output, options.append);
 }
 
-int writeToFile(const Options &options, const LineList &table)
+// The spot-colour lines of the table, or with --table the table itself.
+int writeOutput(const Options &options, const LineList &table)
 {
     try {
-        SpecialColourFileWriter writer(options.output, options.append);
-        try {
-            convertColourTable(table, options.form,
-                               [&](QStringView line) { writer.addLine(line); },
-                               progressReporter(options, "converting"));
-        } catch (const ShortRowError &e) {
-            return shortRow(options, e);
+        const std::unique_ptr<OutputTarget> target = openTarget(options);
+        if (options.table) {
+            for (qsizetype i = 0; i < table.count(); ++i)
+                target->addLine(table[i]);
+        } else {
+            try {
+                convertColourTable(table, options.form,
+                                   [&](QStringView line) { target->addLine(line); },
+                                   progressReporter(options, "converting"));
+            } catch (const ShortRowError &e) {
+                return shortRow(options, e);
+            }
+            endProgressLine(options);
         }
-        endProgressLine(options);
-        writer.commit();
+        target->commit();
     } catch (const OutputFileError &e) {
         endProgressLine(options);
         printError(e.message());
-        return kOutputProblem;
-    }
-    return kWritten;
-}
-
-int writeTable(const Options &options, const LineList &table)
-{
-    try {
-        if (options.output == u"-") {
-            QFile out;
-            if (!out.open(stdout, QIODevice::WriteOnly))
-                throw OutputFileError(out.errorString());
-            LineEncoder encoder(TextEncoding::Utf8, &out);
-            for (qsizetype i = 0; i < table.count(); ++i)
-                encoder.addLine(table[i]);
-            encoder.flush();
-            if (!out.flush())
-                throw OutputFileError(out.errorString());
-        } else {
-            LineFileWriter writer(options.output, TextEncoding::Utf8);
-            for (qsizetype i = 0; i < table.count(); ++i)
-                writer.addLine(table[i]);
-            writer.commit();
-        }
-    } catch (const OutputFileError &e) {
-        printError(options.output == u"-"
-                       ? QStringLiteral("standard output: cannot write: %1").arg(e.message())
-                       : e.message());
         return kOutputProblem;
     }
     return kWritten;
@@ -276,12 +280,8 @@ int main(int argc, char *argv[])
     if (const auto status = parseOptions(QCoreApplication::arguments(), options))
         return *status;
 
-    int status = kWritten;
-    const std::optional<LineList> table = readColourTable(options, status);
+    const std::optional<LineList> table = readColourTable(options);
     if (!table)
-        return status;
-    if (options.table)
-        return writeTable(options, *table);
-    return options.output == u"-" ? writeToStandardOutput(options, *table)
-                                  : writeToFile(options, *table);
+        return kInputProblem;
+    return writeOutput(options, *table);
 }

@@ -2,6 +2,7 @@
 #include "conversion/errors.h"
 #include "conversion/spotcolourfile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -194,23 +195,13 @@ qsizetype LineList::indexOf(QStringView text) const
 
 QByteArray LineList::toBytes() const
 {
-    const TextEncoding encoding = encoding_.value_or(TextEncoding::Utf8);
-    QByteArray out;
-    out.reserve(byteOrderMark(encoding).size() + text_.size() + count());
-    out.append(byteOrderMark(encoding));
-    for (qsizetype i = 0; i < count(); ++i) {
-        appendEncoded((*this)[i], encoding, out);
-        appendEncoded(u"\n", encoding, out);
-    }
-    return out;
-}
-
-void LineList::saveToFile(const QString &path) const
-{
-    LineFileWriter writer(path, encoding_.value_or(TextEncoding::Utf8));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    LineEncoder encoder(encoding_.value_or(TextEncoding::Utf8), &buffer);
     for (qsizetype i = 0; i < count(); ++i)
-        writer.addLine((*this)[i]);
-    writer.commit();
+        encoder.addLine((*this)[i]);
+    encoder.flush();
+    return buffer.data();
 }
 
 QStringList LineList::toStringList() const

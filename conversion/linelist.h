@@ -45,10 +45,9 @@ public:
     // The whole decoded text of the last load, NUL and what follows included.
     QStringView loadedText() const { return QStringView(text_).left(loadedLength_); }
 
-    // Mark of the remembered encoding (UTF-8 when none), then every line + LF.
+    // What saving writes: the mark of the remembered encoding (UTF-8 when
+    // none), then every line followed by LF.
     QByteArray toBytes() const;
-    // Writes toBytes() atomically; throws OutputFileError.
-    void saveToFile(const QString &path) const;
 
     QStringList toStringList() const;
     QString join(QChar separator) const;

@@ -17,9 +17,6 @@ public:
     explicit ProgressStepper(qsizetype itemCount)
         : step_((itemCount - 1) / 20), next_(step_ + 1) {}
 
-    qsizetype step() const { return step_; }
-    qsizetype nextUpdateIndex() const { return next_; }
-
     // Int(index / count * 400), without floating-point rounding.
     static int barWidth(qsizetype index, qsizetype count)
     {

@@ -7,8 +7,28 @@
 namespace pigmora {
 
 namespace {
+
 constexpr qsizetype kFlushThreshold = 1 << 18;
+
+// Lines of an existing file for Append; a missing file is empty.
+LineList loadForAppend(const QString &path)
+{
+    LineList existing;
+    try {
+        existing.loadFromFile(path);
+    } catch (const FileReadError &e) {
+        if (e.notFound())
+            return existing;
+        throw OutputFileError(
+            QStringLiteral("%1: cannot read the existing file: %2").arg(path, e.reason()));
+    } catch (const DecodeError &e) {
+        throw OutputFileError(
+            QStringLiteral("%1: cannot read the existing file: %2").arg(path, e.reason()));
+    }
+    return existing;
 }
+
+} // namespace
 
 LineEncoder::LineEncoder(TextEncoding encoding, QIODevice *device)
     : encoding_(encoding), device_(device)
@@ -69,23 +89,6 @@ void LineFileWriter::commit()
     }
     if (!file_->commit())
         throw OutputFileError(QStringLiteral("%1: %2").arg(path_, file_->errorString()));
-}
-
-LineList loadForAppend(const QString &path)
-{
-    LineList existing;
-    try {
-        existing.loadFromFile(path);
-    } catch (const FileReadError &e) {
-        if (e.notFound())
-            return existing;
-        throw OutputFileError(
-            QStringLiteral("%1: cannot read the existing file: %2").arg(path, e.reason()));
-    } catch (const DecodeError &e) {
-        throw OutputFileError(
-            QStringLiteral("%1: cannot read the existing file: %2").arg(path, e.reason()));
-    }
-    return existing;
 }
 
 SpecialColourFileWriter::SpecialColourFileWriter(const QString &path, bool append)

@@ -60,10 +60,6 @@ private:
     std::unique_ptr<LineFileWriter> writer_;
 };
 
-// Lines of an existing special-colour file for Append (empty when missing).
-// Throws OutputFileError when the file exists but cannot be read or decoded.
-LineList loadForAppend(const QString &path);
-
 void writeSpecialColourFile(const QString &path, const QStringList &lines, bool append);
 
 } // namespace pigmora

@@ -87,16 +87,6 @@ QByteArrayView byteOrderMark(TextEncoding encoding)
     return {};
 }
 
-QString encodingName(TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Utf8: return QStringLiteral("UTF-8");
-    case TextEncoding::Utf16LE: return QStringLiteral("UTF-16LE");
-    case TextEncoding::Utf16BE: return QStringLiteral("UTF-16BE");
-    }
-    return {};
-}
-
 DetectedEncoding detectEncoding(QByteArrayView firstBytes)
 {
     if (firstBytes.startsWith(QByteArrayView(kUtf8Mark, 3)))

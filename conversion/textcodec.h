@@ -13,7 +13,6 @@ namespace pigmora {
 enum class TextEncoding { Utf8, Utf16LE, Utf16BE };
 
 QByteArrayView byteOrderMark(TextEncoding encoding);
-QString encodingName(TextEncoding encoding);
 
 struct DetectedEncoding {
     TextEncoding encoding;

@@ -39,15 +39,24 @@ bool SaveFileDialog::execute(DialogSeam &seam, QWidget *parent)
     return true;
 }
 
+namespace {
+
+std::optional<QString> chosenFile(QFileDialog &dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
 std::optional<QString> QtDialogSeam::chooseFileToOpen(QWidget *parent, const QString &nameFilters)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(nameFilters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return chosenFile(dialog);
 }
 
 std::optional<QString> QtDialogSeam::chooseFileToSave(QWidget *parent, const QString &proposedName)
@@ -56,9 +65,7 @@ std::optional<QString> QtDialogSeam::chooseFileToSave(QWidget *parent, const QSt
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.selectFile(proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return chosenFile(dialog);
 }
 
 void QtDialogSeam::showMessage(QWidget *parent, MessageType type, const QString &text)

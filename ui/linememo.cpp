@@ -31,13 +31,7 @@ qsizetype LineMemo::lineCount() const
 
 QStringList LineMemo::lines() const
 {
-    if (!editor_)
-        return lines_.toStringList();
-    if (editor_->document()->isEmpty())
-        return {};
-    // Raw text keeps every character as typed (toPlainText would turn a
-    // no-break space into a blank); blocks are separated by U+2029.
-    return editor_->document()->toRawText().split(QChar::ParagraphSeparator);
+    return lineList().toStringList();
 }
 
 LineList LineMemo::lineList() const
@@ -47,6 +41,8 @@ LineList LineMemo::lineList() const
     LineList list;
     if (editor_->document()->isEmpty())
         return list;
+    // Raw text keeps every character as typed (toPlainText would turn a
+    // no-break space into a blank); blocks are separated by U+2029.
     const QString text = editor_->document()->toRawText();
     for (QStringView line : QStringView(text).tokenize(QChar(QChar::ParagraphSeparator)))
         list.add(line);
