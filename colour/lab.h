@@ -1,0 +1,21 @@
+#pragma once
+// CIE tristimulus values and CIELAB coordinates, and the CIE 15 formula between them.
+
+namespace pigmora::colour {
+
+struct Xyz {
+    double X = 0;
+    double Y = 0;
+    double Z = 0;
+};
+
+struct Lab {
+    double L = 0;
+    double a = 0;
+    double b = 0;
+};
+
+// CIE 1976 L*a*b* of `xyz` relative to the reference white `white` (same scale as `xyz`).
+Lab labFromXyz(const Xyz &xyz, const Xyz &white);
+
+} // namespace pigmora::colour
