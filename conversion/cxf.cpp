@@ -112,7 +112,8 @@ QStringView labValue(const XmlTree &tree, XmlTree::Node object, QStringView obje
 
 } // namespace
 
-LineList readCxF(QStringView documentText, const ProgressCallback &progress)
+LineList readCxF(QStringView documentText, const ProgressCallback &progress,
+                 std::vector<qint64> *objectLines)
 {
     XmlTree tree;
     try {
@@ -132,6 +133,8 @@ LineList readCxF(QStringView documentText, const ProgressCallback &progress)
 
     LineList table;
     table.add(kHeaderLine);
+    if (objectLines)
+        objectLines->assign(1, 0);
     QString row;
     XmlTree::Node child = tree.firstChild(collection);
     // Every child node counts for the progress indexes, named or not.
@@ -146,16 +149,19 @@ LineList readCxF(QStringView documentText, const ProgressCallback &progress)
                 appendField(row, labValue(tree, child, *name, colorValues, lab, valueName));
             }
             table.add(row);
+            if (objectLines)
+                objectLines->push_back(tree.line(child));
         }
         stepper.reach(i, count, progress);
     }
     return table;
 }
 
-LineList readCxFFile(const QString &path, const ProgressCallback &progress)
+LineList readCxFFile(const QString &path, const ProgressCallback &progress,
+                     std::vector<qint64> *objectLines)
 {
     LineList file = LineList::fromFile(path);
-    return readCxF(file.loadedText(), progress);
+    return readCxF(file.loadedText(), progress, objectLines);
 }
 
 bool isCxf3Document(QStringView documentText)

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <vector>
 
 namespace pigmora {
 
@@ -22,10 +23,14 @@ public:
 // nodes. Throws CxfReadError: not well-formed XML (with line and column),
 // entity references that expand too far, or a named object without an L, A
 // or B value (naming the object and the value).
-LineList readCxF(QStringView documentText, const ProgressCallback &progress = {});
+// objectLines, when given, receives one entry per table line: 0 for the
+// header, then the document line (from 1) of each row's object.
+LineList readCxF(QStringView documentText, const ProgressCallback &progress = {},
+                 std::vector<qint64> *objectLines = nullptr);
 
 // Loads the file afresh with the line-list rules, then reads it.
-LineList readCxFFile(const QString &path, const ProgressCallback &progress = {});
+LineList readCxFFile(const QString &path, const ProgressCallback &progress = {},
+                     std::vector<qint64> *objectLines = nullptr);
 
 // Whether the document element is CxF in the CxF3-core namespace (compared
 // ignoring ASCII case). Reads no further than the first start tag.

@@ -1,0 +1,301 @@
+#include "conversion/checks.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace pigmora {
+
+namespace {
+
+constexpr std::array<QStringView, 3> kValueNames = {u"L*", u"a*", u"b*"};
+
+struct Range {
+    double low;
+    double high;
+    QStringView text;
+};
+// a* and b* are stored as signed bytes by the Lab encodings of colour files.
+constexpr std::array<Range, 3> kRanges = {{
+    {0, 100, u"0\u2026100"},
+    {-128, 127, u"\u2212" u"128\u2026127"},
+    {-128, 127, u"\u2212" u"128\u2026127"},
+}};
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+QStringView trimBlanks(QStringView text)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+QString quoted(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    out += text;
+    out += u'"';
+    return out;
+}
+
+// Names compare as a person reads them: letter case and surrounding blanks ignored.
+QString nameKey(QStringView name)
+{
+    return trimBlanks(name).toString().toCaseFolded();
+}
+
+bool wouldBeNumberWithPoint(QStringView text)
+{
+    if (text.count(u',') != 1)
+        return false;
+    QString withPoint = text.toString();
+    withPoint.replace(u',', u'.');
+    return plainDecimal(withPoint).has_value();
+}
+
+QString missingFieldsText(qsizetype wordCount)
+{
+    static const std::array<QStringView, 3> missing = {
+        u"missing L*, a* and b*", u"missing a* and b*", u"missing b*"};
+    return missing[std::size_t(std::clamp<qsizetype>(wordCount - 1, 0, 2))].toString()
+           + QStringLiteral(": the conversion stops at this row");
+}
+
+QString extraFieldsText(const WordList &words)
+{
+    QString text;
+    for (qsizetype i = 4; i < words.size(); ++i) {
+        if (i > 4)
+            text += QStringLiteral(", ");
+        text += quoted(words[i]);
+    }
+    return words.size() == 5 ? QStringLiteral("extra field %1 after b* is ignored").arg(text)
+                             : QStringLiteral("extra fields %1 after b* are ignored").arg(text);
+}
+
+class RowChecker {
+public:
+    RowChecker(OutputForm form, const TableOrigin &origin, TableCheck &check)
+        : form_(form), origin_(origin), check_(check) {}
+
+    void checkRow(qsizetype row, const WordList &words)
+    {
+        row_ = row;
+        line_ = origin_.fileLine(row);
+        if (words.size() < 4)
+            add(missingFieldsText(words.size()));
+        for (qsizetype i = 1; i < std::min<qsizetype>(words.size(), 4); ++i)
+            checkValue(words[i], std::size_t(i - 1));
+        if (words.size() > 4)
+            add(extraFieldsText(words));
+        if (words.isEmpty())
+            return;
+        const QStringView name = words[0];
+        if (form_ == OutputForm::Csv && name.contains(u','))
+            add(QStringLiteral("name contains a comma: the CSV line gets extra fields"));
+        // File lines count from 1, so 0 marks a name not seen before.
+        qint64 &firstLine = firstLines_[nameKey(name)];
+        if (firstLine == 0)
+            firstLine = line_;
+        else
+            add(QStringLiteral("same name as line %1").arg(firstLine));
+    }
+
+private:
+    void add(QString text) { check_.findings.push_back({row_, line_, std::move(text)}); }
+
+    void checkValue(QStringView value, std::size_t index)
+    {
+        const std::optional<double> number = plainDecimal(value);
+        if (!number) {
+            add(QStringLiteral("%1 %2 is not a number%3")
+                    .arg(kValueNames[index], quoted(value),
+                         wouldBeNumberWithPoint(value) ? QStringLiteral(" (decimal comma?)")
+                                                       : QString()));
+            return;
+        }
+        const Range &range = kRanges[index];
+        if (*number < range.low || *number > range.high)
+            add(QStringLiteral("%1 %2 is outside %3")
+                    .arg(kValueNames[index], trimBlanks(value), range.text));
+    }
+
+    OutputForm form_;
+    const TableOrigin &origin_;
+    TableCheck &check_;
+    QHash<QString, qint64> firstLines_;
+    qsizetype row_ = 0;
+    qint64 line_ = 0;
+};
+
+// The name an existing special-colour line gives its colour, as the RIP
+// reads it: the special-colours form between its two fixed texts, the CSV
+// form up to its first comma.
+std::optional<QStringView> existingName(QStringView line)
+{
+    constexpr QStringView kSpecialPrefix = u"SPOTCOLOR_NAME:";
+    constexpr QStringView kLabPrefix = u"; D50_LAB:";
+    if (line.startsWith(kSpecialPrefix)) {
+        const qsizetype end = line.lastIndexOf(kLabPrefix);
+        if (end < kSpecialPrefix.size())
+            return std::nullopt;
+        return line.sliced(kSpecialPrefix.size(), end - kSpecialPrefix.size());
+    }
+    const qsizetype comma = line.indexOf(u',');
+    if (comma < 0)
+        return std::nullopt;
+    return line.first(comma);
+}
+
+bool rowBefore(const Finding &a, const Finding &b)
+{
+    return a.row < b.row;
+}
+
+} // namespace
+
+std::span<const Finding> TableCheck::findingsOf(qsizetype row) const
+{
+    const Finding probe{row, 0, {}};
+    const auto [first, last] = std::equal_range(findings.begin(), findings.end(), probe, rowBefore);
+    return {first, last};
+}
+
+std::optional<double> plainDecimal(QStringView text)
+{
+    text = trimBlanks(text);
+    // Longer than any Lab value needs; keeps the copy below on the stack.
+    constexpr qsizetype kMaxLength = 64;
+    if (text.isEmpty() || text.size() > kMaxLength)
+        return std::nullopt;
+    char ascii[kMaxLength];
+    qsizetype start = 0;
+    if (text.front() == u'+' || text.front() == u'-')
+        start = 1;
+    int digits = 0;
+    int points = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'.')
+            ++points;
+        else if (i >= start)
+            return std::nullopt;
+        ascii[i] = char(c);
+    }
+    if (digits == 0 || points > 1)
+        return std::nullopt;
+    // from_chars takes no plus sign.
+    const char *begin = ascii + (text.front() == u'+' ? 1 : 0);
+    double value = 0;
+    const auto [end, error] = std::from_chars(begin, ascii + text.size(), value);
+    if (error != std::errc() || end != ascii + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<colour::Lab> rowLab(const WordList &words)
+{
+    if (words.size() < 4)
+        return std::nullopt;
+    const std::optional<double> L = plainDecimal(words[1]);
+    const std::optional<double> a = plainDecimal(words[2]);
+    const std::optional<double> b = plainDecimal(words[3]);
+    if (!L || !a || !b)
+        return std::nullopt;
+    return colour::Lab{*L, *a, *b};
+}
+
+std::optional<colour::Lab> rowLab(QStringView row)
+{
+    WordList words;
+    SplitTextIntoWords(row, words);
+    return rowLab(words);
+}
+
+TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin)
+{
+    TableCheck check;
+    const qsizetype count = table.count();
+    qsizetype named = 0;
+    {
+        RowChecker checker(form, origin, check);
+        WordList words;
+        for (qsizetype row = 1; row < count; ++row) {
+            const QStringView text = table[row];
+            if (!text.startsWith(u"PANTONE"))
+                continue;
+            check.convertedRows.push_back(row);
+            SplitTextIntoWords(text, words);
+            checker.checkRow(row, words);
+        }
+        named = std::max<qsizetype>(count - 1, 0);
+    }
+
+    std::vector<Finding> whole;
+    const auto skipped = named - qsizetype(check.convertedRows.size());
+    if (origin.cxf3 && skipped > 0)
+        whole.push_back(
+            {-1, 0,
+             skipped == 1
+                 ? QStringLiteral("1 of %1 colours skipped: its name does not begin with \"PANTONE\"")
+                       .arg(named)
+                 : QStringLiteral("%1 of %2 colours skipped: their names do not begin with \"PANTONE\"")
+                       .arg(skipped)
+                       .arg(named)});
+    if (check.convertedRows.empty())
+        whole.push_back({-1, 0, QStringLiteral("no row begins with \"PANTONE\": nothing to convert")});
+    check.findings.insert(check.findings.begin(), std::make_move_iterator(whole.begin()),
+                          std::make_move_iterator(whole.end()));
+    return check;
+}
+
+void checkAgainstExistingFile(TableCheck &check, const LineList &table, const TableOrigin &origin,
+                              const LineList &existingFile)
+{
+    QHash<QString, qint64> existing;
+    for (qsizetype i = 0; i < existingFile.count(); ++i)
+        if (const std::optional<QStringView> name = existingName(existingFile[i])) {
+            qint64 &firstLine = existing[nameKey(*name)];
+            if (firstLine == 0)
+                firstLine = i + 1;
+        }
+    if (existing.isEmpty())
+        return;
+
+    std::vector<Finding> found;
+    WordList words;
+    for (qsizetype row : check.convertedRows) {
+        SplitTextIntoWords(table[row], words);
+        if (words.isEmpty())
+            continue;
+        const auto it = existing.constFind(nameKey(words[0]));
+        if (it != existing.constEnd())
+            found.push_back({row, origin.fileLine(row),
+                             QStringLiteral("%1 is already in the file (line %2)")
+                                 .arg(quoted(words[0]))
+                                 .arg(*it)});
+    }
+    if (found.empty())
+        return;
+    // Each row's findings stay together, the new one after those it had.
+    std::vector<Finding> merged;
+    merged.reserve(check.findings.size() + found.size());
+    std::merge(std::make_move_iterator(check.findings.begin()),
+               std::make_move_iterator(check.findings.end()), std::make_move_iterator(found.begin()),
+               std::make_move_iterator(found.end()), std::back_inserter(merged), rowBefore);
+    check.findings = std::move(merged);
+}
+
+} // namespace pigmora

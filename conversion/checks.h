@@ -1,0 +1,66 @@
+#pragma once
+// Checks over a colour table for what the RIP would take silently wrong:
+// values that are no numbers or out of range, names that clash or break the
+// CSV line, rows that are passed over. They only look: the conversion makes
+// the same lines whether or not they ran.
+#include "colour/lab.h"
+#include "conversion/linelist.h"
+#include "conversion/wasatch.h"
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace pigmora {
+
+// Where the colour table came from, so findings name lines of the file.
+struct TableOrigin {
+    bool cxf3 = false;
+    // CxF3: the file line of each table line's object (the header's is 0).
+    // Empty for a text table, whose table line i is file line i + 1.
+    std::vector<qint64> lines;
+
+    qint64 fileLine(qsizetype row) const
+    {
+        return row >= 0 && std::size_t(row) < lines.size() ? lines[std::size_t(row)] : row + 1;
+    }
+};
+
+struct Finding {
+    qsizetype row = -1; // colour-table index; -1 for the whole table
+    qint64 line = 0;    // file line from 1; 0 for the whole table
+    QString text;
+};
+
+struct TableCheck {
+    // Whole-table findings first, then each row's in table order.
+    std::vector<Finding> findings;
+    // Table indexes of the rows that become lines, in order: the n-th
+    // converted line comes from convertedRows[n].
+    std::vector<qsizetype> convertedRows;
+
+    std::span<const Finding> findingsOf(qsizetype row) const;
+    bool hasFindings(qsizetype row) const { return !findingsOf(row).empty(); }
+};
+
+// Every finding of the rows that begin with "PANTONE" (line 0 excluded),
+// and of the table as a whole.
+TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin = {});
+
+// Append: rows whose names the existing special-colour file already holds
+// (either form), added to check in table order.
+void checkAgainstExistingFile(TableCheck &check, const LineList &table, const TableOrigin &origin,
+                              const LineList &existingFile);
+
+// A plain decimal number: an optional sign, digits with at most one point,
+// blanks around allowed; no exponent, no thousands separator.
+std::optional<double> plainDecimal(QStringView text);
+
+// The L*, a* and b* of a table row, when it has four fields and all three
+// are plain decimal numbers.
+std::optional<colour::Lab> rowLab(QStringView row);
+std::optional<colour::Lab> rowLab(const WordList &words);
+
+} // namespace pigmora
