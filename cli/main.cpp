@@ -1,6 +1,9 @@
 // pigmora-convert: the window's conversion, from a terminal or a script.
-// Exit status: 0 written, 1 input problem, 2 usage error, 3 output problem.
-// Nothing reaches OUTPUT unless the status is 0.
+// Exit status: 0 written, 1 input problem, 2 usage error, 3 output problem;
+// with --check, 0 no findings and 4 findings. Nothing reaches OUTPUT unless
+// the status is 0.
+#include "cli/check.h"
+#include "conversion/checks.h"
 #include "conversion/cxf.h"
 #include "conversion/errors.h"
 #include "conversion/filekind.h"
@@ -13,6 +16,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <cstdio>
 #include <memory>
@@ -23,7 +28,13 @@ using namespace pigmora;
 
 namespace {
 
-enum ExitStatus { kWritten = 0, kInputProblem = 1, kUsageError = 2, kOutputProblem = 3 };
+enum ExitStatus {
+    kWritten = 0,
+    kInputProblem = 1,
+    kUsageError = 2,
+    kOutputProblem = 3,
+    kFindings = 4, // --check only
+};
 
 constexpr auto kProgramName = "pigmora-convert";
 
@@ -45,6 +56,7 @@ struct Options {
     bool append = false;
     bool quiet = false;
     bool table = false;
+    bool check = false;
     QString input;
     QString output;
 };
@@ -66,22 +78,29 @@ std::optional<int> parseOptions(const QStringList &arguments, Options &options)
     const QCommandLineOption appendOption(
         QStringLiteral("append"), QStringLiteral("Add the new lines after those of an existing OUTPUT."));
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
-                                         QStringLiteral("Show no progress."));
+                                         QStringLiteral("Show no progress and no warnings."));
     const QCommandLineOption tableOption(
         QStringLiteral("table"),
         QStringLiteral("Write the colour table itself (header line and tab-separated rows) "
                        "instead of spot-colour lines, to see how a CxF3 document reads. "
                        "Needs OUTPUT."));
+    const QCommandLineOption checkOption(
+        QStringLiteral("check"),
+        QStringLiteral("Check INPUT and convert nothing: print its warnings, and with a second "
+                       "argument write a report of its rows (tab-separated: line, name, L*, a*, "
+                       "b*, sRGB, gamut, warnings) to that file, or - for standard output. "
+                       "Exit status 0 without warnings, 4 with them."));
     parser.addOption(formOption);
     parser.addOption(appendOption);
     parser.addOption(quietOption);
     parser.addOption(tableOption);
+    parser.addOption(checkOption);
     parser.addPositionalArgument(QStringLiteral("INPUT"),
                                  QStringLiteral("The colour table, or - for standard input."));
     parser.addPositionalArgument(
         QStringLiteral("OUTPUT"),
         QStringLiteral("The file to write, or - for standard output. Default: %1 (csv) or %2 "
-                       "(special), in the current folder.")
+                       "(special), in the current folder. With --check: the report, if any.")
             .arg(kCsvFileName, kSpecialColorsFileName),
         QStringLiteral("[OUTPUT]"));
 
@@ -113,6 +132,11 @@ std::optional<int> parseOptions(const QStringList &arguments, Options &options)
     options.append = parser.isSet(appendOption);
     options.quiet = parser.isSet(quietOption);
     options.table = parser.isSet(tableOption);
+    options.check = parser.isSet(checkOption);
+    if (options.check && (options.append || options.table))
+        return usageError(QStringLiteral("--check cannot be combined with --append or --table"));
+    if (options.check && positional.size() < 2)
+        options.output.clear(); // no report
     if (options.table && (options.append || parser.isSet(formOption)))
         return usageError(QStringLiteral("--table cannot be combined with --form or --append"));
     // A default name would be a spot-colour file's name.
@@ -158,7 +182,7 @@ void endProgressLine(const Options &options)
 
 // The colour table of the input, read exactly as the window reads it;
 // nothing when the input is a problem, which has been reported.
-std::optional<LineList> readColourTable(const Options &options)
+std::optional<LineList> readColourTable(const Options &options, TableOrigin &origin)
 {
     const QString name = inputName(options);
     try {
@@ -167,7 +191,9 @@ std::optional<LineList> readColourTable(const Options &options)
         if (kind == textFile_Type)
             return lines;
         if (kind == cxf3_Type) {
-            LineList table = readCxF(lines.loadedText(), progressReporter(options, "reading"));
+            origin.cxf3 = true;
+            LineList table = readCxF(lines.loadedText(), progressReporter(options, "reading"),
+                                     &origin.lines);
             endProgressLine(options);
             return table;
         }
@@ -241,10 +267,29 @@ std::unique_ptr<OutputTarget> openTarget(const Options &options)
     return std::make_unique<FileTarget>(options.output, options.append);
 }
 
+// What a conversion prints after a successful write; nothing with --quiet
+// or --table, so those cost no checking.
+std::vector<Finding> conversionFindings(const Options &options, const LineList &table,
+                                        const TableOrigin &origin)
+{
+    if (options.quiet || options.table)
+        return {};
+    TableCheck check = checkColourTable(table, options.form, origin);
+    // Read before the file is replaced; an unreadable one is the writer's to report.
+    if (options.append && QFileInfo(options.output).isFile()) {
+        try {
+            checkAgainstExistingFile(check, table, origin, LineList::fromFile(options.output));
+        } catch (const Error &) {
+        }
+    }
+    return std::move(check.findings);
+}
+
 // The spot-colour lines of the table, or with --table the table itself.
-int writeOutput(const Options &options, const LineList &table)
+int writeOutput(const Options &options, const LineList &table, const TableOrigin &origin)
 {
     try {
+        const std::vector<Finding> findings = conversionFindings(options, table, origin);
         const std::unique_ptr<OutputTarget> target = openTarget(options);
         if (options.table) {
             for (qsizetype i = 0; i < table.count(); ++i)
@@ -260,12 +305,48 @@ int writeOutput(const Options &options, const LineList &table)
             endProgressLine(options);
         }
         target->commit();
+        cli::printFindings(QLatin1String(kProgramName), inputName(options), findings);
     } catch (const OutputFileError &e) {
         endProgressLine(options);
         printError(e.message());
         return kOutputProblem;
     }
     return kWritten;
+}
+
+// --check: findings on stderr, the report where asked, nothing else written.
+int checkOnly(const Options &options, const LineList &table, const TableOrigin &origin)
+{
+    const TableCheck check = checkColourTable(table, options.form, origin);
+    if (!options.output.isEmpty()) {
+        try {
+            if (options.output == u"-") {
+                QFile out;
+                if (!out.open(stdout, QIODevice::WriteOnly))
+                    throw OutputFileError(
+                        QStringLiteral("standard output: cannot write: %1").arg(out.errorString()));
+                cli::writeCheckReport(out, table, check, origin);
+                if (!out.flush())
+                    throw OutputFileError(
+                        QStringLiteral("standard output: cannot write: %1").arg(out.errorString()));
+            } else {
+                QSaveFile file(options.output);
+                if (!file.open(QIODevice::WriteOnly))
+                    throw OutputFileError(QStringLiteral("%1: cannot write: %2")
+                                              .arg(options.output, file.errorString()));
+                cli::writeCheckReport(file, table, check, origin);
+                if (!file.commit())
+                    throw OutputFileError(QStringLiteral("%1: cannot write: %2")
+                                              .arg(options.output, file.errorString()));
+            }
+        } catch (const OutputFileError &e) {
+            printError(e.message());
+            return kOutputProblem;
+        }
+    }
+    if (!options.quiet)
+        cli::printFindings(QLatin1String(kProgramName), inputName(options), check.findings);
+    return check.findings.empty() ? kWritten : kFindings;
 }
 
 } // namespace
@@ -280,8 +361,11 @@ int main(int argc, char *argv[])
     if (const auto status = parseOptions(QCoreApplication::arguments(), options))
         return *status;
 
-    const std::optional<LineList> table = readColourTable(options);
+    TableOrigin origin;
+    const std::optional<LineList> table = readColourTable(options, origin);
     if (!table)
         return kInputProblem;
-    return writeOutput(options, *table);
+    if (options.check)
+        return checkOnly(options, *table, origin);
+    return writeOutput(options, *table, origin);
 }

@@ -54,6 +54,19 @@ QString nameKey(QStringView name)
     return trimBlanks(name).toString().toCaseFolded();
 }
 
+// The same key written into a buffer that is reused, so a million names
+// cost no million strings.
+void foldName(QStringView name, QString &key)
+{
+    name = trimBlanks(name);
+    key.resize(name.size());
+    QChar *out = key.data();
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        *out++ = u < 0x80 ? QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) : c.toCaseFolded();
+    }
+}
+
 bool wouldBeNumberWithPoint(QStringView text)
 {
     if (text.count(u',') != 1)
@@ -83,6 +96,24 @@ QString extraFieldsText(const WordList &words)
                              : QStringLiteral("extra fields %1 after b* are ignored").arg(text);
 }
 
+bool rowBefore(const Finding &a, const Finding &b)
+{
+    return a.row < b.row;
+}
+
+// Each row's findings stay together, those of `more` after those it had.
+void mergeByRow(std::vector<Finding> &findings, std::vector<Finding> &&more)
+{
+    if (more.empty())
+        return;
+    std::vector<Finding> merged;
+    merged.reserve(findings.size() + more.size());
+    std::merge(std::make_move_iterator(findings.begin()), std::make_move_iterator(findings.end()),
+               std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()),
+               std::back_inserter(merged), rowBefore);
+    findings = std::move(merged);
+}
+
 class RowChecker {
 public:
     RowChecker(OutputForm form, const TableOrigin &origin, TableCheck &check)
@@ -103,12 +134,41 @@ public:
         const QStringView name = words[0];
         if (form_ == OutputForm::Csv && name.contains(u','))
             add(QStringLiteral("name contains a comma: the CSV line gets extra fields"));
-        // File lines count from 1, so 0 marks a name not seen before.
-        qint64 &firstLine = firstLines_[nameKey(name)];
-        if (firstLine == 0)
-            firstLine = line_;
-        else
-            add(QStringLiteral("same name as line %1").arg(firstLine));
+        foldName(name, key_);
+        names_.push_back({qHash(key_), row, name});
+    }
+
+    // Repeated names, found once every row is in: sorting by hash keeps a
+    // million names cheaper than a table of strings.
+    std::vector<Finding> repeatedNames()
+    {
+        std::sort(names_.begin(), names_.end(), [](const Name &a, const Name &b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.row < b.row;
+        });
+        std::vector<Finding> found;
+        QString otherKey;
+        for (std::size_t group = 0; group < names_.size();) {
+            std::size_t end = group + 1;
+            while (end < names_.size() && names_[end].hash == names_[group].hash)
+                ++end;
+            // Within a group, each name's first row among the equal ones;
+            // the group is ordered by row and almost always holds one name.
+            for (std::size_t i = group + 1; i < end; ++i) {
+                foldName(names_[i].name, key_);
+                for (std::size_t j = group; j < i; ++j) {
+                    foldName(names_[j].name, otherKey);
+                    if (otherKey == key_) {
+                        found.push_back({names_[i].row, origin_.fileLine(names_[i].row),
+                                         QStringLiteral("same name as line %1")
+                                             .arg(origin_.fileLine(names_[j].row))});
+                        break;
+                    }
+                }
+            }
+            group = end;
+        }
+        std::sort(found.begin(), found.end(), rowBefore);
+        return found;
     }
 
 private:
@@ -130,10 +190,17 @@ private:
                     .arg(kValueNames[index], trimBlanks(value), range.text));
     }
 
+    struct Name {
+        std::size_t hash;
+        qsizetype row;
+        QStringView name;
+    };
+
     OutputForm form_;
     const TableOrigin &origin_;
     TableCheck &check_;
-    QHash<QString, qint64> firstLines_;
+    std::vector<Name> names_;
+    QString key_;
     qsizetype row_ = 0;
     qint64 line_ = 0;
 };
@@ -155,11 +222,6 @@ std::optional<QStringView> existingName(QStringView line)
     if (comma < 0)
         return std::nullopt;
     return line.first(comma);
-}
-
-bool rowBefore(const Finding &a, const Finding &b)
-{
-    return a.row < b.row;
 }
 
 } // namespace
@@ -240,6 +302,7 @@ TableCheck checkColourTable(const LineList &table, OutputForm form, const TableO
             SplitTextIntoWords(text, words);
             checker.checkRow(row, words);
         }
+        mergeByRow(check.findings, checker.repeatedNames());
         named = std::max<qsizetype>(count - 1, 0);
     }
 
@@ -287,15 +350,7 @@ void checkAgainstExistingFile(TableCheck &check, const LineList &table, const Ta
                                  .arg(quoted(words[0]))
                                  .arg(*it)});
     }
-    if (found.empty())
-        return;
-    // Each row's findings stay together, the new one after those it had.
-    std::vector<Finding> merged;
-    merged.reserve(check.findings.size() + found.size());
-    std::merge(std::make_move_iterator(check.findings.begin()),
-               std::make_move_iterator(check.findings.end()), std::make_move_iterator(found.begin()),
-               std::make_move_iterator(found.end()), std::back_inserter(merged), rowBefore);
-    check.findings = std::move(merged);
+    mergeByRow(check.findings, std::move(found));
 }
 
 } // namespace pigmora
