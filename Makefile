@@ -3,8 +3,11 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The Debian package builds apart, with Debian's flags and the /usr prefix.
+PACKAGE_DIR ?= build-package
+PACKAGE_FLAGS ?=
 
-.PHONY: setup configure build run test asan-test bench screenshot clean
+.PHONY: setup configure build run test asan-test bench screenshot package check-package clean
 
 setup:
 	@bash scripts/setup.sh
@@ -32,8 +35,22 @@ asan-test: setup
 screenshot: build
 	@bash scripts/screenshot.sh $(BUILD_DIR)
 
+$(PACKAGE_DIR)/build.ninja: | setup
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow; \
+	CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DBUILD_TESTING=OFF -DPIGMORA_BUILD_BENCHMARKS=OFF $(PACKAGE_FLAGS)
+
+package: setup $(PACKAGE_DIR)/build.ninja
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack -G DEB
+
+check-package:
+	bash scripts/check-package.sh $(PACKAGE_DIR)
+
 bench: build
 	bash bench/compare.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PACKAGE_DIR)

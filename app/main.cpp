@@ -1,11 +1,20 @@
-// Pigmora: the desktop program. It reads no command line.
+// Pigmora: the desktop program. It reads no command line but --version.
 #include "conversion/texts.h"
 #include "ui/unitPantoneTabbed.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <string_view>
+
 int main(int argc, char *argv[])
 {
+    // Answered before Qt starts, so it works without a display (package checks, scripts).
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("Pigmora %s\n", pigmora::versionString().toUtf8().constData());
+        return 0;
+    }
+
     // Only the program's name reaches Qt, so not even Qt's own options
     // (-style, -platform, ...) are taken from the command line.
     int programNameOnly = argc > 0 ? 1 : 0;

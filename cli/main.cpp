@@ -106,7 +106,9 @@ std::optional<int> parseOptions(const QStringList &arguments, Options &options)
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
-    if (parser.isSet(helpOption))
+    // --help lists --help-all, but only QCommandLineParser::process() would
+    // act on it; Qt's own options mean nothing to this program anyway.
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all")))
         parser.showHelp(kWritten);
     if (parser.isSet(versionOption))
         parser.showVersion();

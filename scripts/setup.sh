@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
+# Installs the Debian packages the build, the tests, the benchmarks and the
+# package checks (scripts/check-package.sh) need.
 # Idempotent: asks apt for nothing when every package is already there.
 set -euo pipefail
 
@@ -9,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   time python3 gawk
+  bash-completion librsvg2-bin gzip
+  dpkg-dev file lintian desktop-file-utils appstream groff man-db
 )
 
 missing=()

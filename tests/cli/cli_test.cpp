@@ -179,14 +179,38 @@ const FailureCase kFailureCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, FailureTest, testing::ValuesIn(kFailureCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(ConvertTest, HelpAndVersion)
+struct InformationCase {
+    const char *name;
+    QStringList arguments;
+    QByteArray expectedStart;
+};
+
+void PrintTo(const InformationCase &c, std::ostream *os) { *os << c.name; }
+
+class InformationTest : public ConvertTest, public testing::WithParamInterface<InformationCase> {};
+
+// Each asks only for information: exit 0, the answer on stdout, no file, even beside an INPUT.
+TEST_P(InformationTest, AnswersAndConvertsNothing)
 {
-    ProcessResult help = run({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.contains("--form <csv|special>")) << help.out.constData();
-    ProcessResult version = run({"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(version.out.startsWith("pigmora-convert ")) << version.out.constData();
+    writeBytes(path("table.txt"), kTable);
+    ProcessResult result = run(GetParam().arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_TRUE(result.out.startsWith(GetParam().expectedStart)) << result.out.constData();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"table.txt"});
 }
+
+const QByteArray kUsage("Usage: ");
+const QByteArray kVersion("pigmora-convert " PIGMORA_VERSION "\n");
+
+const InformationCase kInformationCases[] = {
+    {"Help", {"--help"}, kUsage},
+    {"HelpShort", {"-h"}, kUsage},
+    {"HelpAllListedByHelp", {"--help-all", "table.txt"}, kUsage},
+    {"Version", {"--version", "table.txt"}, kVersion},
+    {"VersionShort", {"-v"}, kVersion},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InformationTest, testing::ValuesIn(kInformationCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
