@@ -77,7 +77,7 @@ const std::vector<std::string> kEverything{"a.txt", "b.CXF", "c.cxf", "notes", "
 
 const CompletionCase kCompletionCases[] = {
     {"LongOptions", ".", "pigmora-convert --",
-     {"--append", "--form", "--help", "--help-all", "--quiet", "--table", "--version"}},
+     {"--append", "--check", "--form", "--help", "--help-all", "--quiet", "--table", "--version"}},
     {"OptionByPrefix", ".", "pigmora-convert --a", {"--append"}},
     {"FormValues", ".", "pigmora-convert --form ", {"csv", "special"}},
     {"FormValueAfterEquals", ".", "pigmora-convert --form=s", {"special"}},
@@ -87,6 +87,7 @@ const CompletionCase kCompletionCases[] = {
     {"OutputAnyFile", ".", "pigmora-convert a.txt ", kEverything},
     {"OutputAfterStandardInput", ".", "pigmora-convert - ", kEverything},
     {"OutputAfterAFormValueWithEquals", ".", "pigmora-convert --form=csv a.txt ", kEverything},
+    {"ReportAfterCheck", ".", "pigmora-convert --check --form special a.txt ", kEverything},
     {"NothingAfterOutput", ".", "pigmora-convert a.txt out.csv ", {}},
     {"NothingAfterVersion", ".", "pigmora-convert --version ", {}},
 };
