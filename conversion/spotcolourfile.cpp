@@ -1,8 +1,15 @@
 #include "conversion/spotcolourfile.h"
 #include "conversion/errors.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QIODevice>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace pigmora {
 
@@ -10,9 +17,31 @@ namespace {
 
 constexpr qsizetype kFlushThreshold = 1 << 18;
 
+enum class ExistingPath { None, RegularFile, Folder, SpecialFile };
+
+// What stands at path, links followed.
+ExistingPath existingPath(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return ExistingPath::None;
+    if (S_ISREG(status.st_mode))
+        return ExistingPath::RegularFile;
+    return S_ISDIR(status.st_mode) ? ExistingPath::Folder : ExistingPath::SpecialFile;
+}
+
+QString systemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 // Lines of an existing file for Append; a missing file is empty.
 LineList loadForAppend(const QString &path)
 {
+    // Opening a named pipe for reading would wait for a writer forever.
+    if (existingPath(path) == ExistingPath::SpecialFile)
+        throw OutputFileError(
+            QStringLiteral("%1 is not a regular file: cannot append to it").arg(path));
     LineList existing;
     try {
         existing.loadFromFile(path);
@@ -31,7 +60,15 @@ LineList loadForAppend(const QString &path)
 } // namespace
 
 LineEncoder::LineEncoder(TextEncoding encoding, QIODevice *device)
-    : encoding_(encoding), device_(device)
+    : LineEncoder(encoding, [device](QByteArrayView block) {
+          if (device->write(block.data(), block.size()) != block.size())
+              throw OutputFileError(device->errorString());
+      })
+{
+}
+
+LineEncoder::LineEncoder(TextEncoding encoding, BlockWriter write)
+    : encoding_(encoding), write_(std::move(write))
 {
     buffer_.reserve(kFlushThreshold + 4096);
     buffer_.append(byteOrderMark(encoding));
@@ -49,44 +86,91 @@ void LineEncoder::flush()
 {
     if (buffer_.isEmpty())
         return;
-    if (device_->write(buffer_) != buffer_.size())
-        throw OutputFileError(device_->errorString());
+    write_(buffer_);
     buffer_.resize(0);
 }
 
-LineFileWriter::LineFileWriter(const QString &path, TextEncoding encoding)
-    : path_(path), file_(std::make_unique<QSaveFile>(path))
+LineFileWriter::LineFileWriter(const QString &path, TextEncoding encoding) : path_(path)
 {
-    if (QFileInfo(path).isDir())
+    switch (existingPath(path)) {
+    case ExistingPath::Folder:
         throw OutputFileError(QStringLiteral("%1: is a folder").arg(path));
-    if (!file_->open(QIODevice::WriteOnly))
-        throw OutputFileError(QStringLiteral("%1: %2").arg(path, file_->errorString()));
-    encoder_ = std::make_unique<LineEncoder>(encoding, file_.get());
+    case ExistingPath::SpecialFile:
+        // A named pipe waits here for its reader, as shell redirection does.
+        do {
+            fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        } while (fd_ < 0 && errno == EINTR);
+        if (fd_ < 0)
+            fail(errno);
+        break;
+    case ExistingPath::None:
+    case ExistingPath::RegularFile:
+        file_ = std::make_unique<QSaveFile>(path);
+        if (!file_->open(QIODevice::WriteOnly))
+            throw OutputFileError(QStringLiteral("%1: %2").arg(path, file_->errorString()));
+        // The bytes bypass QSaveFile's own buffer: its commit writes what is
+        // left there without reporting a failure, and a short write loses the
+        // system's reason. Our writes see every error with its cause.
+        fd_ = file_->handle();
+        break;
+    }
+    encoder_ = std::make_unique<LineEncoder>(
+        encoding, [this](QByteArrayView block) { writeBlock(block); });
 }
 
 LineFileWriter::~LineFileWriter()
 {
-    if (file_ && file_->isOpen())
+    if (file_) {
+        if (file_->isOpen())
+            file_->cancelWriting(); // QSaveFile removes its temporary file
+    } else if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+void LineFileWriter::writeBlock(QByteArrayView block)
+{
+    const char *data = block.data();
+    qsizetype left = block.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd_, data, std::size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        if (written == 0)
+            fail(ENOSPC);
+        data += written;
+        left -= written;
+    }
+}
+
+void LineFileWriter::fail(int error)
+{
+    if (file_)
         file_->cancelWriting();
+    throw OutputFileError(QStringLiteral("%1: %2").arg(path_, systemErrorText(error)));
 }
 
 void LineFileWriter::addLine(QStringView line)
 {
-    try {
-        encoder_->addLine(line);
-    } catch (const OutputFileError &e) {
-        throw OutputFileError(QStringLiteral("%1: %2").arg(path_, e.message()));
-    }
+    encoder_->addLine(line);
 }
 
 void LineFileWriter::commit()
 {
-    try {
-        encoder_->flush();
-    } catch (const OutputFileError &e) {
-        file_->cancelWriting();
-        throw OutputFileError(QStringLiteral("%1: %2").arg(path_, e.message()));
+    encoder_->flush();
+    if (!file_) {
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0 && errno != EINTR)
+            fail(errno);
+        return;
     }
+    // Some file systems report a full disk or a failed device only when the
+    // data reaches it; the old file must stay until the new one is safe.
+    if (::fsync(fd_) != 0 && errno != EINVAL)
+        fail(errno);
     if (!file_->commit())
         throw OutputFileError(QStringLiteral("%1: %2").arg(path_, file_->errorString()));
 }

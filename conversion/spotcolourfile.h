@@ -1,29 +1,37 @@
 #pragma once
 // Writing line files: the byte-order mark of the encoding, then every line
-// followed by LF. Files are replaced atomically, so a failed or interrupted
-// write leaves the previous file exactly as it was.
+// followed by LF. A regular file is replaced atomically, so a failed or
+// interrupted write leaves the previous file exactly as it was; every write
+// error, however late, is reported. An existing OUTPUT that is not a regular
+// file (a named pipe, a terminal, /dev/stdout) is written into directly, as
+// shell redirection does: there is nothing to replace.
 #include "conversion/linelist.h"
 #include "conversion/textcodec.h"
 
 #include <QByteArray>
 #include <QSaveFile>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QIODevice;
 
 namespace pigmora {
 
-// Encodes lines into a device in large blocks. The mark is written first.
+// Encodes lines and hands them on in large blocks. The mark comes first.
 class LineEncoder {
 public:
+    // Writes a block whole or throws OutputFileError.
+    using BlockWriter = std::function<void(QByteArrayView block)>;
+
     LineEncoder(TextEncoding encoding, QIODevice *device);
+    LineEncoder(TextEncoding encoding, BlockWriter write);
     void addLine(QStringView line); // throws OutputFileError when the device fails
     void flush();
 
 private:
     TextEncoding encoding_;
-    QIODevice *device_;
+    BlockWriter write_;
     QByteArray buffer_;
 };
 
@@ -39,15 +47,20 @@ public:
     void commit(); // throws OutputFileError
 
 private:
+    void writeBlock(QByteArrayView block);
+    [[noreturn]] void fail(int error);
+
     QString path_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<QSaveFile> file_; // none when writing into a special file
+    int fd_ = -1;
     std::unique_ptr<LineEncoder> encoder_;
 };
 
 // The special-colour file. With append, the lines of the file already at
 // path come first and its encoding is kept; a missing file counts as empty.
-// An existing file that cannot be read or decoded throws OutputFileError
-// before anything is written, so its content is never lost.
+// An existing file that cannot be read or decoded, or that is not a regular
+// file, throws OutputFileError before anything is written, so its content is
+// never lost.
 class SpecialColourFileWriter {
 public:
     SpecialColourFileWriter(const QString &path, bool append);

@@ -7,9 +7,10 @@
 namespace pigmora::test {
 
 ProcessResult runConvert(const QStringList &arguments, const QString &workingDir,
-                         const QByteArray &input)
+                         const QByteArray &input, const QProcessEnvironment &environment)
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDir);
     process.start(QStringLiteral(PIGMORA_CONVERT_PATH), arguments);
     if (!process.waitForStarted())

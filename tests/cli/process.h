@@ -2,6 +2,7 @@
 // Runs pigmora-convert as a real process in a folder of the test's own.
 #include <QByteArray>
 #include <QDir>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,7 +17,9 @@ struct ProcessResult {
 
 // Runs the converter with arguments in workingDir, feeding input on stdin.
 ProcessResult runConvert(const QStringList &arguments, const QString &workingDir,
-                         const QByteArray &input = {});
+                         const QByteArray &input = {},
+                         const QProcessEnvironment &environment =
+                             QProcessEnvironment::systemEnvironment());
 
 QByteArray readBytes(const QString &path);
 void writeBytes(const QString &path, const QByteArray &bytes);
