@@ -67,7 +67,9 @@ std::optional<int> parseOptions(const QStringList &arguments, Options &options)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Converts a PANTONE colour table (a tab-separated text table or a CxF3 document)\n"
-        "into a Wasatch spot-colour database file."));
+        "into a Wasatch spot-colour database file.\n"
+        "A CxF3 object's row takes its L*a*b* as written for D50/2\u00B0 (or undeclared), else the\n"
+        "L*a*b* computed from its reflectance spectrum under D50 and the 2\u00B0 observer."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption formOption(

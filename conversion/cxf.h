@@ -6,12 +6,13 @@
 
 #include <QString>
 #include <QStringView>
+
 #include <vector>
 
 namespace pigmora {
 
 // The document could not be read as a CxF3 colour table: not well-formed
-// XML, no element at all, or a named object without L, A or B values.
+// XML, no element at all, or a named object whose colour cannot be read.
 class CxfReadError : public Error {
 public:
     using Error::Error;
@@ -20,11 +21,23 @@ public:
 // The header line, then name TAB L TAB A TAB B for each named object of
 // Resources/ObjectCollection in document order; a TAB, CR or LF inside a
 // name or value becomes a blank. Progress runs over the collection's child
-// nodes. Throws CxfReadError: not well-formed XML (with line and column),
-// entity references that expand too far, or a named object without an L, A
-// or B value (naming the object and the value).
+// nodes.
+//
+// Which values a row gets, looking at the ColorCIELab and ReflectanceSpectrum
+// children of the object's ColorValues and at the ColorSpecification each
+// refers to (by Id, in Resources/ColorSpecificationCollection):
+//  1. the first ColorCIELab whose TristimulusSpec says D50 and 2_Degree, as written;
+//  2. else the first ColorCIELab declared under no other illuminant or observer;
+//  3. else L*a*b* (D50, 2°) computed from the first ReflectanceSpectrum,
+//     written with two decimals;
+//  4. else the first ColorCIELab.
+// Throws CxfReadError: not well-formed XML (with line and column), entity
+// references that expand too far, a named object without an L, A or B value
+// (naming the object and the value), or a spectrum that gives no colour
+// (naming the object and what is wrong with it).
 // objectLines, when given, receives one entry per table line: 0 for the
-// header, then the document line (from 1) of each row's object.
+// header, then the document line (from 1) where the start tag of each row's
+// object begins.
 LineList readCxF(QStringView documentText, const ProgressCallback &progress = {},
                  std::vector<qint64> *objectLines = nullptr);
 

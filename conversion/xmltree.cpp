@@ -336,13 +336,37 @@ private:
         NodeData &node = tree_.nodes_[std::size_t(index)];
         node.name = tree_.intern(reader_.qualifiedName());
         node.namespaceUri = tree_.intern(reader_.namespaceUri());
-        node.line = qint32(std::min<qint64>(reader_.lineNumber(), std::numeric_limits<qint32>::max()));
+        node.line = qint32(std::min<qint64>(startTagLine(), std::numeric_limits<qint32>::max()));
         if (parentKeep & XmlKeepChildAttributes)
             storeAttributes(node);
 
         const int depth = int(open_.size()) - 1;
-        const int keep = filter_.keep ? filter_.keep(depth, reader_.name()) : XmlKeepChildren | XmlKeepChildText | XmlKeepChildAttributes;
+        const int keep = filter_.keep ? filter_.keep(depth, reader_.name(), parentKeep)
+                                      : XmlKeepChildren | XmlKeepChildText | XmlKeepChildAttributes;
         open_.push_back({index, -1, keep});
+    }
+
+    // The reader's line is where the start tag ends. No '<' can stand inside
+    // a tag, so the last one before the tag's end is where it begins; the
+    // line breaks before it are counted once, as the document is read.
+    qint64 startTagLine()
+    {
+        const qsizetype end = std::min(qsizetype(reader_.characterOffset()), text_.size());
+        const qsizetype begin = end > 0 ? text_.lastIndexOf(u'<', end - 1) : -1;
+        // Entity expansion can shift the reader's count away from the text.
+        if (begin < 0 || !text_.sliced(begin + 1).startsWith(reader_.qualifiedName()))
+            return reader_.lineNumber();
+        if (begin < lineCursor_) {
+            lineCursor_ = 0;
+            linesBeforeCursor_ = 0;
+        }
+        for (qsizetype i = lineCursor_; i < begin; ++i) {
+            const char16_t c = text_[i].unicode();
+            if (c == u'\n' || (c == u'\r' && (i + 1 >= text_.size() || text_[i + 1] != u'\n')))
+                ++linesBeforeCursor_;
+        }
+        lineCursor_ = begin;
+        return linesBeforeCursor_ + 1;
     }
 
     void storeAttributes(NodeData &node)
@@ -445,6 +469,8 @@ private:
     qsizetype storedLimit_;
     std::vector<Open> open_;
     qsizetype skipDepth_ = 0;
+    qsizetype lineCursor_ = 0;
+    qint64 linesBeforeCursor_ = 0;
     QString run_;
     bool runHasText_ = false;
 };
@@ -531,11 +557,20 @@ QStringView XmlTree::text(Node node) const
 
 XmlTree::Node XmlTree::childElement(Node parent, QStringView name) const
 {
-    if (parent == kNoNode)
-        return kNoNode;
+    return parent == kNoNode ? kNoNode : qualifyingElement(parent, firstChild(parent), name);
+}
+
+XmlTree::Node XmlTree::nextChildElement(Node parent, Node after, QStringView name) const
+{
+    return parent == kNoNode || after == kNoNode ? kNoNode
+                                                 : qualifyingElement(parent, nextSibling(after), name);
+}
+
+XmlTree::Node XmlTree::qualifyingElement(Node parent, Node from, QStringView name) const
+{
     const qint32 parentNamespace = nodes_[std::size_t(parent)].namespaceUri;
     const QStringView parentUri = parentNamespace < 0 ? QStringView() : string(parentNamespace);
-    for (Node child = firstChild(parent); child != kNoNode; child = nextSibling(child)) {
+    for (Node child = from; child != kNoNode; child = nextSibling(child)) {
         if (kind(child) != XmlNodeKind::Element)
             continue;
         if (qualifiedName(child) != name && localName(child) != name)

@@ -54,14 +54,17 @@ enum class XmlNodeKind : quint8 {
 // What the tree keeps of an element's children (flags).
 enum XmlKeep : quint8 {
     XmlDropChildren = 0,
-    XmlKeepChildren = 1,       // every child node, in order
-    XmlKeepChildText = 2,      // and the content of the text and CDATA children
-    XmlKeepChildAttributes = 4 // and the attributes of the element children
+    XmlKeepChildren = 1,        // every child node, in order
+    XmlKeepChildText = 2,       // and the content of the text and CDATA children
+    XmlKeepChildAttributes = 4, // and the attributes of the element children
+    XmlKeepFlags = 0xFF         // the bits above are the filter's own
 };
 
 struct XmlTreeFilter {
-    // Called for each kept element, the document element at depth 0.
-    std::function<int(int depth, QStringView localName)> keep;
+    // Called for each kept element, the document element at depth 0 (whose
+    // parent's value is XmlKeepChildren). A filter may mark the value it
+    // returns with bits above XmlKeepFlags, to tell its children's paths apart.
+    std::function<int(int depth, QStringView localName, int parentKeep)> keep;
     // Full names of the attributes stored where attributes are kept; every
     // attribute when empty.
     QStringList attributes;
@@ -85,7 +88,7 @@ public:
     Node firstChild(Node node) const;
     Node nextSibling(Node node) const { return nodes_[std::size_t(node)].nextSibling; }
     qsizetype childCount(Node node) const;
-    // Line of the end of an element's start tag.
+    // Line (from 1) where an element's start tag begins.
     qint64 line(Node node) const { return nodes_[std::size_t(node)].line; }
 
     QStringView qualifiedName(Node element) const;
@@ -100,6 +103,8 @@ public:
     // When the parent has a namespace, only children in that namespace
     // qualify, the URIs compared ignoring ASCII case.
     Node childElement(Node parent, QStringView name) const;
+    // The next such child of parent after `after` (a child of parent).
+    Node nextChildElement(Node parent, Node after, QStringView name) const;
 
     // What an element holds as a value.
     struct Value {
@@ -137,6 +142,8 @@ private:
     friend class Builder;
 
     qint32 intern(QStringView s);
+    // The first child of parent from `from` on that childElement accepts.
+    Node qualifyingElement(Node parent, Node from, QStringView name) const;
     QStringView string(qint32 index) const { return strings_[std::size_t(index)]; }
 
     std::vector<NodeData> nodes_;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,84 @@ const DocumentCase kDocumentCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, CxfDocumentTest, testing::ValuesIn(kDocumentCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+QByteArray flatSpectrum(const QByteArray &value, int count)
+{
+    QList<QByteArray> values(count, value);
+    return values.join(' ');
+}
+
+// A grey measured as a spectrum, a Lab declared under D65 beside one, and a
+// Lab declared under D50 beside one.
+const QByteArray kSpectra =
+    "      <cc:Object Name=\"PANTONE Grey\"><cc:ColorValues>\n"
+    "        <cc:ReflectanceSpectrum ColorSpecification=\"M\">" + flatSpectrum("0.18", 31)
+    + "</cc:ReflectanceSpectrum>\n      </cc:ColorValues></cc:Object>\n"
+      "      <cc:Object Name=\"PANTONE Half\"><cc:ColorValues><cc:ColorCIELab ColorSpecification=\"D65\">"
+      "<cc:L>1</cc:L><cc:A>2</cc:A><cc:B>3</cc:B></cc:ColorCIELab>\n"
+      "        <cc:ReflectanceSpectrum StartWL=\"400\" Increment=\"20\">" + flatSpectrum("0.5", 15)
+    + "</cc:ReflectanceSpectrum></cc:ColorValues></cc:Object>\n"
+      "      <cc:Object Name=\"PANTONE Written\"><cc:ColorValues><cc:ColorCIELab ColorSpecification=\"D50\">"
+      "<cc:L>50.5</cc:L><cc:A>-1</cc:A><cc:B>2</cc:B></cc:ColorCIELab>\n"
+      "        <cc:ReflectanceSpectrum ColorSpecification=\"M\">" + flatSpectrum("0.5", 31)
+    + "</cc:ReflectanceSpectrum></cc:ColorValues></cc:Object>\n";
+const QByteArray kSpecifications =
+    "    <cc:ColorSpecificationCollection>\n"
+    "      <cc:ColorSpecification Id=\"M\"><cc:MeasurementSpec>"
+    "<cc:WavelengthRange StartWL=\"380\" Increment=\"10\"/></cc:MeasurementSpec></cc:ColorSpecification>\n"
+    "      <cc:ColorSpecification Id=\"D65\"><cc:TristimulusSpec><cc:Illuminant>D65</cc:Illuminant>"
+    "<cc:Observer>2_Degree</cc:Observer></cc:TristimulusSpec></cc:ColorSpecification>\n"
+    "      <cc:ColorSpecification Id=\"D50\"><cc:TristimulusSpec><cc:Illuminant>D50</cc:Illuminant>"
+    "<cc:Observer>2_Degree</cc:Observer></cc:TristimulusSpec></cc:ColorSpecification>\n"
+    "    </cc:ColorSpecificationCollection>\n";
+
+QByteArray spectralDocument(const QByteArray &rootTag)
+{
+    return cxf(kSpectra, rootTag).replace("  </cc:Resources>", kSpecifications + "  </cc:Resources>");
+}
+
+struct SpectraCase {
+    const char *name;
+    QByteArray input;
+    QStringList arguments;
+    QString output;
+    QByteArray bytes;
+};
+
+void PrintTo(const SpectraCase &c, std::ostream *os) { *os << c.name; }
+
+class CxfSpectraTest : public CxfConvertTest, public testing::WithParamInterface<SpectraCase> {};
+
+TEST_P(CxfSpectraTest, ComputesTheRowsThatNeedIt)
+{
+    const SpectraCase &c = GetParam();
+    writeBytes(path("in.cxf"), c.input);
+    ProcessResult result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(result.err, QByteArray());
+    EXPECT_EQ(c.output == u"-" ? result.out : readBytes(path(c.output)), c.bytes);
+}
+
+const QByteArray kSpectraTable = utf8File({"Name\tL*\ta*\tb*", "PANTONE Grey\t49.50\t0.00\t0.00",
+                                           "PANTONE Half\t76.07\t0.00\t0.00", "PANTONE Written\t50.5\t-1\t2"});
+
+const SpectraCase kSpectraCases[] = {
+    {"Table", spectralDocument(kRootWithMoreAttributes), {"--table", "in.cxf", "t.txt"}, "t.txt", kSpectraTable},
+    {"TableToStandardOutput", spectralDocument(kExactRoot), {"--table", "in.cxf", "-"}, "-", kSpectraTable},
+    {"Utf16WithMark", utf16LE(spectralDocument(kRootWithMoreAttributes)), {"--table", "in.cxf", "t.txt"}, "t.txt",
+     kSpectraTable},
+    {"DefaultNamespace",
+     spectralDocument("<CxF xmlns=\"" + kNamespace + "\">").replace("cc:", ""),
+     {"--table", "in.cxf", "t.txt"}, "t.txt", kSpectraTable},
+    {"Csv", spectralDocument(kRootWithMoreAttributes), {"in.cxf", "out.csv"}, "out.csv",
+     utf8File({"PANTONE Grey,49.50,0.00,0.00", "PANTONE Half,76.07,0.00,0.00", "PANTONE Written,50.5,-1,2"})},
+    {"SpecialColours", spectralDocument(kExactRoot), {"--form", "special", "in.cxf"}, "specialColors",
+     utf8File({"SPOTCOLOR_NAME:PANTONE Grey; D50_LAB:49.50,0.00,0.00", "SPOTCOLOR_NAME:PANTONE Half; D50_LAB:76.07,0.00,0.00",
+               "SPOTCOLOR_NAME:PANTONE Written; D50_LAB:50.5,-1,2"})},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CxfSpectraTest, testing::ValuesIn(kSpectraCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 struct FailureCase {
     const char *name;
     QByteArray input;
@@ -158,6 +237,14 @@ const FailureCase kFailureCases[] = {
      "characters."},
     {"DeepNestingInAValue", cxf(labObject("deep", deepNesting(100000), "2", "3"), kExactRoot), {"in.cxf", "-"}, 1,
      "pigmora-convert: in.cxf: line 8: object \"deep\": the L element is no value: it holds an element, not text"},
+    {"SpectrumTooShort",
+     spectralDocument(kRootWithMoreAttributes).replace(flatSpectrum("0.5", 15), flatSpectrum("0.5", 14)),
+     {"in.cxf", "out.csv"}, 1,
+     "pigmora-convert: in.cxf: line 9: object \"PANTONE Half\": spectrum covers 400\u2013660 nm; 400\u2013680 nm at "
+     "least is needed"},
+    {"SpectrumValueNotANumber", spectralDocument(kRootWithMoreAttributes).replace("0.18 0.18 ", "0.18 0.18x "),
+     {"--table", "in.cxf", "-"}, 1,
+     "pigmora-convert: in.cxf: line 6: object \"PANTONE Grey\": spectrum value \"0.18x\" is not a number"},
     {"TableWithAppend", cxf(kColours, kExactRoot), {"--table", "--append", "in.cxf", "t.txt"}, 2,
      "pigmora-convert: --table cannot be combined with --form or --append"},
     {"TableWithForm", cxf(kColours, kExactRoot), {"--table", "--form", "special", "in.cxf", "t.txt"}, 2,
@@ -188,20 +275,26 @@ TEST_F(CxfConvertTest, RealDocumentsReadAsDescribed)
 
     struct Expected {
         int exitCode;
-        int rows;                 // with exit 0
-        QByteArray firstRow;      // with exit 0 and rows
-        QByteArray failingObject; // with exit 1
+        int rows;             // with exit 0
+        QByteArray firstRow;  // with exit 0 and rows
+        QByteArray lastRow;   // with exit 0 and rows
+        QByteArray failure;   // with exit 1: what stderr says
     };
     // Keyed by the start of each file name, which tells the documents apart.
     const std::map<QString, Expected> expected = {
-        {"xrite-colorport-target-144", {0, 144, "1\t17.64167\t1.076669\t0.3338588", {}}},
-        {"unicode-names-lab", {0, 12, {}, {}}},
-        {"lab-delta-two", {0, 9, {}, {}}},
-        {"lab-five-geometry", {0, 5, {}, {}}},
-        {"root-tag-multiline-no-resources", {0, 0, {}, {}}},
-        {"spectral-only", {1, 0, {}, "Extreme Reflectance Sample"}},
-        {"named-objects-without-colorvalues", {1, 0, {}, "Reference Standard"}},
-        {"spectral-m0m1m2-plus-one-lab", {1, 0, {}, "Warm White (M0)"}},
+        {"xrite-colorport-target-144", {0, 144, "1\t17.64167\t1.076669\t0.3338588", {}, {}}},
+        {"unicode-names-lab", {0, 12, {}, {}, {}}},
+        {"lab-delta-two", {0, 9, {}, {}, {}}},
+        {"lab-five-geometry", {0, 5, {}, {}, {}}},
+        {"root-tag-multiline-no-resources", {0, 0, {}, {}, {}}},
+        {"spectral-only",
+         {1, 0, {}, {},
+          "object \"Extreme Reflectance Sample\": spectrum covers 360\u2013400 nm; 400\u2013680 nm at least is "
+          "needed"}},
+        {"named-objects-without-colorvalues", {1, 0, {}, {}, "object \"Reference Standard\" has no L value"}},
+        // Six spectra computed, the one Lab as written.
+        {"spectral-m0m1m2-plus-one-lab",
+         {0, 7, {}, "Sunset Orange (Lab)\t68.0\t43.0\t68.0", {}}},
     };
 
     const QStringList files = real.entryList({"*.cxf"}, QDir::Files, QDir::Name);
@@ -218,8 +311,7 @@ TEST_F(CxfConvertTest, RealDocumentsReadAsDescribed)
         EXPECT_EQ(result.exitCode, e.exitCode) << result.err.constData();
         EXPECT_FALSE(result.err.contains("neither")) << result.err.constData();
         if (e.exitCode != 0) {
-            EXPECT_TRUE(result.err.contains("object \"" + e.failingObject + "\" has no L value"))
-                << result.err.constData();
+            EXPECT_TRUE(result.err.contains(e.failure)) << result.err.constData();
             EXPECT_FALSE(QFile::exists(path("table.txt")));
             continue;
         }
@@ -234,6 +326,12 @@ TEST_F(CxfConvertTest, RealDocumentsReadAsDescribed)
         EXPECT_FALSE(bytes.contains('\r'));
         if (!e.firstRow.isEmpty() && !rows.isEmpty()) {
             EXPECT_EQ(rows.first(), e.firstRow);
+        }
+        if (!e.lastRow.isEmpty() && !rows.isEmpty()) {
+            EXPECT_EQ(rows.last(), e.lastRow);
+            for (const QByteArray &row : rows.mid(0, rows.size() - 1))
+                EXPECT_TRUE(QRegularExpression("^[^\t]+(\t-?\\d+\\.\\d\\d){3}$").match(QString::fromUtf8(row)).hasMatch())
+                    << row.constData();
         }
     }
 }
