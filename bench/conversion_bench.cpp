@@ -1,4 +1,5 @@
 // Load, classify, convert and save on a generated table of a million rows.
+#include "conversion/checks.h"
 #include "conversion/filekind.h"
 #include "conversion/linelist.h"
 #include "conversion/spotcolourfile.h"
@@ -70,6 +71,16 @@ void BM_Convert(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * table.count());
 }
 BENCHMARK(BM_Convert)->Arg(0)->Arg(1)->ArgNames({"special"})->Unit(benchmark::kMillisecond);
+
+// The checks beside the conversion: the window runs them on every open.
+void BM_Check(benchmark::State &state)
+{
+    const LineList table = LineList::fromFile(tablePath());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checkColourTable(table, OutputForm::Csv));
+    state.SetItemsProcessed(state.iterations() * table.count());
+}
+BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
 
 void BM_Save(benchmark::State &state)
 {

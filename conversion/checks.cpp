@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 
 namespace pigmora {
 
@@ -115,9 +116,17 @@ void mergeByRow(std::vector<Finding> &findings, std::vector<Finding> &&more)
 }
 
 class RowChecker {
+    struct Name {
+        std::size_t hash;
+        qsizetype row;
+    };
+
 public:
-    RowChecker(OutputForm form, const TableOrigin &origin, TableCheck &check)
-        : form_(form), origin_(origin), check_(check) {}
+    RowChecker(const LineList &table, OutputForm form, const TableOrigin &origin, TableCheck &check)
+        : table_(table), form_(form), origin_(origin), check_(check)
+    {
+        names_.reserve(std::size_t(table.count()));
+    }
 
     void checkRow(qsizetype row, const WordList &words)
     {
@@ -134,44 +143,9 @@ public:
         const QStringView name = words[0];
         if (form_ == OutputForm::Csv && name.contains(u','))
             add(QStringLiteral("name contains a comma: the CSV line gets extra fields"));
-        foldName(name, key_);
-        names_.push_back({qHash(key_), row, name});
+        remember(name);
     }
 
-    // Repeated names, found once every row is in: sorting by hash keeps a
-    // million names cheaper than a table of strings.
-    std::vector<Finding> repeatedNames()
-    {
-        std::sort(names_.begin(), names_.end(), [](const Name &a, const Name &b) {
-            return a.hash != b.hash ? a.hash < b.hash : a.row < b.row;
-        });
-        std::vector<Finding> found;
-        QString otherKey;
-        for (std::size_t group = 0; group < names_.size();) {
-            std::size_t end = group + 1;
-            while (end < names_.size() && names_[end].hash == names_[group].hash)
-                ++end;
-            // Within a group, each name's first row among the equal ones;
-            // the group is ordered by row and almost always holds one name.
-            for (std::size_t i = group + 1; i < end; ++i) {
-                foldName(names_[i].name, key_);
-                for (std::size_t j = group; j < i; ++j) {
-                    foldName(names_[j].name, otherKey);
-                    if (otherKey == key_) {
-                        found.push_back({names_[i].row, origin_.fileLine(names_[i].row),
-                                         QStringLiteral("same name as line %1")
-                                             .arg(origin_.fileLine(names_[j].row))});
-                        break;
-                    }
-                }
-            }
-            group = end;
-        }
-        std::sort(found.begin(), found.end(), rowBefore);
-        return found;
-    }
-
-private:
     void add(QString text) { check_.findings.push_back({row_, line_, std::move(text)}); }
 
     void checkValue(QStringView value, std::size_t index)
@@ -190,12 +164,79 @@ private:
                     .arg(kValueNames[index], trimBlanks(value), range.text));
     }
 
-    struct Name {
-        std::size_t hash;
-        qsizetype row;
-        QStringView name;
-    };
+    void remember(QStringView name)
+    {
+        foldName(name, key_);
+        names_.push_back({qHash(key_), row_});
+    }
 
+    // Rows whose names came before, in row order. The names are spread over
+    // buckets by the top bits of their hash, each bucket small enough to stay
+    // in the processor's cache while a table of its own finds equal hashes:
+    // a million names cost a few passes over memory and no string each. A
+    // name is read again from its row only when two hashes meet.
+    std::vector<Finding> repeatedNames()
+    {
+        constexpr int kBucketBits = 10;
+        constexpr std::size_t kBuckets = std::size_t(1) << kBucketBits;
+        const auto bucketOf = [](const Name &n) {
+            return n.hash >> (std::numeric_limits<std::size_t>::digits - kBucketBits);
+        };
+        std::vector<std::size_t> starts(kBuckets + 1, 0);
+        for (const Name &n : names_)
+            ++starts[bucketOf(n) + 1];
+        for (std::size_t b = 0; b < kBuckets; ++b)
+            starts[b + 1] += starts[b];
+        std::vector<Name> sorted(names_.size());
+        {
+            std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+            for (const Name &n : names_) // stable: each bucket stays in row order
+                sorted[next[bucketOf(n)]++] = n;
+        }
+
+        std::vector<Finding> found;
+        std::vector<const Name *> probe;
+        WordList words;
+        QString otherKey;
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            const std::size_t count = starts[b + 1] - starts[b];
+            std::size_t size = 16;
+            while (size < 2 * count)
+                size *= 2;
+            probe.assign(size, nullptr);
+            const std::size_t mask = size - 1;
+            for (std::size_t k = starts[b]; k < starts[b + 1]; ++k) {
+                const Name &n = sorted[k];
+                bool keyReady = false;
+                for (std::size_t i = n.hash & mask;; i = (i + 1) & mask) {
+                    if (!probe[i]) {
+                        probe[i] = &n;
+                        break;
+                    }
+                    if (probe[i]->hash != n.hash)
+                        continue;
+                    if (!keyReady) {
+                        SplitTextIntoWords(table_[n.row], words);
+                        foldName(words[0], key_);
+                        keyReady = true;
+                    }
+                    SplitTextIntoWords(table_[probe[i]->row], words);
+                    foldName(words[0], otherKey);
+                    if (otherKey == key_) {
+                        found.push_back({n.row, origin_.fileLine(n.row),
+                                         QStringLiteral("same name as line %1")
+                                             .arg(origin_.fileLine(probe[i]->row))});
+                        break;
+                    }
+                }
+            }
+        }
+        std::sort(found.begin(), found.end(), rowBefore);
+        return found;
+    }
+
+private:
+    const LineList &table_;
     OutputForm form_;
     const TableOrigin &origin_;
     TableCheck &check_;
@@ -292,7 +333,7 @@ TableCheck checkColourTable(const LineList &table, OutputForm form, const TableO
     const qsizetype count = table.count();
     qsizetype named = 0;
     {
-        RowChecker checker(form, origin, check);
+        RowChecker checker(table, form, origin, check);
         WordList words;
         for (qsizetype row = 1; row < count; ++row) {
             const QStringView text = table[row];

@@ -138,6 +138,22 @@ TEST(CheckColourTable, ConvertedRowsMatchTheConversionAndFindingsAreFoundByRow)
     EXPECT_FALSE(check.hasFindings(5));
 }
 
+TEST(CheckColourTable, RepeatedNamesAmongManyRowsNameTheFirstRow)
+{
+    // Enough names to spread over every bucket of the search.
+    QStringList rows{kHeader};
+    for (int i = 0; i < 20000; ++i)
+        rows.append(QStringLiteral("PANTONE %1 C\t1\t2\t3").arg(i));
+    rows.append("PANTONE 17 c\t1\t2\t3");     // line 20002
+    rows.append("PANTONE 19999 C\t1\t2\t3");  // line 20003
+    rows.append(" PANTONE 5 C\t1\t2\t3");     // not converted, not compared
+    rows.append("PANTONE 17 C \t1\t2\t3");    // line 20005
+    const TableCheck check = checkColourTable(LineList::fromLines(rows), OutputForm::Csv);
+    EXPECT_EQ(found(check), (std::vector<Expected>{{20002, "same name as line 19"},
+                                                   {20003, "same name as line 20001"},
+                                                   {20005, "same name as line 19"}}));
+}
+
 TEST(CheckColourTable, ChecksNeverChangeTheConversion)
 {
     const LineList table = LineList::fromLines(
