@@ -2,22 +2,40 @@
 #include "ui/lineview.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSizeGrip>
 #include <QStackedLayout>
+#include <QStringListModel>
+#include <QStyle>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 namespace pigmora::ui {
 
 LineMemo::LineMemo(bool readOnly, QWidget *parent)
     : QWidget(parent), readOnly_(readOnly), view_(new LineView(&lines_)),
-      stack_(new QStackedLayout(this))
+      stack_(new QStackedLayout), warningsLine_(new QPushButton(this))
 {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(stack_, 1);
+    column->addWidget(warningsLine_);
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->addWidget(view_);
+    warningsLine_->setObjectName(QStringLiteral("warningsLine"));
+    warningsLine_->setFlat(true);
+    warningsLine_->setFocusPolicy(Qt::NoFocus);
+    warningsLine_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    warningsLine_->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 6px;"));
+    warningsLine_->hide();
+    connect(warningsLine_, &QPushButton::clicked, this, [this] { showWarningsList(); });
     setFocusProxy(view_);
     view_->onEditRequest = [this](QEvent *event) { startEditing(event); };
 }
@@ -57,6 +75,7 @@ void LineMemo::clearLines()
 void LineMemo::setLines(LineList lines)
 {
     stopEditing();
+    setColourRows(nullptr, ColourRows::View::Table);
     lines_ = std::move(lines);
     view_->scrollToLine(0);
     view_->linesChanged();
@@ -84,6 +103,11 @@ void LineMemo::startEditing(QEvent *trigger)
         editor_ = new QPlainTextEdit;
         editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
         editor_->setReadOnly(readOnly_);
+        if (!view_->tabStops().isEmpty()) {
+            QTextOption option = editor_->document()->defaultTextOption();
+            option.setTabArray(view_->tabStops());
+            editor_->document()->setDefaultTextOption(option);
+        }
         if (sizeGrip_) {
             editor_->setCornerWidget(new QSizeGrip(editor_));
             editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -112,6 +136,81 @@ void LineMemo::startEditing(QEvent *trigger)
                        ushort(key->count()));
         QApplication::sendEvent(editor_, &copy);
     }
+}
+
+void LineMemo::setColourRows(SharedColourRows rows, ColourRows::View view)
+{
+    const std::size_t count = rows ? rows->check().findings.size() : 0;
+    view_->setColourRows(std::move(rows), view);
+    if (warningsPopup_)
+        warningsPopup_->hide();
+    warningsLine_->setText(count == 1 ? QStringLiteral("1 warning")
+                                      : QStringLiteral("%1 warnings").arg(count));
+    warningsLine_->setVisible(count > 0);
+}
+
+void LineMemo::setAlignColumns(bool align)
+{
+    view_->setAlignColumns(align);
+}
+
+QListView *LineMemo::warningsList() const
+{
+    return warningsPopup_ && warningsPopup_->isVisible() ? warningsListView_ : nullptr;
+}
+
+int LineMemo::firstVisibleLine() const
+{
+    return editor_ ? editor_->verticalScrollBar()->value() : view_->firstVisibleLine();
+}
+
+void LineMemo::showWarningsList()
+{
+    const SharedColourRows &rows = view_->colourRows();
+    if (!rows)
+        return;
+    if (!warningsPopup_) {
+        warningsPopup_ = new QFrame(this, Qt::Popup);
+        warningsPopup_->setFrameShape(QFrame::StyledPanel);
+        auto *layout = new QVBoxLayout(warningsPopup_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        warningsListView_ = new QListView(warningsPopup_);
+        warningsListView_->setObjectName(QStringLiteral("warningsList"));
+        warningsListView_->setUniformItemSizes(true);
+        warningsListView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        warningsListView_->setModel(new QStringListModel(warningsListView_));
+        layout->addWidget(warningsListView_);
+        const auto choose = [this](const QModelIndex &index) {
+            warningsPopup_->hide();
+            if (index.isValid() && std::size_t(index.row()) < listedFindings_.size())
+                scrollToViewLine(listedFindings_[std::size_t(index.row())].viewLine);
+        };
+        connect(warningsListView_, &QListView::clicked, this, choose);
+        connect(warningsListView_, &QListView::activated, this, choose);
+    }
+    listedFindings_ = rows->findings(view_->colourView());
+    QStringList texts;
+    texts.reserve(qsizetype(listedFindings_.size()));
+    for (const ViewFinding &finding : listedFindings_)
+        texts.append(finding.text);
+    static_cast<QStringListModel *>(warningsListView_->model())->setStringList(texts);
+    const int rowHeight = warningsListView_->fontMetrics().lineSpacing() + 4;
+    const int height = int(qMin<qsizetype>(texts.size(), 12)) * rowHeight + 6;
+    warningsPopup_->resize(width(), height);
+    warningsPopup_->move(warningsLine_->mapToGlobal(QPoint(0, -height)));
+    warningsPopup_->show();
+    warningsListView_->setCurrentIndex(warningsListView_->model()->index(0, 0));
+    warningsListView_->setFocus(Qt::PopupFocusReason);
+}
+
+void LineMemo::scrollToViewLine(qsizetype line)
+{
+    if (line < 0)
+        return;
+    if (editor_)
+        editor_->verticalScrollBar()->setValue(int(line));
+    else
+        view_->scrollToLine(int(line));
 }
 
 void LineMemo::stopEditing()

@@ -7,11 +7,16 @@
 // built the first time a person clicks or types in the view. Filling the view
 // again goes back to the cheap view.
 #include "conversion/linelist.h"
+#include "ui/colourrows.h"
 
 #include <QStringList>
 #include <QWidget>
+#include <vector>
 
+class QFrame;
+class QListView;
 class QPlainTextEdit;
+class QPushButton;
 class QStackedLayout;
 
 namespace pigmora::ui {
@@ -35,10 +40,24 @@ public:
     void showSizeGrip();
     // The text editor, or null while nobody has clicked or typed in the view.
     QPlainTextEdit *editor() const { return editor_; }
+    LineView *view() const { return view_; }
+
+    // The gutter's colours and the findings below the view, until the lines
+    // are set or cleared again; null for none.
+    void setColourRows(SharedColourRows rows, ColourRows::View view);
+    void setAlignColumns(bool align);
+    // "N warnings" below the view; a click lists them, choosing one scrolls
+    // to its line. Hidden without findings.
+    QPushButton *warningsLine() const { return warningsLine_; }
+    // The list of findings while it is shown, else null.
+    QListView *warningsList() const;
+    int firstVisibleLine() const;
 
 private:
     void startEditing(QEvent *trigger);
     void stopEditing();
+    void showWarningsList();
+    void scrollToViewLine(qsizetype line);
 
     bool readOnly_;
     bool sizeGrip_ = false;
@@ -46,6 +65,10 @@ private:
     LineView *view_;
     QPlainTextEdit *editor_ = nullptr;
     QStackedLayout *stack_;
+    QPushButton *warningsLine_;
+    QFrame *warningsPopup_ = nullptr;
+    QListView *warningsListView_ = nullptr;
+    std::vector<ViewFinding> listedFindings_;
 };
 
 } // namespace pigmora::ui

@@ -2,10 +2,19 @@
 // Shows a list of lines, painting only those in sight, so a view of a
 // hundred thousand lines costs no more than one of twenty. It does not edit:
 // a click or a key press in it is handed to onEditRequest.
+//
+// With colour rows it keeps a gutter left of the text: a swatch of each
+// converted row's colour (hatched when a value is not a number, a corner
+// mark when out of sRGB), a warning mark for rows with findings, and a
+// tooltip on hovering it. With aligned columns, tab stops fall after the
+// widest cell of each column, measured once when the lines are set.
 #include "conversion/linelist.h"
+#include "ui/colourrows.h"
 
 #include <QAbstractScrollArea>
+#include <QList>
 #include <functional>
+#include <vector>
 
 namespace pigmora::ui {
 
@@ -18,6 +27,16 @@ public:
     int firstVisibleLine() const;
     void scrollToLine(int line);
 
+    void setColourRows(SharedColourRows rows, ColourRows::View view);
+    const SharedColourRows &colourRows() const { return rows_; }
+    ColourRows::View colourView() const { return view_; }
+    void setAlignColumns(bool align);
+    // Tab stops in pixels from the text's left edge; empty unless aligned.
+    const QList<qreal> &tabStops() const { return tabStops_; }
+    int gutterWidth() const;
+    // The swatch square of a line in sight, in viewport coordinates.
+    QRect swatchRect(int line) const;
+
     std::function<void(QEvent *)> onEditRequest;
 
 protected:
@@ -25,15 +44,23 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     int visibleLineCount() const;
     void updateScrollBars();
+    void measureColumns();
+    void paintGutter(QPainter &painter, qsizetype line, int top, int lineHeight) const;
 
     const LineList *lines_;
     qsizetype longestLine_ = 0; // in characters, of the lines seen so far
     qsizetype linesMeasured_ = 0;
     int widestPainted_ = 0;     // in pixels
+    SharedColourRows rows_;
+    ColourRows::View view_ = ColourRows::View::Table;
+    bool alignColumns_ = false;
+    QList<qreal> tabStops_;
+    std::vector<float> charWidths_; // advance of each BMP character, measured when first met
 };
 
 } // namespace pigmora::ui

@@ -1,5 +1,7 @@
 #include "ui/unitPantoneTabbed.h"
+#include "conversion/checks.h"
 #include "conversion/cxf.h"
+#include "conversion/errors.h"
 #include "conversion/filekind.h"
 #include "conversion/spotcolourfile.h"
 #include "conversion/texts.h"
@@ -50,6 +52,7 @@ TTabbedForm::TTabbedForm(DialogSeam *seam, QWidget *parent)
 {
     setObjectName(QStringLiteral("TabbedForm"));
     createControls();
+    memoPantone->setAlignColumns(true);
     connectHandlers();
     guarded([this] { FormCreate(this); });
 }
@@ -76,6 +79,11 @@ void TTabbedForm::connectHandlers()
     connect(TabControl1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
         if (index == kBuildTab)
             guarded([this] { TabItem2Click(TabItem2); });
+    });
+    // Commas in names only matter to the CSV form.
+    connect(CheckBoxCSV, &QCheckBox::toggled, this, [this] {
+        if (!busy_ && !colourTable_.isEmpty())
+            checkColourTable();
     });
 }
 
@@ -217,7 +225,10 @@ void TTabbedForm::readCxF(const QString &path)
     RectangleProgress->show();
     labelPantoneFileName->hide();
     pumpEvents();
-    setColourTable(readCxFFile(XMLDocument_CxF.fileName, [this](int width) { showProgress(width); }));
+    TableOrigin origin{true, {}};
+    LineList table = readCxFFile(XMLDocument_CxF.fileName,
+                                 [this](int width) { showProgress(width); }, &origin.lines);
+    setColourTable(std::move(table), std::move(origin));
     RectangleProgress->resize(0, kProgressBar.height());
     RectangleProgress->hide();
 }
@@ -235,7 +246,9 @@ void TTabbedForm::buildWasatchTable()
     yieldProcessor();
 
     // The box is hidden while the run lasts, so one reading serves every row.
-    const OutputForm form = CheckBoxCSV->isChecked() ? OutputForm::Csv : OutputForm::SpecialColours;
+    const OutputForm form = chosenForm();
+    // The lines show their swatches as they arrive.
+    memoWasatchSpecialColors->setColourRows(colourRows_, ColourRows::View::Output);
     OutputBatch batch(memoWasatchSpecialColors);
     try {
         convertColourTable(
@@ -266,11 +279,26 @@ void TTabbedForm::saveSpecialColourFile()
     try {
         const QString path = dlgSaveWasatchColorFile.fileName;
         const LineList lines = memoWasatchSpecialColors->lineList();
+        // Names already in the file are found before the file is replaced.
+        SharedColourRows appended;
+        if (CheckBoxAppend->isChecked() && colourRows_ && QFileInfo(path).isFile()) {
+            try {
+                TableCheck check = colourRows_->check();
+                checkAgainstExistingFile(check, colourRows_->table(), colourRows_->origin(),
+                                         LineList::fromFile(path));
+                appended = std::make_shared<const ColourRows>(colourRows_->table(),
+                                                              colourRows_->origin(), std::move(check));
+            } catch (const pigmora::Error &) {
+                // The writer meets the same file and reports it.
+            }
+        }
         SpecialColourFileWriter writer(path, CheckBoxAppend->isChecked());
         for (qsizetype i = 0; i < lines.count(); ++i)
             writer.addLine(lines[i]);
         writer.commit();
         setLabelText(labelWasatchColorFile, path);
+        if (appended)
+            memoWasatchSpecialColors->setColourRows(appended, ColourRows::View::Output);
     } catch (...) {
         seam_->showMessage(this, MessageType::Error, outputFileErrorMessage());
     }
@@ -280,15 +308,31 @@ void TTabbedForm::saveSpecialColourFile()
     CheckBoxAppend->show();
 }
 
-void TTabbedForm::setColourTable(LineList table)
+void TTabbedForm::setColourTable(LineList table, TableOrigin origin)
 {
     colourTable_ = std::move(table);
+    tableOrigin_ = std::move(origin);
     memoPantone->setLines(colourTable_);
+    checkColourTable();
+}
+
+void TTabbedForm::checkColourTable()
+{
+    colourRows_ = std::make_shared<const ColourRows>(
+        colourTable_, tableOrigin_, pigmora::checkColourTable(colourTable_, chosenForm(), tableOrigin_));
+    memoPantone->setColourRows(colourRows_, ColourRows::View::Table);
+}
+
+OutputForm TTabbedForm::chosenForm() const
+{
+    return CheckBoxCSV->isChecked() ? OutputForm::Csv : OutputForm::SpecialColours;
 }
 
 void TTabbedForm::emptyTableView()
 {
     colourTable_ = LineList();
+    tableOrigin_ = TableOrigin();
+    colourRows_.reset();
     memoPantone->clearLines();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The main window: open a colour table, look at it, convert it in either
 // form, save or append the result.
+#include "conversion/checks.h"
 #include "conversion/linelist.h"
 #include "conversion/wasatch.h"
+#include "ui/colourrows.h"
 #include "ui/dialogs.h"
 
 #include <QString>
@@ -75,7 +77,10 @@ private:
     // Runs a handler; what it lets escape ends in the default error report.
     template <typename Handler> void guarded(Handler &&handler);
 
-    void setColourTable(pigmora::LineList table);
+    void setColourTable(pigmora::LineList table, pigmora::TableOrigin origin = {});
+    // The table's findings for the chosen form, in the table view's gutter.
+    void checkColourTable();
+    pigmora::OutputForm chosenForm() const;
     void emptyTableView();
     void setBuildTabLoaded(bool loaded);
     void showProgress(int width);
@@ -86,6 +91,8 @@ private:
     pigmora::ui::DialogSeam *seam_;
     pigmora::ui::AnchorKeeper *windowAnchors_ = nullptr;
     pigmora::LineList colourTable_;
+    pigmora::TableOrigin tableOrigin_;
+    pigmora::ui::SharedColourRows colourRows_;
     // A read or a conversion is running; clicks that reach Open or Convert
     // through the pumping inside it are ignored.
     bool busy_ = false;

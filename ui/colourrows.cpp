@@ -1,0 +1,117 @@
+#include "ui/colourrows.h"
+#include "colour/srgb.h"
+#include "conversion/wasatch.h"
+
+#include <algorithm>
+#include <array>
+
+namespace pigmora::ui {
+
+namespace {
+
+constexpr std::array<QStringView, 3> kValueNames = {u"L*", u"a*", u"b*"};
+
+// A minus sign reads better than a hyphen beside the other values.
+QString shownValue(QStringView value)
+{
+    QString text = value.trimmed().toString();
+    if (text.startsWith(u'-'))
+        text[0] = QChar(0x2212);
+    return text;
+}
+
+QString hexColour(const colour::Rgb8 &rgb)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(rgb[0], 2, 16, QLatin1Char('0'))
+        .arg(rgb[1], 2, 16, QLatin1Char('0'))
+        .arg(rgb[2], 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+} // namespace
+
+qsizetype ColourRows::rowOf(View view, qsizetype line) const
+{
+    if (line < 0)
+        return -1;
+    if (view == View::Output) {
+        const auto &rows = check_.convertedRows;
+        return std::size_t(line) < rows.size() ? rows[std::size_t(line)] : -1;
+    }
+    if (line == 0 || line >= table_.count() || !table_[line].startsWith(u"PANTONE"))
+        return -1;
+    return line;
+}
+
+Swatch ColourRows::swatch(View view, qsizetype line) const
+{
+    const qsizetype row = rowOf(view, line);
+    if (row < 0)
+        return {};
+    Swatch swatch;
+    swatch.warning = check_.hasFindings(row);
+    const std::optional<colour::Lab> lab = rowLab(table_[row]);
+    if (!lab) {
+        swatch.kind = Swatch::Hatched;
+        return swatch;
+    }
+    const colour::Rgb rgb = colour::srgbFromLab(*lab);
+    const colour::Rgb8 shown = colour::clippedRgb8(rgb);
+    swatch.kind = Swatch::Colour;
+    swatch.colour = QColor(shown[0], shown[1], shown[2]);
+    swatch.outOfGamut = !colour::inSrgbGamut(rgb);
+    return swatch;
+}
+
+QString ColourRows::toolTip(View view, qsizetype line) const
+{
+    const qsizetype row = rowOf(view, line);
+    if (row < 0)
+        return {};
+    WordList words;
+    SplitTextIntoWords(table_[row], words);
+    QStringList parts;
+    for (qsizetype i = 1; i < std::min<qsizetype>(words.size(), 4); ++i)
+        parts.append(kValueNames[std::size_t(i - 1)].toString() + u' ' + shownValue(words[i]));
+    QString text = parts.join(QStringLiteral("  "));
+    QStringList lines;
+    if (const std::optional<colour::Lab> lab = rowLab(words)) {
+        const colour::Rgb rgb = colour::srgbFromLab(*lab);
+        text += QStringLiteral("  \u2192  ") + hexColour(colour::clippedRgb8(rgb));
+        lines.append(text);
+        if (!colour::inSrgbGamut(rgb))
+            lines.append(QStringLiteral("outside sRGB: shown clipped"));
+    } else {
+        lines.append(text);
+    }
+    for (const Finding &finding : check_.findingsOf(row))
+        lines.append(finding.text);
+    return lines.join(u'\n');
+}
+
+std::vector<ViewFinding> ColourRows::findings(View view) const
+{
+    std::vector<ViewFinding> out;
+    out.reserve(check_.findings.size());
+    const auto &rows = check_.convertedRows;
+    for (const Finding &finding : check_.findings) {
+        ViewFinding shown;
+        if (finding.row >= 0) {
+            if (view == View::Table) {
+                shown.viewLine = finding.row;
+            } else {
+                const auto it = std::lower_bound(rows.begin(), rows.end(), finding.row);
+                if (it != rows.end() && *it == finding.row)
+                    shown.viewLine = it - rows.begin();
+            }
+            shown.text = QStringLiteral("line %1: %2").arg(finding.line).arg(finding.text);
+        } else {
+            shown.text = finding.text;
+        }
+        out.push_back(std::move(shown));
+    }
+    return out;
+}
+
+} // namespace pigmora::ui

@@ -1,0 +1,61 @@
+#pragma once
+// What the views' gutters show: each line's colour swatch, its findings and
+// the text of its tooltip. The table view shows the colour table line for
+// line; the output view shows the converted rows, its n-th line coming from
+// the n-th converted row.
+#include "conversion/checks.h"
+#include "conversion/linelist.h"
+
+#include <QColor>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace pigmora::ui {
+
+struct Swatch {
+    enum Kind {
+        None,    // the line is no converted row
+        Colour,  // colour holds the display colour, clipped when out of gamut
+        Hatched, // a value is not a number
+    };
+    Kind kind = None;
+    QColor colour;
+    bool outOfGamut = false;
+    bool warning = false; // the row has findings
+};
+
+// A finding as a view lists it: the view line to scroll to (-1 for the
+// whole table) and the text shown, "line N: TEXT" or TEXT.
+struct ViewFinding {
+    qsizetype viewLine = -1;
+    QString text;
+};
+
+class ColourRows {
+public:
+    enum class View { Table, Output };
+
+    ColourRows(LineList table, TableOrigin origin, TableCheck check)
+        : table_(std::move(table)), origin_(std::move(origin)), check_(std::move(check)) {}
+
+    const LineList &table() const { return table_; }
+    const TableOrigin &origin() const { return origin_; }
+    const TableCheck &check() const { return check_; }
+
+    // The table row behind a view line, or -1.
+    qsizetype rowOf(View view, qsizetype line) const;
+    Swatch swatch(View view, qsizetype line) const;
+    // Empty when the line is no converted row.
+    QString toolTip(View view, qsizetype line) const;
+    std::vector<ViewFinding> findings(View view) const;
+
+private:
+    LineList table_;
+    TableOrigin origin_;
+    TableCheck check_;
+};
+
+using SharedColourRows = std::shared_ptr<const ColourRows>;
+
+} // namespace pigmora::ui
