@@ -116,11 +116,6 @@ void mergeByRow(std::vector<Finding> &findings, std::vector<Finding> &&more)
 }
 
 class RowChecker {
-    struct Name {
-        std::size_t hash;
-        qsizetype row;
-    };
-
 public:
     RowChecker(const LineList &table, OutputForm form, const TableOrigin &origin, TableCheck &check)
         : table_(table), form_(form), origin_(origin), check_(check)
@@ -167,69 +162,45 @@ public:
     void remember(QStringView name)
     {
         foldName(name, key_);
-        names_.push_back({qHash(key_), row_});
+        // A 32-bit hash beside a 32-bit row index sorts as one number: equal
+        // hashes meet, each group in row order. Rows past 32 bits are left
+        // out rather than mistaken for others.
+        if (row_ <= qsizetype(std::numeric_limits<quint32>::max()))
+            names_.push_back(quint64(quint32(qHash(key_))) << 32 | quint64(row_));
     }
 
-    // Rows whose names came before, in row order. The names are spread over
-    // buckets by the top bits of their hash, each bucket small enough to stay
-    // in the processor's cache while a table of its own finds equal hashes:
-    // a million names cost a few passes over memory and no string each. A
+    // Rows whose names came before, in row order. Sorting one small number
+    // per name keeps a million names to little memory and no string each; a
     // name is read again from its row only when two hashes meet.
     std::vector<Finding> repeatedNames()
     {
-        constexpr int kBucketBits = 10;
-        constexpr std::size_t kBuckets = std::size_t(1) << kBucketBits;
-        const auto bucketOf = [](const Name &n) {
-            return n.hash >> (std::numeric_limits<std::size_t>::digits - kBucketBits);
-        };
-        std::vector<std::size_t> starts(kBuckets + 1, 0);
-        for (const Name &n : names_)
-            ++starts[bucketOf(n) + 1];
-        for (std::size_t b = 0; b < kBuckets; ++b)
-            starts[b + 1] += starts[b];
-        std::vector<Name> sorted(names_.size());
-        {
-            std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-            for (const Name &n : names_) // stable: each bucket stays in row order
-                sorted[next[bucketOf(n)]++] = n;
-        }
-
+        std::sort(names_.begin(), names_.end());
         std::vector<Finding> found;
-        std::vector<const Name *> probe;
         WordList words;
         QString otherKey;
-        for (std::size_t b = 0; b < kBuckets; ++b) {
-            const std::size_t count = starts[b + 1] - starts[b];
-            std::size_t size = 16;
-            while (size < 2 * count)
-                size *= 2;
-            probe.assign(size, nullptr);
-            const std::size_t mask = size - 1;
-            for (std::size_t k = starts[b]; k < starts[b + 1]; ++k) {
-                const Name &n = sorted[k];
-                bool keyReady = false;
-                for (std::size_t i = n.hash & mask;; i = (i + 1) & mask) {
-                    if (!probe[i]) {
-                        probe[i] = &n;
-                        break;
-                    }
-                    if (probe[i]->hash != n.hash)
-                        continue;
-                    if (!keyReady) {
-                        SplitTextIntoWords(table_[n.row], words);
-                        foldName(words[0], key_);
-                        keyReady = true;
-                    }
-                    SplitTextIntoWords(table_[probe[i]->row], words);
+        const auto hashOf = [](quint64 n) { return n >> 32; };
+        const auto rowOf = [](quint64 n) { return qsizetype(n & 0xFFFFFFFFu); };
+        for (std::size_t group = 0; group < names_.size();) {
+            std::size_t end = group + 1;
+            while (end < names_.size() && hashOf(names_[end]) == hashOf(names_[group]))
+                ++end;
+            for (std::size_t i = group + 1; i < end; ++i) {
+                const qsizetype row = rowOf(names_[i]);
+                SplitTextIntoWords(table_[row], words);
+                foldName(words[0], key_);
+                for (std::size_t j = group; j < i; ++j) {
+                    const qsizetype earlier = rowOf(names_[j]);
+                    SplitTextIntoWords(table_[earlier], words);
                     foldName(words[0], otherKey);
                     if (otherKey == key_) {
-                        found.push_back({n.row, origin_.fileLine(n.row),
+                        found.push_back({row, origin_.fileLine(row),
                                          QStringLiteral("same name as line %1")
-                                             .arg(origin_.fileLine(probe[i]->row))});
+                                             .arg(origin_.fileLine(earlier))});
                         break;
                     }
                 }
             }
+            group = end;
         }
         std::sort(found.begin(), found.end(), rowBefore);
         return found;
@@ -240,7 +211,7 @@ private:
     OutputForm form_;
     const TableOrigin &origin_;
     TableCheck &check_;
-    std::vector<Name> names_;
+    std::vector<quint64> names_;
     QString key_;
     qsizetype row_ = 0;
     qint64 line_ = 0;
@@ -277,35 +248,45 @@ std::span<const Finding> TableCheck::findingsOf(qsizetype row) const
 std::optional<double> plainDecimal(QStringView text)
 {
     text = trimBlanks(text);
-    // Longer than any Lab value needs; keeps the copy below on the stack.
-    constexpr qsizetype kMaxLength = 64;
-    if (text.isEmpty() || text.size() > kMaxLength)
+    if (text.isEmpty())
         return std::nullopt;
-    char ascii[kMaxLength];
-    qsizetype start = 0;
-    if (text.front() == u'+' || text.front() == u'-')
-        start = 1;
-    int digits = 0;
-    int points = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const bool negative = text.front() == u'-';
+    const qsizetype start = (negative || text.front() == u'+') ? 1 : 0;
+    // Up to 19 digits fit a 64-bit integer; Lab values have a handful.
+    std::uint64_t digits = 0;
+    int digitCount = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    for (qsizetype i = start; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9')
-            ++digits;
-        else if (c == u'.')
-            ++points;
-        else if (i >= start)
+        if (c >= u'0' && c <= u'9') {
+            if (digitCount < 19)
+                digits = digits * 10 + (c - u'0');
+            ++digitCount;
+            if (point)
+                ++fractionDigits;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
             return std::nullopt;
-        ascii[i] = char(c);
+        }
     }
-    if (digits == 0 || points > 1)
+    if (digitCount == 0)
         return std::nullopt;
-    // from_chars takes no plus sign.
-    const char *begin = ascii + (text.front() == u'+' ? 1 : 0);
+    // An integer and a power of ten both exact in a double give a correctly
+    // rounded quotient; longer numbers take the general route.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     double value = 0;
-    const auto [end, error] = std::from_chars(begin, ascii + text.size(), value);
-    if (error != std::errc() || end != ascii + text.size())
-        return std::nullopt;
-    return value;
+    if (digitCount <= 15 && fractionDigits <= 15) {
+        value = double(digits) / kPowersOfTen[fractionDigits];
+    } else {
+        const QByteArray ascii = text.sliced(start).toLatin1();
+        const auto [end, error] = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value);
+        if (error != std::errc() || end != ascii.constData() + ascii.size())
+            return std::nullopt;
+    }
+    return negative ? -value : value;
 }
 
 std::optional<colour::Lab> rowLab(const WordList &words)
@@ -331,6 +312,7 @@ TableCheck checkColourTable(const LineList &table, OutputForm form, const TableO
 {
     TableCheck check;
     const qsizetype count = table.count();
+    check.convertedRows.reserve(std::size_t(count));
     qsizetype named = 0;
     {
         RowChecker checker(table, form, origin, check);

@@ -39,7 +39,7 @@ qsizetype ColourRows::rowOf(View view, qsizetype line) const
         const auto &rows = check_.convertedRows;
         return std::size_t(line) < rows.size() ? rows[std::size_t(line)] : -1;
     }
-    if (line == 0 || line >= table_.count() || !table_[line].startsWith(u"PANTONE"))
+    if (line == 0 || line >= table_->count() || !(*table_)[line].startsWith(u"PANTONE"))
         return -1;
     return line;
 }
@@ -51,7 +51,7 @@ Swatch ColourRows::swatch(View view, qsizetype line) const
         return {};
     Swatch swatch;
     swatch.warning = check_.hasFindings(row);
-    const std::optional<colour::Lab> lab = rowLab(table_[row]);
+    const std::optional<colour::Lab> lab = rowLab((*table_)[row]);
     if (!lab) {
         swatch.kind = Swatch::Hatched;
         return swatch;
@@ -70,7 +70,7 @@ QString ColourRows::toolTip(View view, qsizetype line) const
     if (row < 0)
         return {};
     WordList words;
-    SplitTextIntoWords(table_[row], words);
+    SplitTextIntoWords((*table_)[row], words);
     QStringList parts;
     for (qsizetype i = 1; i < std::min<qsizetype>(words.size(), 4); ++i)
         parts.append(kValueNames[std::size_t(i - 1)].toString() + u' ' + shownValue(words[i]));

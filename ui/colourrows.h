@@ -36,10 +36,12 @@ class ColourRows {
 public:
     enum class View { Table, Output };
 
-    ColourRows(LineList table, TableOrigin origin, TableCheck check)
+    // The table is shared, not copied: a long table's line index is large.
+    ColourRows(std::shared_ptr<const LineList> table, TableOrigin origin, TableCheck check)
         : table_(std::move(table)), origin_(std::move(origin)), check_(std::move(check)) {}
 
-    const LineList &table() const { return table_; }
+    const LineList &table() const { return *table_; }
+    const std::shared_ptr<const LineList> &sharedTable() const { return table_; }
     const TableOrigin &origin() const { return origin_; }
     const TableCheck &check() const { return check_; }
 
@@ -51,7 +53,7 @@ public:
     std::vector<ViewFinding> findings(View view) const;
 
 private:
-    LineList table_;
+    std::shared_ptr<const LineList> table_;
     TableOrigin origin_;
     TableCheck check_;
 };

@@ -70,7 +70,12 @@ void LineView::measureColumns()
     const QFontMetricsF metrics(font());
     std::vector<qreal> widths;
     for (qsizetype i = 0; i < lines_->count(); ++i) {
-        const QStringView line = (*lines_)[i];
+        QStringView line = (*lines_)[i];
+        // Only cells that a tab ends set a stop.
+        const qsizetype lastTab = line.lastIndexOf(u'\t');
+        if (lastTab < 0)
+            continue;
+        line = line.first(lastTab + 1);
         std::size_t column = 0;
         qreal width = 0;
         for (QChar c : line) {

@@ -82,7 +82,7 @@ void TTabbedForm::connectHandlers()
     });
     // Commas in names only matter to the CSV form.
     connect(CheckBoxCSV, &QCheckBox::toggled, this, [this] {
-        if (!busy_ && !colourTable_.isEmpty())
+        if (!busy_ && !colourTable_->isEmpty())
             checkColourTable();
     });
 }
@@ -161,7 +161,7 @@ void TTabbedForm::buttonConvertWasatchClick(QObject *)
 {
     if (busy_)
         return;
-    if (colourTable_.isEmpty()) {
+    if (colourTable_->isEmpty()) {
         seam_->showMessage(this, MessageType::Error, kPantoneFileNotSelected.toString());
         return;
     }
@@ -252,7 +252,7 @@ void TTabbedForm::buildWasatchTable()
     OutputBatch batch(memoWasatchSpecialColors);
     try {
         convertColourTable(
-            colourTable_, form, [&batch](QStringView line) { batch.add(line); },
+            *colourTable_, form, [&batch](QStringView line) { batch.add(line); },
             [this, &batch](int width) {
                 batch.flush();
                 showProgress(width);
@@ -286,7 +286,7 @@ void TTabbedForm::saveSpecialColourFile()
                 TableCheck check = colourRows_->check();
                 checkAgainstExistingFile(check, colourRows_->table(), colourRows_->origin(),
                                          LineList::fromFile(path));
-                appended = std::make_shared<const ColourRows>(colourRows_->table(),
+                appended = std::make_shared<const ColourRows>(colourRows_->sharedTable(),
                                                               colourRows_->origin(), std::move(check));
             } catch (const pigmora::Error &) {
                 // The writer meets the same file and reports it.
@@ -310,16 +310,16 @@ void TTabbedForm::saveSpecialColourFile()
 
 void TTabbedForm::setColourTable(LineList table, TableOrigin origin)
 {
-    colourTable_ = std::move(table);
+    colourTable_ = std::make_shared<const LineList>(std::move(table));
     tableOrigin_ = std::move(origin);
-    memoPantone->setLines(colourTable_);
+    memoPantone->setLines(*colourTable_);
     checkColourTable();
 }
 
 void TTabbedForm::checkColourTable()
 {
     colourRows_ = std::make_shared<const ColourRows>(
-        colourTable_, tableOrigin_, pigmora::checkColourTable(colourTable_, chosenForm(), tableOrigin_));
+        colourTable_, tableOrigin_, pigmora::checkColourTable(*colourTable_, chosenForm(), tableOrigin_));
     memoPantone->setColourRows(colourRows_, ColourRows::View::Table);
 }
 
@@ -330,7 +330,7 @@ OutputForm TTabbedForm::chosenForm() const
 
 void TTabbedForm::emptyTableView()
 {
-    colourTable_ = LineList();
+    colourTable_ = std::make_shared<const LineList>();
     tableOrigin_ = TableOrigin();
     colourRows_.reset();
     memoPantone->clearLines();

@@ -66,7 +66,7 @@ public:
     void buildWasatchTable();
 
     // The colour table the table view shows.
-    const pigmora::LineList &colourTable() const { return colourTable_; }
+    const pigmora::LineList &colourTable() const { return *colourTable_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -90,7 +90,8 @@ private:
     std::unique_ptr<pigmora::ui::DialogSeam> ownSeam_;
     pigmora::ui::DialogSeam *seam_;
     pigmora::ui::AnchorKeeper *windowAnchors_ = nullptr;
-    pigmora::LineList colourTable_;
+    // Shared with the views' colour rows, so a long table is not copied for them.
+    std::shared_ptr<const pigmora::LineList> colourTable_ = std::make_shared<const pigmora::LineList>();
     pigmora::TableOrigin tableOrigin_;
     pigmora::ui::SharedColourRows colourRows_;
     // A read or a conversion is running; clicks that reach Open or Convert
