@@ -166,7 +166,7 @@ TEST_F(CheckCliTest, CxfFindingsNameTheObjectsLine)
         "><cc:Resources><cc:ObjectCollection>\n"
         "<cc:Object Name=\"Grey\"><cc:ColorValues><cc:ColorCIELab>"
         "<cc:L>50</cc:L><cc:A>0</cc:A><cc:B>0</cc:B></cc:ColorCIELab></cc:ColorValues></cc:Object>\n"
-        "<cc:Object Name=\"PANTONE 1 C\">\n"
+        "<cc:Object\n   Name=\"PANTONE 1 C\">\n"
         "  <cc:ColorValues><cc:ColorCIELab><cc:L>50,5</cc:L><cc:A>0</cc:A><cc:B>0</cc:B>"
         "</cc:ColorCIELab></cc:ColorValues></cc:Object>\n"
         "</cc:ObjectCollection></cc:Resources></cc:CxF>\n";
@@ -177,6 +177,7 @@ TEST_F(CheckCliTest, CxfFindingsNameTheObjectsLine)
               "pigmora-convert: warning: in.cxf: 1 of 2 colours skipped: its name does not begin "
               "with \"PANTONE\"\n"
               "pigmora-convert: warning: in.cxf: line 5: L* \"50,5\" is not a number (decimal comma?)\n");
+    // The start tag begins on line 5 and ends on line 6.
     EXPECT_EQ(result.out, "Line\tName\tL*\ta*\tb*\tsRGB\tGamut\tWarnings\n"
                           "5\tPANTONE 1 C\t50,5\t0\t0\t\t\tL* \"50,5\" is not a number (decimal comma?)\n");
 }
