@@ -5,17 +5,22 @@
 #include "ui/scriptedseam.h"
 #include "ui/tabcontrol.h"
 #include "ui/unitPantoneTabbed.h"
+#include "ui/windowsettings.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // Whatever the window remembers stays out of the person's own settings.
+    const QTemporaryDir settings;
+    pigmora::ui::keepSettingsIn(settings.path());
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() != 3) {
         std::fputs("usage: pigmora-screenshot TABLE OUTDIR\n", stderr);

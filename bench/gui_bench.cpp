@@ -4,12 +4,14 @@
 #include "ui/linememo.h"
 #include "ui/scriptedseam.h"
 #include "ui/unitPantoneTabbed.h"
+#include "ui/windowsettings.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -18,6 +20,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // Whatever the window remembers stays out of the person's own settings.
+    const QTemporaryDir settings;
+    pigmora::ui::keepSettingsIn(settings.path());
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() != 3) {
         std::fputs("usage: pigmora_gui_bench TABLE OUTDIR\n", stderr);

@@ -216,10 +216,9 @@ std::optional<LineList> readColourTable(const Options &options, TableOrigin &ori
 int shortRow(const Options &options, const ShortRowError &e)
 {
     endProgressLine(options);
+    // One arg() for all three: a file name holding "%2" stays as it is.
     printError(QStringLiteral("%1: line %2: %3 (a PANTONE row needs four tab-separated fields)")
-                   .arg(inputName(options))
-                   .arg(e.tableLine() + 1)
-                   .arg(e.message()));
+                   .arg(inputName(options), QString::number(e.tableLine() + 1), e.message()));
     return kInputProblem;
 }
 

@@ -398,11 +398,20 @@ private:
 } // namespace
 
 LineList readCxF(QStringView documentText, const ProgressCallback &progress,
-                 std::vector<qint64> *objectLines)
+                 std::vector<qint64> *objectLines, const ProgressCallback &parsing)
 {
+    XmlReadProgress parsed;
+    int width = 0;
+    if (parsing) {
+        parsed = [&](qsizetype read) {
+            const int now = ProgressStepper::barWidth(read, documentText.size());
+            if (now > width)
+                parsing(width = now);
+        };
+    }
     XmlTree tree;
     try {
-        tree = XmlTree::parse(documentText, {keepLookupPaths, kKeptAttributes});
+        tree = XmlTree::parse(documentText, {keepLookupPaths, kKeptAttributes}, parsed);
     } catch (const XmlError &e) {
         throw CxfReadError(e.message());
     }
@@ -438,10 +447,10 @@ LineList readCxF(QStringView documentText, const ProgressCallback &progress,
 }
 
 LineList readCxFFile(const QString &path, const ProgressCallback &progress,
-                     std::vector<qint64> *objectLines)
+                     std::vector<qint64> *objectLines, const ProgressCallback &parsing)
 {
     LineList file = LineList::fromFile(path);
-    return readCxF(file.loadedText(), progress, objectLines);
+    return readCxF(file.loadedText(), progress, objectLines, parsing);
 }
 
 bool isCxf3Document(QStringView documentText)

@@ -38,12 +38,16 @@ public:
 // objectLines, when given, receives one entry per table line: 0 for the
 // header, then the document line (from 1) where the start tag of each row's
 // object begins.
+// parsing, when given, hears first the bar's width by the share of the
+// document parsed (each time it grows), so a large document's bar moves
+// before the collection's steps begin.
 LineList readCxF(QStringView documentText, const ProgressCallback &progress = {},
-                 std::vector<qint64> *objectLines = nullptr);
+                 std::vector<qint64> *objectLines = nullptr, const ProgressCallback &parsing = {});
 
 // Loads the file afresh with the line-list rules, then reads it.
 LineList readCxFFile(const QString &path, const ProgressCallback &progress = {},
-                     std::vector<qint64> *objectLines = nullptr);
+                     std::vector<qint64> *objectLines = nullptr,
+                     const ProgressCallback &parsing = {});
 
 // Whether the document element is CxF in the CxF3-core namespace (compared
 // ignoring ASCII case). Reads no further than the first start tag.

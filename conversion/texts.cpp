@@ -26,4 +26,11 @@ QString outputFileErrorMessage()
     return assistanceMessage(u"Wasatch Special Color (output) file error.");
 }
 
+QString notATableMessage(const QString &fileName)
+{
+    return QStringLiteral("\"%1\" is neither a PANTONE text table (a header line Name, L*, a*, b* "
+                          "separated by tabs) nor a CxF3 document.")
+        .arg(fileName);
+}
+
 } // namespace pigmora

@@ -15,6 +15,8 @@ QString versionString();
 QString inputFileErrorMessage();   // "Pantone (input) file error." ...
 QString outputFileErrorMessage();  // "Wasatch Special Color (output) file error." ...
 inline constexpr QStringView kPantoneFileNotSelected = u"PANTONE file not selected";
+// "\"notes.txt\" is neither a PANTONE text table (...) nor a CxF3 document."
+QString notATableMessage(const QString &fileName);
 
 // Header line of a PANTONE text table: Name, L*, a*, b* separated by TAB.
 inline constexpr QStringView kHeaderLine = u"Name\tL*\ta*\tb*";

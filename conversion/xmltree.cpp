@@ -197,11 +197,14 @@ XmlError::XmlError(QString reason, qint64 line, qint64 column)
 
 // ---------------------------------------------------------------------------
 
-XmlTextFeeder::XmlTextFeeder(QStringView text, QXmlStreamReader &reader)
-    : rest_(text), reader_(reader) {}
+XmlTextFeeder::XmlTextFeeder(QStringView text, QXmlStreamReader &reader, XmlReadProgress progress)
+    : rest_(text), reader_(reader), progress_(std::move(progress)), size_(text.size()) {}
 
 void XmlTextFeeder::feedPiece()
 {
+    // The reader asks for more once it has read everything fed so far.
+    if (progress_)
+        progress_(size_ - rest_.size());
     qsizetype size = std::min(kFeedPiece, rest_.size());
     // Never split a surrogate pair: each piece is encoded on its own.
     if (size < rest_.size() && rest_[size - 1].isHighSurrogate())
@@ -233,8 +236,9 @@ void XmlTextFeeder::feedRest()
 
 class XmlTree::Builder {
 public:
-    Builder(XmlTree &tree, QStringView text, const XmlTreeFilter &filter)
-        : tree_(tree), text_(text), filter_(filter), feeder_(text, reader_),
+    Builder(XmlTree &tree, QStringView text, const XmlTreeFilter &filter,
+            const XmlReadProgress &progress)
+        : tree_(tree), text_(text), filter_(filter), feeder_(text, reader_, progress),
           storedLimit_(text.size() + std::max(kMinEntityExpansion, text.size()))
     {
     }
@@ -477,10 +481,10 @@ private:
 
 // ---------------------------------------------------------------------------
 
-XmlTree XmlTree::parse(QStringView text, const XmlTreeFilter &filter)
+XmlTree XmlTree::parse(QStringView text, const XmlTreeFilter &filter, const XmlReadProgress &progress)
 {
     XmlTree tree;
-    Builder(tree, text, filter).run();
+    Builder(tree, text, filter, progress).run();
     return tree;
 }
 

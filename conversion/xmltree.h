@@ -60,6 +60,9 @@ enum XmlKeep : quint8 {
     XmlKeepFlags = 0xFF         // the bits above are the filter's own
 };
 
+// Told, as the parse moves on, how many characters of the text it has read.
+using XmlReadProgress = std::function<void(qsizetype charactersRead)>;
+
 struct XmlTreeFilter {
     // Called for each kept element, the document element at depth 0 (whose
     // parent's value is XmlKeepChildren). A filter may mark the value it
@@ -79,7 +82,8 @@ public:
 
     // The whole text is parsed; without a filter every node is kept.
     // Throws XmlError.
-    static XmlTree parse(QStringView text, const XmlTreeFilter &filter = {});
+    static XmlTree parse(QStringView text, const XmlTreeFilter &filter = {},
+                         const XmlReadProgress &progress = {});
 
     // The last element at the top level; kNoNode when there is none.
     Node documentElement() const;
@@ -165,7 +169,7 @@ inline constexpr qsizetype kMinEntityExpansion = qsizetype(1) << 20;
 // the text is already decoded.
 class XmlTextFeeder {
 public:
-    XmlTextFeeder(QStringView text, QXmlStreamReader &reader);
+    XmlTextFeeder(QStringView text, QXmlStreamReader &reader, XmlReadProgress progress = {});
     // The next token; more text is fed whenever the reader runs dry.
     QXmlStreamReader::TokenType readNext();
     // Feeds everything left. Must be called once the document element has
@@ -178,6 +182,8 @@ private:
 
     QStringView rest_;
     QXmlStreamReader &reader_;
+    XmlReadProgress progress_;
+    qsizetype size_;
 };
 
 } // namespace pigmora

@@ -1,7 +1,8 @@
 #include "ui/dialogs.h"
-#include "app/browse.h"
+#include "ui/browse.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -23,19 +24,28 @@ QString toQtNameFilters(const QString &pairs)
 
 bool OpenFileDialog::execute(DialogSeam &seam, QWidget *parent)
 {
-    const std::optional<QString> chosen = seam.chooseFileToOpen(parent, toQtNameFilters(filter));
+    FileRequest request;
+    request.folder = initialDir;
+    request.nameFilters = toQtNameFilters(filter);
+    const std::optional<QString> chosen = seam.chooseFileToOpen(parent, request);
     if (!chosen)
         return false;
     fileName = *chosen;
+    initialDir = QFileInfo(fileName).absolutePath();
     return true;
 }
 
 bool SaveFileDialog::execute(DialogSeam &seam, QWidget *parent)
 {
-    const std::optional<QString> chosen = seam.chooseFileToSave(parent, fileName);
+    FileRequest request;
+    request.folder = initialDir;
+    request.proposedName = fileName;
+    request.confirmOverwrite = confirmOverwrite;
+    const std::optional<QString> chosen = seam.chooseFileToSave(parent, request);
     if (!chosen)
         return false;
     fileName = *chosen;
+    initialDir = QFileInfo(fileName).absolutePath();
     return true;
 }
 
@@ -50,21 +60,22 @@ std::optional<QString> chosenFile(QFileDialog &dialog)
 
 } // namespace
 
-std::optional<QString> QtDialogSeam::chooseFileToOpen(QWidget *parent, const QString &nameFilters)
+std::optional<QString> QtDialogSeam::chooseFileToOpen(QWidget *parent, const FileRequest &request)
 {
-    QFileDialog dialog(parent);
+    QFileDialog dialog(parent, QString(), request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(nameFilters);
+    dialog.setNameFilter(request.nameFilters);
     return chosenFile(dialog);
 }
 
-std::optional<QString> QtDialogSeam::chooseFileToSave(QWidget *parent, const QString &proposedName)
+std::optional<QString> QtDialogSeam::chooseFileToSave(QWidget *parent, const FileRequest &request)
 {
-    QFileDialog dialog(parent);
+    QFileDialog dialog(parent, QString(), request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.selectFile(proposedName);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    dialog.selectFile(request.proposedName);
     return chosenFile(dialog);
 }
 
@@ -77,9 +88,9 @@ void QtDialogSeam::showMessage(QWidget *parent, MessageType type, const QString 
     box.exec();
 }
 
-void QtDialogSeam::openAddress(const QString &address)
+void QtDialogSeam::openAddress(const QString &address, std::function<void()> whenItFails)
 {
-    TMisc::Open(address);
+    TMisc::Open(address, std::move(whenItFails));
 }
 
 } // namespace pigmora::ui

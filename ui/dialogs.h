@@ -3,6 +3,7 @@
 // boxes) or leaves the program (the help address) goes through DialogSeam,
 // so tests can answer without one. QtDialogSeam is the real thing.
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -11,38 +12,52 @@ namespace pigmora::ui {
 
 enum class MessageType { Error, Information };
 
+// What a file dialog is asked to show.
+struct FileRequest {
+    QString folder;       // where it starts; empty: the platform's choice
+    QString nameFilters;  // open: "name (masks);;name (masks)"
+    QString proposedName; // save: a name, or a full path
+    // Save: ask before replacing an existing file. Not when the lines are
+    // added to it: that question would say the file is about to be lost.
+    bool confirmOverwrite = true;
+};
+
 class DialogSeam {
 public:
     virtual ~DialogSeam() = default;
     // The full path of the chosen file, or nothing when cancelled.
-    virtual std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &nameFilters) = 0;
-    virtual std::optional<QString> chooseFileToSave(QWidget *parent, const QString &proposedName) = 0;
+    virtual std::optional<QString> chooseFileToOpen(QWidget *parent, const FileRequest &request) = 0;
+    virtual std::optional<QString> chooseFileToSave(QWidget *parent, const FileRequest &request) = 0;
     // Returns when the person has closed the box. Lines of text are CR-separated.
     virtual void showMessage(QWidget *parent, MessageType type, const QString &text) = 0;
-    virtual void openAddress(const QString &address) = 0;
+    // Returns at once; whenItFails runs later if nothing could show the address.
+    virtual void openAddress(const QString &address, std::function<void()> whenItFails) = 0;
 };
 
 class QtDialogSeam final : public DialogSeam {
 public:
-    std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &nameFilters) override;
-    std::optional<QString> chooseFileToSave(QWidget *parent, const QString &proposedName) override;
+    std::optional<QString> chooseFileToOpen(QWidget *parent, const FileRequest &request) override;
+    std::optional<QString> chooseFileToSave(QWidget *parent, const FileRequest &request) override;
     void showMessage(QWidget *parent, MessageType type, const QString &text) override;
-    void openAddress(const QString &address) override;
+    void openAddress(const QString &address, std::function<void()> whenItFails) override;
 };
 
 // The box's title for its type: "Error" or "Information".
 QString messageTitle(MessageType type);
 
-// A dialog the window keeps as a control: remembers its file name, like the
-// person would expect from one dialog shown again and again.
+// A dialog the window keeps as a control: remembers its file name and
+// folder, like the person would expect from one dialog shown again and again.
 struct OpenFileDialog {
-    QString filter;   // "name|mask|name|mask..." pairs
-    QString fileName; // full path after a completed dialog
+    QString filter;     // "name|mask|name|mask..." pairs
+    QString fileName;   // full path after a completed dialog
+    QString initialDir; // where it starts; the chosen file's folder afterwards
     bool execute(DialogSeam &seam, QWidget *parent);
 };
 
 struct SaveFileDialog {
-    QString fileName; // proposed name before, full path after a completed dialog
+    QString fileName;   // proposed name before, full path after a completed dialog
+    QString initialDir; // where it starts; the chosen file's folder afterwards
+    bool confirmOverwrite = true;
     bool execute(DialogSeam &seam, QWidget *parent);
 };
 

@@ -17,6 +17,8 @@ inline constexpr QRect kConvertButton(16, 16, 153, 22);
 inline constexpr QRect kCsvBox(189, 16, 159, 19);
 inline constexpr QRect kAppendBox(362, 16, 72, 19);
 inline constexpr int kAppendBoxHoverWidth = 300;
+// The least room between a control and the window's right edge.
+inline constexpr int kEdgeMargin = 8;
 inline constexpr QPoint kWasatchColorFileLabel(188, 35);
 inline constexpr QRect kProgressBar(176, 112, 400, 25);
 inline constexpr int kTabIconSize = 64;
@@ -33,6 +35,7 @@ inline constexpr auto kToolBarHint = u"Converts a PANTONE Color Table to a CSV f
 inline constexpr auto kCsvBoxHint = u"Uncheck for Wasatch Version 7.1 and below";
 inline constexpr auto kAppendText = u"Append";
 inline constexpr auto kAppendHoverText = u"Check to add data to an existing file";
-inline constexpr auto kOpenDialogFilter = u"cxf|*.cxf|txt|*.txt|*|*";
+// Both kinds of table first, so a .txt table is not hidden behind a filter.
+inline constexpr auto kOpenDialogFilter = u"Colour tables|*.cxf *.txt|cxf|*.cxf|txt|*.txt|All files|*";
 
 } // namespace pigmora::ui::design

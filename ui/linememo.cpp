@@ -13,6 +13,7 @@
 #include <QStackedLayout>
 #include <QStringListModel>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -83,7 +84,19 @@ void LineMemo::setLines(LineList lines)
 
 void LineMemo::appendLines(const LineList &lines)
 {
-    stopEditing();
+    if (editor_) {
+        // The person is working in the editor: what they typed stays, and
+        // the new lines go after it without moving their cursor.
+        if (lines.isEmpty())
+            return;
+        QTextDocument *document = editor_->document();
+        QString added = document->isEmpty() ? QString() : QStringLiteral("\n");
+        added += lines.join(u'\n');
+        QTextCursor end(document);
+        end.movePosition(QTextCursor::End);
+        end.insertText(added);
+        return;
+    }
     for (qsizetype i = 0; i < lines.count(); ++i)
         lines_.add(lines[i]);
     view_->linesChanged();
@@ -103,6 +116,8 @@ void LineMemo::startEditing(QEvent *trigger)
         editor_ = new QPlainTextEdit;
         editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
         editor_->setReadOnly(readOnly_);
+        // A file dropped here is a file to open, which the window does.
+        editor_->setAcceptDrops(false);
         if (!view_->tabStops().isEmpty()) {
             QTextOption option = editor_->document()->defaultTextOption();
             option.setTabArray(view_->tabStops());

@@ -5,7 +5,7 @@
 // The lines are shown by a LineView, which costs nothing per line; the text
 // editor that lets a person select, copy and (unless read-only) change them is
 // built the first time a person clicks or types in the view. Filling the view
-// again goes back to the cheap view.
+// again goes back to the cheap view; adding lines does not.
 #include "conversion/linelist.h"
 #include "ui/colourrows.h"
 
@@ -34,6 +34,7 @@ public:
     LineList lineList() const;
     void clearLines();
     void setLines(LineList lines);
+    // Adds lines at the end; in the editor, what the person typed stays.
     void appendLines(const LineList &lines);
 
     // A size grip in the corner between the scroll bars.

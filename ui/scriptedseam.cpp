@@ -16,17 +16,19 @@ std::optional<QString> next(std::deque<std::optional<QString>> &replies)
 }
 } // namespace
 
-std::optional<QString> ScriptedSeam::chooseFileToOpen(QWidget *, const QString &nameFilters)
+std::optional<QString> ScriptedSeam::chooseFileToOpen(QWidget *, const FileRequest &request)
 {
-    openFilters << nameFilters;
+    openFilters << request.nameFilters;
+    openRequests << request;
     if (whileOpenDialogShown)
         whileOpenDialogShown();
     return next(openReplies);
 }
 
-std::optional<QString> ScriptedSeam::chooseFileToSave(QWidget *, const QString &proposedName)
+std::optional<QString> ScriptedSeam::chooseFileToSave(QWidget *, const FileRequest &request)
 {
-    proposedSaveNames << proposedName;
+    proposedSaveNames << request.proposedName;
+    saveRequests << request;
     if (whileSaveDialogShown)
         whileSaveDialogShown();
     return next(saveReplies);
@@ -35,11 +37,15 @@ std::optional<QString> ScriptedSeam::chooseFileToSave(QWidget *, const QString &
 void ScriptedSeam::showMessage(QWidget *, MessageType type, const QString &text)
 {
     messages.append({type, text});
+    if (whenMessageShown)
+        whenMessageShown();
 }
 
-void ScriptedSeam::openAddress(const QString &address)
+void ScriptedSeam::openAddress(const QString &address, std::function<void()> whenItFails)
 {
     openedAddresses << address;
+    if (!addressesOpen && whenItFails)
+        whenItFails();
 }
 
 } // namespace pigmora::ui

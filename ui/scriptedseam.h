@@ -21,20 +21,27 @@ public:
     std::deque<std::optional<QString>> openReplies;
     std::deque<std::optional<QString>> saveReplies;
 
+    // Whether the desktop can show an address handed to openAddress.
+    bool addressesOpen = true;
+
     // What the window asked for.
     QStringList openFilters;
     QStringList proposedSaveNames;
+    QList<FileRequest> openRequests;
+    QList<FileRequest> saveRequests;
     QList<Message> messages;
     QStringList openedAddresses;
 
     // Run while a dialog is "open", as the person could act then.
     std::function<void()> whileOpenDialogShown;
     std::function<void()> whileSaveDialogShown;
+    // Run while a message box is "open".
+    std::function<void()> whenMessageShown;
 
-    std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &nameFilters) override;
-    std::optional<QString> chooseFileToSave(QWidget *parent, const QString &proposedName) override;
+    std::optional<QString> chooseFileToOpen(QWidget *parent, const FileRequest &request) override;
+    std::optional<QString> chooseFileToSave(QWidget *parent, const FileRequest &request) override;
     void showMessage(QWidget *parent, MessageType type, const QString &text) override;
-    void openAddress(const QString &address) override;
+    void openAddress(const QString &address, std::function<void()> whenItFails) override;
 };
 
 } // namespace pigmora::ui

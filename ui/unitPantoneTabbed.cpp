@@ -12,13 +12,25 @@
 #include "ui/outputbatch.h"
 #include "ui/pumping.h"
 #include "ui/tabcontrol.h"
+#include "ui/userguide.h"
+#include "ui/windowsettings.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMimeData>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QPushButton>
+#include <QShortcut>
+#include <QToolTip>
 
 using namespace pigmora;
 using namespace pigmora::ui;
@@ -44,6 +56,14 @@ private:
     bool &busy_;
 };
 
+// The one local file a drag carries, if it carries exactly one.
+std::optional<QString> draggedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls()[0].isLocalFile())
+        return std::nullopt;
+    return data->urls()[0].toLocalFile();
+}
+
 } // namespace
 
 TTabbedForm::TTabbedForm(DialogSeam *seam, QWidget *parent)
@@ -54,6 +74,8 @@ TTabbedForm::TTabbedForm(DialogSeam *seam, QWidget *parent)
     createControls();
     memoPantone->setAlignColumns(true);
     connectHandlers();
+    connectShortcuts();
+    restoreSettings();
     guarded([this] { FormCreate(this); });
 }
 
@@ -87,15 +109,114 @@ void TTabbedForm::connectHandlers()
     });
 }
 
+void TTabbedForm::connectShortcuts()
+{
+    const auto onKeys = [this](std::initializer_list<QKeySequence> keys, auto action) {
+        for (const QKeySequence &key : keys)
+            connect(new QShortcut(key, this), &QShortcut::activated, this, action);
+    };
+    onKeys({QKeySequence(Qt::Key_F1)}, [this] { btnHelp->click(); });
+    onKeys({QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] {
+        if (busy_)
+            return;
+        showPage(0);
+        btnOpenPantoneFile->click();
+    });
+    const auto step = [this](int by) {
+        const int count = TabControl1->tabBar()->count();
+        showPage((TabControl1->currentIndex() + by + count) % count);
+    };
+    onKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+           [step] { step(1); });
+    onKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+           [step] { step(-1); });
+}
+
+// Choosing the Build page from the keyboard is choosing it as a click does.
+void TTabbedForm::showPage(int index)
+{
+    if (!TabControl1->tabBar()->isTabEnabled(index))
+        return;
+    TabControl1->setCurrentIndex(index);
+    if (index == kBuildTab)
+        guarded([this] { TabItem2Click(TabItem2); });
+}
+
+void TTabbedForm::restoreSettings()
+{
+    const QSettings settings = openWindowSettings();
+    dlgOpenPantoneFile.initialDir = settings.value(QLatin1String(kOpenFolderKey)).toString();
+    dlgSaveWasatchColorFile.initialDir = settings.value(QLatin1String(kSaveFolderKey)).toString();
+    restoreGeometry(settings.value(QLatin1String(kGeometryKey)).toByteArray());
+}
+
+void TTabbedForm::rememberFolders()
+{
+    QSettings settings = openWindowSettings();
+    settings.setValue(QLatin1String(kOpenFolderKey), dlgOpenPantoneFile.initialDir);
+    settings.setValue(QLatin1String(kSaveFolderKey), dlgSaveWasatchColorFile.initialDir);
+}
+
+void TTabbedForm::closeEvent(QCloseEvent *event)
+{
+    openWindowSettings().setValue(QLatin1String(kGeometryKey), saveGeometry());
+    QWidget::closeEvent(event);
+}
+
+void TTabbedForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!busy_ && draggedFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TTabbedForm::dropEvent(QDropEvent *event)
+{
+    const std::optional<QString> file = draggedFile(event->mimeData());
+    if (busy_ || !file)
+        return;
+    event->acceptProposedAction();
+    // The drag ends first; the open workflow pumps events and may show a box.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path = *file] {
+            if (busy_)
+                return;
+            showPage(0);
+            guarded([this, &path] { openTable(path); });
+        },
+        Qt::QueuedConnection);
+}
+
 bool TTabbedForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == CheckBoxCSV || watched == CheckBoxAppend) {
-        if (event->type() == QEvent::Enter)
+        if (event->type() == QEvent::Enter) {
             guarded([this, watched] { CheckBoxAppendMouseEnter(watched); });
-        else if (event->type() == QEvent::Leave)
+        } else if (event->type() == QEvent::Leave) {
             guarded([this, watched] { CheckBoxAppendMouseLeave(watched); });
+        } else if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                || reason == Qt::ShortcutFocusReason)
+                showFocusHint(static_cast<QWidget *>(watched));
+        } else if (event->type() == QEvent::KeyRelease) {
+            // Releasing the key that brought the focus here would hide the hint.
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                showFocusHint(static_cast<QWidget *>(watched));
+        } else if (event->type() == QEvent::FocusOut) {
+            QToolTip::hideText();
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// What pointing at a box tells, told to a person who reached it by keyboard.
+void TTabbedForm::showFocusHint(QWidget *box)
+{
+    const QString hint = box == CheckBoxAppend ? QString::fromUtf16(kAppendHoverText) : box->toolTip();
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), hint, box);
 }
 
 void TTabbedForm::FormCreate(QObject *)
@@ -109,19 +230,28 @@ void TTabbedForm::FormCreate(QObject *)
 
 void TTabbedForm::btnOpenPantoneFileClick(QObject *)
 {
+    openTable(std::nullopt);
+}
+
+void TTabbedForm::openTable(const std::optional<QString> &dropped)
+{
     if (busy_)
         return;
     BusyScope busy(busy_);
     yieldProcessor();
+    QString unrecognised;
     try {
         emptyTableView();
         setBuildTabLoaded(false);
         pumpEvents();
-        if (!dlgOpenPantoneFile.execute(*seam_, this)) {
-            yieldProcessor();
-            return;
+        if (!dropped) {
+            if (!dlgOpenPantoneFile.execute(*seam_, this)) {
+                yieldProcessor();
+                return;
+            }
+            rememberFolders();
         }
-        const QString path = dlgOpenPantoneFile.fileName;
+        const QString path = dropped ? *dropped : dlgOpenPantoneFile.fileName;
         const QFileInfo file(path);
         QString kind; // stays empty when the file is gone by now
         if (file.exists() && !file.isDir()) {
@@ -137,6 +267,7 @@ void TTabbedForm::btnOpenPantoneFileClick(QObject *)
                 setLabelText(labelPantoneFileName, QString());
                 emptyTableView();
                 setBuildTabLoaded(false);
+                unrecognised = file.fileName();
             }
         }
         if (kind != Error_Type) {
@@ -147,6 +278,8 @@ void TTabbedForm::btnOpenPantoneFileClick(QObject *)
         yieldProcessor();
         labelPantoneFileName->show();
         RectangleProgress->hide();
+        if (!unrecognised.isNull())
+            seam_->showMessage(this, MessageType::Information, notATableMessage(unrecognised));
     } catch (...) {
         emptyTableView();
         TabControl1->tabBar()->setTabEnabled(kBuildTab, false);
@@ -171,12 +304,16 @@ void TTabbedForm::buttonConvertWasatchClick(QObject *)
     yieldProcessor();
     if (CheckBoxCSV->isChecked())
         dlgSaveWasatchColorFile.fileName = kCsvFileName.toString();
+    // A click on the Build tab hides the bar for this run only.
+    const auto forgetDismissal = qScopeGuard([this] { barDismissed_ = false; });
     buildWasatchTable();
 }
 
 void TTabbedForm::TabItem2Click(QObject *)
 {
     RectangleProgress->hide();
+    if (busy_)
+        barDismissed_ = true;
 }
 
 void TTabbedForm::CheckBoxAppendMouseEnter(QObject *)
@@ -184,19 +321,33 @@ void TTabbedForm::CheckBoxAppendMouseEnter(QObject *)
     yieldProcessor();
     labelWasatchColorFile->hide();
     CheckBoxAppend->setText(QString::fromUtf16(kAppendHoverText));
-    CheckBoxAppend->resize(kAppendBoxHoverWidth, CheckBoxAppend->height());
+    // The text breaks onto a second line rather than run past the window's edge.
+    const int room = CheckBoxAppend->parentWidget()->width() - CheckBoxAppend->x() - kEdgeMargin;
+    const int width = qMin(kAppendBoxHoverWidth, room);
+    CheckBoxAppend->resize(width, CheckBoxAppend->heightForWidth(width));
+    CheckBoxAppend->raise();
 }
 
 void TTabbedForm::CheckBoxAppendMouseLeave(QObject *)
 {
     CheckBoxAppend->setText(QString::fromUtf16(kAppendText));
-    CheckBoxAppend->resize(kAppendBox.width(), CheckBoxAppend->height());
+    CheckBoxAppend->resize(kAppendBox.size());
     labelWasatchColorFile->show();
 }
 
 void TTabbedForm::btnHelpClick(QObject *)
 {
-    seam_->openAddress(userGuideUrl());
+    const UserGuide guide = locateUserGuide(userGuideUrl(), QCoreApplication::applicationDirPath());
+    if (!guide.found) {
+        seam_->showMessage(this, MessageType::Information, userGuideNotFoundMessage(guide.address));
+        return;
+    }
+    QPointer<TTabbedForm> self(this);
+    seam_->openAddress(guide.address, [self, address = guide.address] {
+        if (self)
+            self->seam_->showMessage(self, MessageType::Information,
+                                     userGuideNotOpenedMessage(address));
+    });
 }
 
 QString TTabbedForm::validatePantoneFile(const LineList &lines) const
@@ -226,8 +377,8 @@ void TTabbedForm::readCxF(const QString &path)
     labelPantoneFileName->hide();
     pumpEvents();
     TableOrigin origin{true, {}};
-    LineList table = readCxFFile(XMLDocument_CxF.fileName,
-                                 [this](int width) { showProgress(width); }, &origin.lines);
+    const auto progress = [this](int width) { showProgress(width); };
+    LineList table = readCxFFile(XMLDocument_CxF.fileName, progress, &origin.lines, progress);
     setColourTable(std::move(table), std::move(origin));
     RectangleProgress->resize(0, kProgressBar.height());
     RectangleProgress->hide();
@@ -271,11 +422,14 @@ void TTabbedForm::buildWasatchTable()
 
 void TTabbedForm::saveSpecialColourFile()
 {
+    // Appending adds to the file: there is nothing to confirm replacing.
+    dlgSaveWasatchColorFile.confirmOverwrite = !CheckBoxAppend->isChecked();
     if (!dlgSaveWasatchColorFile.execute(*seam_, this)) {
         yieldProcessor();
         restoreAfterConversion();
         return;
     }
+    rememberFolders();
     try {
         const QString path = dlgSaveWasatchColorFile.fileName;
         const LineList lines = memoWasatchSpecialColors->lineList();
@@ -346,7 +500,8 @@ void TTabbedForm::setBuildTabLoaded(bool loaded)
 void TTabbedForm::showProgress(int width)
 {
     RectangleProgress->resize(width, kProgressBar.height());
-    RectangleProgress->show();
+    if (!barDismissed_)
+        RectangleProgress->show();
     pumpEvents();
 }
 

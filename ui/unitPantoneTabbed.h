@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -70,10 +71,22 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createControls();
+    void fitMinimumSize();
+    void setTabOrder();
     void connectHandlers();
+    void connectShortcuts();
+    void restoreSettings();
+    void rememberFolders();
+    // The open workflow; a dropped file takes the place of the dialog's choice.
+    void openTable(const std::optional<QString> &dropped);
+    void showPage(int index);
+    void showFocusHint(QWidget *box);
     // Runs a handler; what it lets escape ends in the default error report.
     template <typename Handler> void guarded(Handler &&handler);
 
@@ -97,4 +110,6 @@ private:
     // A read or a conversion is running; clicks that reach Open or Convert
     // through the pumping inside it are ignored.
     bool busy_ = false;
+    // The person clicked the Build tab during this conversion: the bar stays hidden.
+    bool barDismissed_ = false;
 };

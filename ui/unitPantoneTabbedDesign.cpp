@@ -7,6 +7,7 @@
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"
 #include "ui/tabcontrol.h"
+#include "ui/wrappingcheckbox.h"
 
 #include <QCheckBox>
 #include <QIcon>
@@ -14,6 +15,8 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
+#include <algorithm>
 
 using namespace pigmora::ui;
 using namespace pigmora::ui::design;
@@ -45,6 +48,8 @@ void setTextColour(QWidget *widget, QRgb colour)
 // the text: a clipped caption helps no one.
 void placeButton(QPushButton *button, QRect design)
 {
+    // Enter presses the button that has the keyboard focus, as Space does.
+    button->setAutoDefault(true);
     button->setGeometry(design);
     const int needed = button->sizeHint().width();
     if (needed > design.width())
@@ -129,7 +134,8 @@ void TTabbedForm::createControls()
     CheckBoxCSV->setGeometry(kCsvBox);
     CheckBoxCSV->setChecked(true);
     CheckBoxCSV->setToolTip(QString::fromUtf16(kCsvBoxHint));
-    CheckBoxAppend = named(new QCheckBox(QString::fromUtf16(kAppendText), TabItem2), "CheckBoxAppend");
+    CheckBoxAppend = named(new WrappingCheckBox(QString::fromUtf16(kAppendText), TabItem2),
+                           "CheckBoxAppend");
     CheckBoxAppend->setGeometry(kAppendBox);
     for (QCheckBox *box : {CheckBoxCSV, CheckBoxAppend}) {
         makeBold(box);
@@ -155,4 +161,40 @@ void TTabbedForm::createControls()
 
     dlgOpenPantoneFile.filter = QString::fromUtf16(kOpenDialogFilter);
     dlgSaveWasatchColorFile.fileName = pigmora::kSpecialColorsFileName.toString();
+
+    setAcceptDrops(true);
+    setTabOrder();
+    fitMinimumSize();
+}
+
+// Reading order: Help, the page tabs, then the page's controls left to right.
+void TTabbedForm::setTabOrder()
+{
+    const QList<QWidget *> order{btnHelp,          TabControl1->tabBar(), btnOpenPantoneFile,
+                                 memoPantone,      buttonConvertWasatch,  CheckBoxCSV,
+                                 CheckBoxAppend,   memoWasatchSpecialColors};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+}
+
+// The least size at which every control is whole and none covers another:
+// the progress bar, the saved-file label and the Append hint, broken onto as
+// many lines as fit above the output view, set the width; the page's
+// controls and a few lines of the view the height. The title and Help never
+// meet at that width.
+void TTabbedForm::fitMinimumSize()
+{
+    const QString shown = CheckBoxAppend->text();
+    CheckBoxAppend->setText(QString::fromUtf16(kAppendHoverText));
+    const int hintRoom = kMemoTop - kAppendBox.y() - 2;
+    int hintWidth = kAppendBox.width();
+    while (hintWidth < kAppendBoxHoverWidth && CheckBoxAppend->heightForWidth(hintWidth) > hintRoom)
+        ++hintWidth;
+    CheckBoxAppend->setText(shown);
+    const int rightmost = std::max({CheckBoxAppend->x() + hintWidth, RectangleProgress->geometry().right() + 1,
+                                labelWasatchColorFile->geometry().right() + 1});
+    const int viewLines = 4;
+    const int height = kToolBarHeight + kTabHeight + kMemoTop + fontMetrics().lineSpacing() * viewLines
+                       + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    setMinimumSize(rightmost + kEdgeMargin, qMax(height, RectangleProgress->geometry().bottom() + 1));
 }

@@ -179,6 +179,32 @@ const FailureCase kFailureCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, FailureTest, testing::ValuesIn(kFailureCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A message names the file as it is, whatever place markers its name holds.
+TEST_F(ConvertTest, FileNamesWithPlaceMarkersAreNamedUnchanged)
+{
+    const struct {
+        const char *name;
+        QByteArray input;
+        QStringList arguments;
+        QByteArray message;
+    } cases[] = {
+        {"short row", kShortRow, {"sh%2rt%1%3.txt", "out.csv"},
+         "sh%2rt%1%3.txt: line 3: List index out of bounds (3)"},
+        {"unrecognised", "notes\n", {"sh%2rt%1%3.txt", "out.csv"},
+         "sh%2rt%1%3.txt: neither a PANTONE text table"},
+        {"undecodable", "Name\tL*\ta*\tb*\n\xAE\n", {"sh%2rt%1%3.txt", "out.csv"},
+         "sh%2rt%1%3.txt: invalid UTF-8"},
+        {"output folder missing", kTable, {"sh%2rt%1%3.txt", "no%1/o%2u%3t.csv"}, "no%1/o%2u%3t.csv"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path("sh%2rt%1%3.txt"), c.input);
+        const ProcessResult result = run(c.arguments);
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_TRUE(result.err.contains(c.message)) << result.err.constData();
+    }
+}
+
 struct InformationCase {
     const char *name;
     QStringList arguments;

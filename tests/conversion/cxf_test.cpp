@@ -237,6 +237,37 @@ TEST(ReadCxfProgressTest, StepsOverEveryCollectionChild)
     }
 }
 
+// Spectra make up most of a real document; the collection loop comes after
+// the whole parse, so without the parse's own updates the bar would stand
+// still for most of the read.
+TEST(ReadCxfProgressTest, ParsingMovesTheBarByTheShareRead)
+{
+    const QString spectrum = "<cc:ReflectanceSpectrum>" + QString("0.5 ").repeated(250)
+                             + "</cc:ReflectanceSpectrum>";
+    QString collection;
+    for (int i = 0; i < 2000; ++i)
+        collection += object("PANTONE " + QString::number(i), lab("1", "2", "3") + spectrum);
+    const QString text = document(collection);
+    ASSERT_GT(text.size(), 2'000'000);
+
+    QList<int> parsing;
+    QList<int> collecting;
+    const LineList table = readCxF(
+        text, [&](int width) { collecting.append(width); },
+        [&](int width) {
+            EXPECT_TRUE(collecting.isEmpty()) << "the parse reports before the collection";
+            parsing.append(width);
+        });
+    EXPECT_EQ(table.count(), 2001);
+    ASSERT_GE(parsing.size(), 20);
+    for (qsizetype i = 1; i < parsing.size(); ++i)
+        EXPECT_GT(parsing[i], parsing[i - 1]) << "update " << i;
+    EXPECT_LT(parsing.front(), 40);
+    EXPECT_GT(parsing.back(), 360);
+    EXPECT_LE(parsing.back(), 400);
+    EXPECT_EQ(collecting.size(), 20); // the collection's own steps, as without parse updates
+}
+
 QString billionLaughs()
 {
     QString dtd = "<!DOCTYPE cc:CxF [<!ENTITY l0 \"lol\">";

@@ -274,3 +274,98 @@ TEST_F(ConvertTest, LabelStaysHiddenDuringARunStartedWithThePointerOnAnOptionBox
 
 } // namespace
 } // namespace pigmora::test
+
+namespace pigmora::test {
+namespace {
+
+// A table long enough for all twenty progress updates of a conversion.
+QByteArray hundredRows()
+{
+    QList<QByteArray> rows;
+    for (int i = 0; i < 100; ++i)
+        rows << "PANTONE " + QByteArray::number(i) + "\t1\t2\t3";
+    return textTable(rows);
+}
+
+TEST_F(ConvertTest, ClickingTheBuildTabHidesTheBarForTheRestOfTheRun)
+{
+    open(writeFile(QStringLiteral("hundred.txt"), hundredRows()));
+    struct Run {
+        int updates = 0;
+        bool clicked = false;
+        int shownAfterTheClick = 0;
+        qsizetype linesAtTheClick = 0;
+    };
+    const auto watch = [this](Run &run, bool clickAtTheSecondUpdate) {
+        return [this, &run, clickAtTheSecondUpdate](QEvent *event) {
+            if (event->type() == QEvent::Show && run.clicked)
+                ++run.shownAfterTheClick;
+            if (event->type() != QEvent::Resize || form->RectangleProgress->width() == 0)
+                return;
+            if (++run.updates == 2 && clickAtTheSecondUpdate) {
+                clickBuildTab();
+                run.clicked = true;
+                run.linesAtTheClick = form->memoWasatchSpecialColors->lineCount();
+            }
+        };
+    };
+    Run clicked;
+    {
+        EventSpy spy(form->RectangleProgress, watch(clicked, true));
+        convert(std::nullopt);
+    }
+    ASSERT_TRUE(clicked.clicked);
+    EXPECT_EQ(clicked.shownAfterTheClick, 0);
+    EXPECT_LT(clicked.linesAtTheClick, 50); // most of the run came after the click
+    EXPECT_EQ(form->memoWasatchSpecialColors->lineCount(), 100);
+
+    // The next run shows its bar again.
+    Run next;
+    bool shown = false;
+    EventSpy spy(form->RectangleProgress, [&](QEvent *event) {
+        shown |= event->type() == QEvent::Show;
+        watch(next, false)(event);
+    });
+    convert(std::nullopt);
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(ConvertTest, TextTypedIntoTheOutputViewDuringARunIsKept)
+{
+    open(writeFile(QStringLiteral("hundred.txt"), hundredRows()));
+    bool typed = false;
+    EventSpy spy(form->RectangleProgress, [&](QEvent *event) {
+        ui::LineMemo *view = form->memoWasatchSpecialColors;
+        if (typed || event->type() != QEvent::Resize || view->lineCount() < 10)
+            return;
+        typed = true;
+        QTest::mouseClick(view->findChild<ui::LineView *>()->viewport(), Qt::LeftButton, {},
+                          QPoint(2, 2));
+        ASSERT_NE(view->editor(), nullptr);
+        QTest::keyClick(view->editor(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(view->editor(), QStringLiteral("typed "));
+    });
+    convert(path(QStringLiteral("kept.csv")));
+    ASSERT_TRUE(typed);
+    const QStringList lines = outputViewLines();
+    ASSERT_EQ(lines.size(), 100);
+    EXPECT_EQ(lines[0], u"typed PANTONE 0,1,2,3");
+    EXPECT_EQ(lines[99], u"PANTONE 99,1,2,3");
+    EXPECT_EQ(readFile(QStringLiteral("kept.csv")), utf8File(lines));
+}
+
+TEST_F(ConvertTest, NoReplaceQuestionWhenAppending)
+{
+    convert(path(QStringLiteral("a.csv")));
+    click(form->CheckBoxAppend);
+    convert(path(QStringLiteral("a.csv")));
+    click(form->CheckBoxAppend);
+    convert(path(QStringLiteral("b.csv")));
+    ASSERT_EQ(seam.saveRequests.size(), 3);
+    EXPECT_TRUE(seam.saveRequests[0].confirmOverwrite);
+    EXPECT_FALSE(seam.saveRequests[1].confirmOverwrite);
+    EXPECT_TRUE(seam.saveRequests[2].confirmOverwrite);
+}
+
+} // namespace
+} // namespace pigmora::test

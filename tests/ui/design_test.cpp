@@ -84,7 +84,7 @@ TEST_F(DesignTest, NamesTextsAndLooks)
     EXPECT_FALSE(form->memoWasatchSpecialColors->isReadOnly());
     EXPECT_EQ(form->RectangleProgress->startColor(), QColor(0x7F, 0xFF, 0xD4));
     EXPECT_EQ(form->RectangleProgress->stopColor(), QColor(0, 0, 255));
-    EXPECT_EQ(form->dlgOpenPantoneFile.filter, u"cxf|*.cxf|txt|*.txt|*|*");
+    EXPECT_EQ(form->dlgOpenPantoneFile.filter, u"Colour tables|*.cxf *.txt|cxf|*.cxf|txt|*.txt|All files|*");
     for (QWidget *w : {static_cast<QWidget *>(form->ToolBarLabel), static_cast<QWidget *>(form->btnHelp),
                        static_cast<QWidget *>(tabs), static_cast<QWidget *>(form->btnOpenPantoneFile),
                        static_cast<QWidget *>(form->buttonConvertWasatch),

@@ -3,9 +3,15 @@
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"
 #include "ui/lineview.h"
+#include "ui/tabcontrol.h"
 #include "window_fixture.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -51,7 +57,8 @@ TEST_F(OpenTest, TextTableBecomesTheColourTable)
     const QString table = writeFile(QStringLiteral("table.txt"),
                                     textTable({"PANTONE 100 C\t92.8\t-4.05\t61.68", "Note"}));
     open(table);
-    EXPECT_EQ(seam.openFilters, QStringList{QStringLiteral("cxf (*.cxf);;txt (*.txt);;* (*)")});
+    EXPECT_EQ(seam.openFilters, QStringList{QStringLiteral(
+                                    "Colour tables (*.cxf *.txt);;cxf (*.cxf);;txt (*.txt);;All files (*)")});
     EXPECT_EQ(tableViewLines(), (QStringList{QStringLiteral("Name\tL*\ta*\tb*"),
                                              QStringLiteral("PANTONE 100 C\t92.8\t-4.05\t61.68"),
                                              QStringLiteral("Note")}));
@@ -110,11 +117,18 @@ TEST_F(OpenTest, TableViewCanBeSelectedButNotChanged)
     EXPECT_EQ(tableViewLines()[1], u"PANTONE 0\t1\t2\t3");
 }
 
-TEST_F(OpenTest, UnrecognisedFileIsNotReportedAndLeavesNothingLoaded)
+TEST_F(OpenTest, UnrecognisedFileIsExplainedAndLeavesNothingLoaded)
 {
     open(writeFile(QStringLiteral("good.txt"), textTable({"PANTONE 1\t1\t2\t3"})));
-    open(writeFile(QStringLiteral("notes.txt"), "just some notes\nName L* a* b*\n"));
-    EXPECT_TRUE(seam.messages.isEmpty());
+    bool barHiddenForTheBox = false;
+    seam.whenMessageShown = [&] { barHiddenForTheBox = !form->RectangleProgress->isVisible(); };
+    open(writeFile(QStringLiteral("notes %1.txt"), "just some notes\nName L* a* b*\n"));
+    ASSERT_EQ(seam.messages.size(), 1);
+    EXPECT_EQ(seam.messages[0].type, ui::MessageType::Information);
+    EXPECT_EQ(seam.messages[0].text,
+              u"\"notes %1.txt\" is neither a PANTONE text table (a header line Name, L*, a*, b* "
+              u"separated by tabs) nor a CxF3 document.");
+    EXPECT_TRUE(barHiddenForTheBox);
     EXPECT_EQ(form->labelPantoneFileName->text(), QString());
     EXPECT_TRUE(form->labelPantoneFileName->isVisible());
     EXPECT_EQ(form->memoPantone->lineCount(), 0);
@@ -249,6 +263,102 @@ TEST_F(OpenTest, CxfReadHoldsTheDocumentOpenOnlyWhileItRuns)
     writeFile(QStringLiteral("colours.cxf"), cxfDocument());
     open(file);
     EXPECT_EQ(tableViewLines().size(), 3);
+}
+
+} // namespace
+} // namespace pigmora::test
+
+namespace pigmora::test {
+namespace {
+
+// Hands the window a drag of urls and, when it takes it, the drop; says
+// whether the window took the drag.
+bool dragAndDrop(QWidget *window, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    QTest::qWait(0); // the open runs once the drop has ended
+    return true;
+}
+
+TEST_F(OpenTest, DroppedFileOpensAsThroughTheDialog)
+{
+    const QString table = writeFile(QStringLiteral("dropped.txt"), textTable({"PANTONE 1\t1\t2\t3"}));
+    form->TabControl1->setCurrentIndex(TTabbedForm::kBuildTab);
+    ASSERT_TRUE(dragAndDrop(form.get(), {QUrl::fromLocalFile(table)}));
+    EXPECT_EQ(form->TabControl1->currentIndex(), 0); // the table is in sight
+    EXPECT_EQ(tableViewLines(), (QStringList{QStringLiteral("Name\tL*\ta*\tb*"),
+                                             QStringLiteral("PANTONE 1\t1\t2\t3")}));
+    EXPECT_EQ(form->labelPantoneFileName->text(), u"dropped.txt");
+    EXPECT_TRUE(buildTabEnabled());
+    EXPECT_TRUE(form->buttonConvertWasatch->isEnabled());
+    EXPECT_TRUE(seam.openFilters.isEmpty()); // no dialog
+
+    // The same messages as the Open button.
+    ASSERT_TRUE(dragAndDrop(form.get(), {QUrl::fromLocalFile(
+                                             writeFile(QStringLiteral("notes.txt"), "notes\n"))}));
+    ASSERT_EQ(seam.messages.size(), 1);
+    EXPECT_TRUE(seam.messages[0].text.startsWith(u"\"notes.txt\" is neither"));
+    ASSERT_TRUE(dragAndDrop(form.get(), {QUrl::fromLocalFile(writeFile(
+                                             QStringLiteral("bad.txt"), "Name\tL*\ta*\tb*\n\xC0\xAF\n"))}));
+    ASSERT_EQ(seam.messages.size(), 2);
+    EXPECT_EQ(seam.messages[1].text, inputFileMessage());
+    EXPECT_EQ(form->memoPantone->lineCount(), 0);
+    EXPECT_FALSE(buildTabEnabled());
+}
+
+TEST_F(OpenTest, DragsOfOtherThingsAreRefused)
+{
+    const QString a = writeFile(QStringLiteral("a.txt"), textTable({}));
+    const QString b = writeFile(QStringLiteral("b.txt"), textTable({}));
+    const struct {
+        const char *name;
+        QList<QUrl> urls;
+    } cases[] = {
+        {"two files", {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}},
+        {"a web address", {QUrl(QStringLiteral("https://example.org/a.txt"))}},
+        {"nothing", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(dragAndDrop(form.get(), c.urls));
+    }
+    EXPECT_TRUE(seam.messages.isEmpty());
+}
+
+TEST_F(OpenTest, TheBarMovesWhileALargeCxfDocumentIsParsed)
+{
+    // A few objects, each with a long spectrum: almost all of the time goes
+    // into the parse, before the collection loop's first update.
+    QByteArray document = cxfDocument();
+    const QByteArray spectrum = "<cc:ReflectanceSpectrum>" + QByteArray("0.5 ").repeated(200000)
+                                + "</cc:ReflectanceSpectrum>";
+    document.replace("</cc:ColorValues>", spectrum + "</cc:ColorValues>");
+    const QString file = writeFile(QStringLiteral("large.cxf"), document);
+
+    // A hidden bar's resize arrives when it is shown again: only a visible
+    // bar's widths are updates of this read.
+    QList<int> widths;
+    EventSpy spy(form->RectangleProgress, [&](QEvent *event) {
+        if (event->type() == QEvent::Resize && form->RectangleProgress->isVisible()
+            && form->RectangleProgress->width() > 0)
+            widths << form->RectangleProgress->width();
+    });
+    open(file);
+    EXPECT_EQ(tableViewLines().size(), 3);
+    // Two objects give the collection one update, to 200; everything before is the parse.
+    ASSERT_GE(widths.size(), 10);
+    EXPECT_EQ(widths.back(), 200);
+    for (qsizetype i = 1; i + 1 < widths.size(); ++i)
+        EXPECT_GT(widths[i], widths[i - 1]) << "update " << i;
+    EXPECT_FALSE(form->RectangleProgress->isVisible());
 }
 
 } // namespace

@@ -3,10 +3,17 @@
 #include "conversion/texts.h"
 #include "ui/errorreport.h"
 #include "ui/gradientrectangle.h"
+#include "ui/linememo.h"
 #include "ui/tabcontrol.h"
+#include "ui/userguide.h"
+#include "ui/wrappingcheckbox.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -16,22 +23,51 @@ namespace {
 
 using PointerTest = WindowTest;
 
-TEST_F(PointerTest, EitherOptionBoxWidensTheAppendBoxAndHidesTheSavedFileLabel)
+// The whole hint is in sight: inside the page, above the output view, and
+// the text (on as many lines as it takes) inside the box.
+void expectHintWhole(const TTabbedForm &form)
+{
+    auto *box = static_cast<ui::WrappingCheckBox *>(form.CheckBoxAppend);
+    EXPECT_LE(box->geometry().right(), box->parentWidget()->width() - 1);
+    EXPECT_LE(box->geometry().bottom(), form.memoWasatchSpecialColors->y() - 1);
+    const QRect area = box->textRect();
+    const QRect needed = box->fontMetrics().boundingRect(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                                                         box->text());
+    EXPECT_TRUE(area.contains(needed)) << "text needs " << needed.width() << "x" << needed.height()
+                                       << ", has " << area.width() << "x" << area.height();
+}
+
+TEST_F(PointerTest, EitherOptionBoxShowsTheAppendHintWholeAndHidesTheSavedFileLabel)
 {
     clickBuildTab();
     ASSERT_TRUE(form->labelWasatchColorFile->isVisible());
-    for (QCheckBox *box : {form->CheckBoxCSV, form->CheckBoxAppend}) {
-        SCOPED_TRACE(box->objectName().toStdString());
-        QTest::mouseMove(box, box->rect().center());
-        QTest::qWait(0);
-        EXPECT_EQ(form->CheckBoxAppend->text(), u"Check to add data to an existing file");
-        EXPECT_EQ(form->CheckBoxAppend->width(), 300);
-        EXPECT_FALSE(form->labelWasatchColorFile->isVisible());
-        QTest::mouseMove(form->buttonConvertWasatch, QPoint(2, 2));
-        QTest::qWait(0);
-        EXPECT_EQ(form->CheckBoxAppend->text(), u"Append");
-        EXPECT_EQ(form->CheckBoxAppend->width(), 72);
-        EXPECT_TRUE(form->labelWasatchColorFile->isVisible());
+    const struct {
+        const char *name;
+        int windowWidth;
+        int hintWidth; // 0: whatever fits
+    } sizes[] = {
+        {"design size", 609, 0},
+        {"wide enough for the design's 300", 700, 300},
+        {"minimum size", form->minimumWidth(), 0},
+    };
+    for (const auto &size : sizes) {
+        form->resize(size.windowWidth, form->height());
+        for (QCheckBox *box : {form->CheckBoxCSV, form->CheckBoxAppend}) {
+            SCOPED_TRACE(std::string(size.name) + ", " + box->objectName().toStdString());
+            QTest::mouseMove(box, QPoint(5, 5));
+            QTest::qWait(0);
+            EXPECT_EQ(form->CheckBoxAppend->text(), u"Check to add data to an existing file");
+            if (size.hintWidth > 0) {
+                EXPECT_EQ(form->CheckBoxAppend->width(), size.hintWidth);
+            }
+            expectHintWhole(*form);
+            EXPECT_FALSE(form->labelWasatchColorFile->isVisible());
+            QTest::mouseMove(form->buttonConvertWasatch, QPoint(2, 2));
+            QTest::qWait(0);
+            EXPECT_EQ(form->CheckBoxAppend->text(), u"Append");
+            EXPECT_EQ(form->CheckBoxAppend->size(), QSize(72, 19));
+            EXPECT_TRUE(form->labelWasatchColorFile->isVisible());
+        }
     }
 }
 
@@ -43,10 +79,68 @@ TEST_F(PointerTest, ClickingTheBuildTabHidesTheProgressBar)
     EXPECT_EQ(form->TabControl1->currentIndex(), TTabbedForm::kBuildTab);
 }
 
-TEST_F(PointerTest, HelpOpensTheUserGuide)
+// The guide in the source tree, which a build links where an installed
+// program finds it; a build may send Help elsewhere instead.
+QString guideFromThisBuild()
 {
+    if (!userGuideUrl().isEmpty())
+        return userGuideUrl();
+    return QFileInfo(QStringLiteral(PIGMORA_SOURCE_DIR "/docs/user-guide.html")).canonicalFilePath();
+}
+
+TEST_F(PointerTest, HelpOpensTheUserGuideOrSaysWhereItIs)
+{
+    ASSERT_FALSE(guideFromThisBuild().isEmpty());
     click(form->btnHelp);
-    EXPECT_EQ(seam.openedAddresses, QStringList{userGuideUrl()});
+    EXPECT_EQ(seam.openedAddresses, QStringList{guideFromThisBuild()});
+    EXPECT_TRUE(seam.messages.isEmpty());
+
+    seam.addressesOpen = false;
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    ASSERT_EQ(seam.messages.size(), 1);
+    EXPECT_EQ(seam.messages[0].type, ui::MessageType::Information);
+    EXPECT_EQ(seam.messages[0].text, QStringLiteral("No program on this computer could show the user guide.\r"
+                                                    "Open it in a web browser:\r")
+                                         + guideFromThisBuild());
+}
+
+TEST(LocateUserGuide, InstalledBuiltOrConfigured)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QDir root(prefix.path());
+    const QString guide = root.filePath(QStringLiteral("share/doc/pigmora/user-guide.html"));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("share/doc/pigmora")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("bin")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("tests/ui")));
+    QFile file(guide);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString canonicalGuide = QFileInfo(guide).canonicalFilePath();
+
+    const struct {
+        const char *name;
+        QString configured;
+        QString programFolder;
+        ui::UserGuide expected;
+    } cases[] = {
+        {"installed, beside bin", {}, root.filePath(QStringLiteral("bin")), {canonicalGuide, true}},
+        {"from a build's subfolder", {}, root.filePath(QStringLiteral("tests/ui")), {canonicalGuide, true}},
+        {"configured address wins", QStringLiteral("https://example.org/guide.html"),
+         root.filePath(QStringLiteral("bin")), {QStringLiteral("https://example.org/guide.html"), true}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ui::UserGuide found = ui::locateUserGuide(c.configured, c.programFolder);
+        EXPECT_EQ(found.address, c.expected.address);
+        EXPECT_EQ(found.found, c.expected.found);
+    }
+
+    // Missing: the message names where the installed guide belongs.
+    QFile::remove(guide);
+    const ui::UserGuide missing = ui::locateUserGuide({}, root.filePath(QStringLiteral("bin")));
+    EXPECT_FALSE(missing.found);
+    EXPECT_EQ(missing.address, QDir::cleanPath(guide));
 }
 
 TEST_F(PointerTest, SplitterWithoutAWordListShowsTheInputFileMessage)

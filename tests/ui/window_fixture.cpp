@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 #include "ui/linememo.h"
 #include "ui/tabcontrol.h"
+#include "ui/windowsettings.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -11,6 +12,8 @@ namespace pigmora::test {
 void WindowTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
+    // Every test starts from a window that remembers nothing.
+    ui::openWindowSettings().clear();
     form = std::make_unique<TTabbedForm>(&seam);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

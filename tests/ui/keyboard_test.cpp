@@ -1,0 +1,180 @@
+// The window from the keyboard alone: shortcuts, Enter on a button, the
+// order Tab follows, and the hints a pointer would have shown.
+#include "conversion/texts.h"
+#include "ui/linememo.h"
+#include "ui/tabcontrol.h"
+#include "ui/gradientrectangle.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolTip>
+
+namespace pigmora::test {
+namespace {
+
+class KeyboardTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // Keys go where the person's focus is, the release too when the press moved it.
+    void press(QKeyCombination key)
+    {
+        const auto focus = [this] {
+            QWidget *widget = QApplication::focusWidget();
+            return widget ? widget : form.get();
+        };
+        QTest::keyPress(focus(), key.key(), key.keyboardModifiers());
+        QTest::keyRelease(focus(), key.key(), key.keyboardModifiers());
+    }
+    int page() const { return form->TabControl1->currentIndex(); }
+};
+
+TEST_F(KeyboardTest, ShortcutsWorkWhereverTheFocusIs)
+{
+    const QString table = writeFile(QStringLiteral("t.txt"), textTable({"PANTONE 1\t1\t2\t3"}));
+    for (QWidget *focus : {static_cast<QWidget *>(form->btnHelp),
+                           static_cast<QWidget *>(form->memoPantone)}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        form->TabControl1->setCurrentIndex(0);
+        focus->setFocus();
+        seam.openedAddresses.clear();
+        seam.openFilters.clear();
+
+        press(Qt::Key_F1);
+        EXPECT_EQ(seam.openedAddresses.size(), 1);
+        seam.openReplies.push_back(table);
+        press(Qt::CTRL | Qt::Key_O);
+        EXPECT_EQ(seam.openFilters.size(), 1);
+        EXPECT_EQ(tableViewLines().size(), 2);
+
+        const struct {
+            const char *name;
+            QKeyCombination key;
+            int page;
+        } steps[] = {
+            {"Ctrl+Tab", Qt::CTRL | Qt::Key_Tab, 1},
+            {"Ctrl+Tab wraps", Qt::CTRL | Qt::Key_Tab, 0},
+            {"Ctrl+PgDown", Qt::CTRL | Qt::Key_PageDown, 1},
+            {"Ctrl+PgUp", Qt::CTRL | Qt::Key_PageUp, 0},
+            {"Ctrl+PgUp wraps", Qt::CTRL | Qt::Key_PageUp, 1},
+            {"Ctrl+Shift+Tab", Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 0},
+        };
+        for (const auto &step : steps) {
+            SCOPED_TRACE(step.name);
+            press(step.key);
+            EXPECT_EQ(page(), step.page);
+        }
+        // Ctrl+O from the Build page shows the table it opens.
+        form->TabControl1->setCurrentIndex(TTabbedForm::kBuildTab);
+        seam.openReplies.push_back(table);
+        press(Qt::CTRL | Qt::Key_O);
+        EXPECT_EQ(page(), 0);
+    }
+}
+
+TEST_F(KeyboardTest, PagesThatCannotBeChosenAreSkippedAndTheBuildPageHidesTheBar)
+{
+    open(std::nullopt); // cancelled: the Build tab is disabled
+    ASSERT_FALSE(buildTabEnabled());
+    press(Qt::CTRL | Qt::Key_Tab);
+    EXPECT_EQ(page(), 0);
+
+    open(writeFile(QStringLiteral("t.txt"), textTable({})));
+    form->RectangleProgress->show();
+    press(Qt::CTRL | Qt::Key_PageDown);
+    EXPECT_EQ(page(), TTabbedForm::kBuildTab);
+    EXPECT_FALSE(form->RectangleProgress->isVisible());
+}
+
+TEST_F(KeyboardTest, EnterPressesTheFocusedButton)
+{
+    open(writeFile(QStringLiteral("t.txt"), textTable({"PANTONE 1\t1\t2\t3"})));
+    const struct {
+        const char *name;
+        QPushButton *button;
+        int page;
+        std::function<qsizetype()> timesAsked;
+    } cases[] = {
+        {"Help", form->btnHelp, 0, [this] { return seam.openedAddresses.size(); }},
+        {"Open", form->btnOpenPantoneFile, 0, [this] { return seam.openFilters.size(); }},
+        {"Convert", form->buttonConvertWasatch, 1, [this] { return seam.proposedSaveNames.size(); }},
+    };
+    for (const auto &c : cases) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(std::string(c.name) + (key == Qt::Key_Return ? " Return" : " Enter"));
+            form->TabControl1->setCurrentIndex(c.page);
+            c.button->setFocus();
+            const qsizetype before = c.timesAsked();
+            // Open reloads the table for the next case.
+            seam.openReplies.push_back(path(QStringLiteral("t.txt")));
+            press(key);
+            EXPECT_EQ(c.timesAsked(), before + 1);
+            seam.openReplies.clear();
+        }
+    }
+}
+
+TEST_F(KeyboardTest, TabFollowsTheReadingOrder)
+{
+    open(writeFile(QStringLiteral("t.txt"), textTable({})));
+    const struct {
+        const char *page;
+        int index;
+        QList<QWidget *> order;
+    } pages[] = {
+        {"Read", 0, {form->btnHelp, form->TabControl1->tabBar(), form->btnOpenPantoneFile, form->memoPantone}},
+        {"Build", 1, {form->btnHelp, form->TabControl1->tabBar(), form->buttonConvertWasatch,
+                      form->CheckBoxCSV, form->CheckBoxAppend, form->memoWasatchSpecialColors}},
+    };
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.page);
+        form->TabControl1->setCurrentIndex(p.index);
+        form->btnHelp->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> seen{form->btnHelp};
+        for (qsizetype i = 1; i <= p.order.size(); ++i) {
+            press(Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            // A view takes the focus through the widget that shows its lines.
+            for (QWidget *w : p.order) {
+                if (w->isAncestorOf(focus))
+                    focus = w;
+            }
+            seen << focus;
+        }
+        EXPECT_EQ(seen, p.order + QList<QWidget *>{form->btnHelp}) << "and round again";
+        QToolTip::hideText();
+    }
+}
+
+TEST_F(KeyboardTest, OptionBoxesShowTheirHintWhenTabbedTo)
+{
+    open(writeFile(QStringLiteral("t.txt"), textTable({})));
+    form->TabControl1->setCurrentIndex(TTabbedForm::kBuildTab);
+    const struct {
+        QCheckBox *box;
+        const char16_t *hint;
+    } cases[] = {
+        {form->CheckBoxCSV, u"Uncheck for Wasatch Version 7.1 and below"},
+        {form->CheckBoxAppend, u"Check to add data to an existing file"},
+    };
+    form->buttonConvertWasatch->setFocus(Qt::TabFocusReason);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), c.box);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf16(c.hint));
+    }
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+}
+
+} // namespace
+} // namespace pigmora::test

@@ -1,0 +1,60 @@
+#include "ui/userguide.h"
+#include "conversion/texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace pigmora::ui {
+
+namespace {
+
+QString guideIn(const QString &prefix)
+{
+    return QDir::cleanPath(prefix + u'/' + QString::fromUtf16(kUserGuideFolder) + u'/'
+                           + QString::fromUtf16(kUserGuideFileName));
+}
+
+} // namespace
+
+UserGuide locateUserGuide(const QString &configuredAddress, const QString &programFolder)
+{
+    if (!configuredAddress.isEmpty())
+        return {configuredAddress, true};
+    const QString installed = guideIn(programFolder + QStringLiteral("/.."));
+    QStringList candidates{installed, guideIn(programFolder + QStringLiteral("/../.."))};
+    const QString inDataFolders = QStandardPaths::locate(
+        QStandardPaths::GenericDataLocation,
+        QStringLiteral("doc/pigmora/") + QString::fromUtf16(kUserGuideFileName));
+    if (!inDataFolders.isEmpty())
+        candidates << inDataFolders;
+    for (const QString &candidate : std::as_const(candidates)) {
+        const QFileInfo file(candidate);
+        // The real path, so a build's link shows the source tree's file.
+        if (file.isFile())
+            return {file.canonicalFilePath(), true};
+    }
+    return {installed, false};
+}
+
+QString userGuideNotFoundMessage(const QString &expectedPath)
+{
+    QString message = QStringLiteral("The user guide was not found. It is installed as");
+    message += kMessageLineBreak;
+    message += expectedPath;
+    message += kMessageLineBreak;
+    message += QStringLiteral("and is docs/user-guide.html in Pigmora's source.");
+    return message;
+}
+
+QString userGuideNotOpenedMessage(const QString &address)
+{
+    QString message = QStringLiteral("No program on this computer could show the user guide.");
+    message += kMessageLineBreak;
+    message += QStringLiteral("Open it in a web browser:");
+    message += kMessageLineBreak;
+    message += address;
+    return message;
+}
+
+} // namespace pigmora::ui

@@ -1,0 +1,27 @@
+#pragma once
+// Where Help finds the user guide, and what it says when it cannot show it.
+#include <QString>
+
+namespace pigmora::ui {
+
+// Installed as share/doc/pigmora/user-guide.html under the program's prefix;
+// a build tree links share/doc/pigmora to the source's docs folder, so a
+// program run from the build opens the guide in the source tree.
+inline constexpr auto kUserGuideFolder = u"share/doc/pigmora";
+inline constexpr auto kUserGuideFileName = u"user-guide.html";
+
+struct UserGuide {
+    QString address; // what Help opens, or where the guide should have been
+    bool found = false;
+};
+
+// configuredAddress (the build setting) wins when it is not empty. Otherwise
+// the guide is looked for above programFolder (the program's own folder and
+// the one above it, which covers bin/ and a build's subfolders), then in the
+// system's data folders.
+UserGuide locateUserGuide(const QString &configuredAddress, const QString &programFolder);
+
+QString userGuideNotFoundMessage(const QString &expectedPath);
+QString userGuideNotOpenedMessage(const QString &address);
+
+} // namespace pigmora::ui

@@ -1,0 +1,23 @@
+#pragma once
+// What the window remembers between runs: where each file dialog was last
+// used, and the window's own size and place.
+#include <QSettings>
+#include <QString>
+
+namespace pigmora::ui {
+
+// The person's own settings file for the window.
+inline QSettings openWindowSettings()
+{
+    return QSettings(QStringLiteral("pigmora"), QStringLiteral("Pigmora"));
+}
+
+inline constexpr auto kOpenFolderKey = "dialogs/openFolder";
+inline constexpr auto kSaveFolderKey = "dialogs/saveFolder";
+inline constexpr auto kGeometryKey = "window/geometry";
+
+// Keeps every window's settings under folder from now on, away from the
+// person's own: for tests, benchmarks and screenshots.
+void keepSettingsIn(const QString &folder);
+
+} // namespace pigmora::ui
