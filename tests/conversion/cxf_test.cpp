@@ -253,7 +253,7 @@ TEST(ReadCxfProgressTest, ParsingMovesTheBarByTheShareRead)
     QList<int> parsing;
     QList<int> collecting;
     const LineList table = readCxF(
-        text, [&](int width) { collecting.append(width); },
+        text, [&](int width) { collecting.append(width); }, nullptr,
         [&](int width) {
             EXPECT_TRUE(collecting.isEmpty()) << "the parse reports before the collection";
             parsing.append(width);
