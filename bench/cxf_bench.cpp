@@ -76,6 +76,55 @@ void BM_ReadCxF(benchmark::State &state)
 }
 BENCHMARK(BM_ReadCxF)->Unit(benchmark::kMillisecond);
 
+// The same objects carrying only a 31-band spectrum (every row computed
+// under D50/2°), or only their Lab values. Goal: the spectra read in no more
+// than 1.3 x the time of the Lab values.
+QString singleColourDocument(bool spectra)
+{
+    QRandomGenerator random(11);
+    QString t;
+    t.reserve(qsizetype(kObjects) * (spectra ? 400 : 300));
+    t += QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\">\n"
+        "\t<cc:Resources>\n\t\t<cc:ObjectCollection>\n");
+    for (int i = 0; i < kObjects; ++i) {
+        t += QStringLiteral("\t\t\t<cc:Object ObjectType=\"Standard\" Name=\"PANTONE %1-%2 C\" Id=\"o%3\">\n"
+                            "\t\t\t\t<cc:ColorValues>\n")
+                 .arg(i / 1000).arg(i % 1000).arg(i);
+        if (spectra) {
+            t += QStringLiteral("\t\t\t\t\t<cc:ReflectanceSpectrum StartWL=\"400\">");
+            for (int band = 0; band < 31; ++band) {
+                if (band > 0)
+                    t += u' ';
+                t += QString::number(random.generateDouble(), 'f', 4);
+            }
+            t += QStringLiteral("</cc:ReflectanceSpectrum>\n");
+        } else {
+            t += QStringLiteral("\t\t\t\t\t<cc:ColorCIELab>\n\t\t\t\t\t\t<cc:L>%1</cc:L>\n"
+                                "\t\t\t\t\t\t<cc:A>%2</cc:A>\n\t\t\t\t\t\t<cc:B>%3</cc:B>\n"
+                                "\t\t\t\t\t</cc:ColorCIELab>\n")
+                     .arg(QString::number(random.generateDouble() * 100, 'f', 2),
+                          QString::number(random.generateDouble() * 255 - 128, 'f', 2),
+                          QString::number(random.generateDouble() * 255 - 128, 'f', 2));
+        }
+        t += QStringLiteral("\t\t\t\t</cc:ColorValues>\n\t\t\t</cc:Object>\n");
+    }
+    t += QStringLiteral("\t\t</cc:ObjectCollection>\n\t</cc:Resources>\n</cc:CxF>\n");
+    return t;
+}
+
+void BM_ReadCxFSingleColour(benchmark::State &state)
+{
+    const QString text = singleColourDocument(state.range(0) != 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readCxF(text));
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
+    state.SetLabel(state.range(0) != 0 ? "spectra only" : "Lab only");
+}
+BENCHMARK(BM_ReadCxFSingleColour)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The XML reader alone, the floor under readCxF.
 void BM_XmlStreamReaderTokens(benchmark::State &state)
 {

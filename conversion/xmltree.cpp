@@ -280,6 +280,7 @@ public:
                 // loaded: they give no text and no node.
                 break;
             }
+            tokenStart_ = qsizetype(reader_.characterOffset());
         }
     }
 
@@ -414,35 +415,61 @@ private:
             textNode(XmlNodeKind::CData, content);
             return;
         }
-        // The reader may hand one run over in several pieces.
         if (open_.back().keep & XmlKeepChildText)
-            run_.append(text);
+            appendToRun(text);
         else if (!runHasText_ && !reader_.isWhitespace())
             runHasText_ = !isBlank(text);
     }
 
+    // The reader may hand one run over in several pieces. While they stand in
+    // the document as they are (no references, no CR LF), the run is a range
+    // of the document and costs no copy.
+    void appendToRun(QStringView piece)
+    {
+        if (!runCopied_) {
+            if (runStart_ < 0)
+                runStart_ = runEnd_ = tokenStart_;
+            if (tokenStart_ == runEnd_ && runEnd_ + piece.size() <= text_.size()
+                && text_.sliced(runEnd_, piece.size()) == piece) {
+                runEnd_ += piece.size();
+                return;
+            }
+            run_ = text_.sliced(runStart_, runEnd_ - runStart_).toString();
+            runCopied_ = true;
+        }
+        run_.append(piece);
+    }
+
     void flushText()
     {
-        if (!run_.isEmpty()) {
+        if (runCopied_) {
             const QStringView content = trimmedXml(run_);
             if (!content.isEmpty())
                 textNode(XmlNodeKind::Text, content);
             run_.resize(0);
+        } else if (runStart_ >= 0) {
+            const QStringView content = trimmedXml(text_.sliced(runStart_, runEnd_ - runStart_));
+            if (!content.isEmpty())
+                textNode(XmlNodeKind::Text, content, content.data() - text_.data());
         } else if (runHasText_) {
             textNode(XmlNodeKind::Text, {});
         }
+        runStart_ = runEnd_ = -1;
+        runCopied_ = false;
         runHasText_ = false;
     }
 
-    void textNode(XmlNodeKind kind, QStringView content)
+    // sourceOffset: where content stands in the document, when it does.
+    void textNode(XmlNodeKind kind, QStringView content, qsizetype sourceOffset = -1)
     {
         const bool keepText = open_.back().keep & XmlKeepChildText;
         const qsizetype index = append(kind);
         if (keepText) {
-            const qsizetype start = store(content);
+            const qsizetype start = sourceOffset >= 0 ? sourceOffset : store(content);
             NodeData &node = tree_.nodes_[std::size_t(index)];
             node.data = start;
             node.size = content.size();
+            node.inSource = sourceOffset >= 0;
         }
     }
 
@@ -475,6 +502,10 @@ private:
     qsizetype skipDepth_ = 0;
     qsizetype lineCursor_ = 0;
     qint64 linesBeforeCursor_ = 0;
+    qsizetype tokenStart_ = 0;
+    qsizetype runStart_ = -1;
+    qsizetype runEnd_ = -1;
+    bool runCopied_ = false;
     QString run_;
     bool runHasText_ = false;
 };
@@ -484,6 +515,7 @@ private:
 XmlTree XmlTree::parse(QStringView text, const XmlTreeFilter &filter, const XmlReadProgress &progress)
 {
     XmlTree tree;
+    tree.source_ = text;
     Builder(tree, text, filter, progress).run();
     return tree;
 }
@@ -556,7 +588,7 @@ std::optional<QStringView> XmlTree::attribute(Node element, QStringView qualifie
 QStringView XmlTree::text(Node node) const
 {
     const NodeData &n = nodes_[std::size_t(node)];
-    return QStringView(text_).sliced(n.data, n.size);
+    return (n.inSource ? source_ : QStringView(text_)).sliced(n.data, n.size);
 }
 
 XmlTree::Node XmlTree::childElement(Node parent, QStringView name) const

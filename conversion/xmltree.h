@@ -10,7 +10,9 @@
 // holds (at least kMinEntityExpansion characters).
 //
 // A filter may keep the tree to the paths a reader will visit: the parser
-// still checks the whole document, but dropped subtrees cost no memory.
+// still checks the whole document, but dropped subtrees cost no memory. Text
+// that stands in the document as the tree gives it is not copied: the tree
+// refers to the text it was parsed from, which must outlive it.
 #include "conversion/errors.h"
 
 #include <QString>
@@ -80,8 +82,8 @@ public:
     // lookup under it finds nothing.
     static constexpr Node kNoNode = -1;
 
-    // The whole text is parsed; without a filter every node is kept.
-    // Throws XmlError.
+    // The whole text is parsed; without a filter every node is kept. The
+    // tree refers to text. Throws XmlError.
     static XmlTree parse(QStringView text, const XmlTreeFilter &filter = {},
                          const XmlReadProgress &progress = {});
 
@@ -128,6 +130,7 @@ private:
         qint32 namespaceUri = -1;  // element: index in strings_
         qint32 line = 0;
         XmlNodeKind kind = XmlNodeKind::Document;
+        bool inSource = false;     // text: data is an offset in source_
     };
     struct Attribute {
         qint32 name;
@@ -150,6 +153,7 @@ private:
     Node qualifyingElement(Node parent, Node from, QStringView name) const;
     QStringView string(qint32 index) const { return strings_[std::size_t(index)]; }
 
+    QStringView source_;
     std::vector<NodeData> nodes_;
     std::vector<Attribute> attributes_;
     QString text_;

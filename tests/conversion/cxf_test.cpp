@@ -106,6 +106,11 @@ const ReadCase kReadCases[] = {
      {"a b c \t1 2\tx y\t3"}},
     {"CdataValue", document(object("c", lab("<![CDATA[ 7.5 ]]>", "<![CDATA[<1>]]>", "0"))),
      {"c\t7.5\t<1>\t0"}},
+    // The text as read differs from the text as written.
+    {"LineEndsInAValueAreReadAsLf", document(object("n", lab("\r\n 50.00 \r\n", "1\r\n2", "3\r4"))),
+     {"n\t50.00\t1 2\t3 4"}},
+    {"ReferenceAfterPlainText", document(object("r", lab("5&#48;.5", "1 &amp; 2", "&#51;"))),
+     {"r\t50.5\t1 & 2\t3"}},
     {"NoResourcesGivesHeaderOnly",
      "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"" + kCoreNamespace + "\"><cc:FileInformation/></cc:CxF>",
      {}},
@@ -312,7 +317,7 @@ TEST(ReadCxfSafetyTest, RepeatedDefaultAttributesAreBounded)
     const QString unnamed = "<cc:Object>" + lab("1", "2", "3") + "</cc:Object>";
     EXPECT_EQ(rows(readCxF(document(unnamed, dtd))), QStringList{QString(2000, 'n') + "\t1\t2\t3"});
     EXPECT_EQ(readError(document(unnamed.repeated(2000), dtd)).substr(0, 56),
-              "line 6, column 85816: The document expands to more than ");
+              "line 6, column 85947: The document expands to more than ");
 }
 
 TEST(ReadCxfSafetyTest, ExternalEntitiesAreNeverLoaded)
