@@ -104,6 +104,11 @@ cmp "$work/expected.csv" "$work/PANTONE_Color_Database.csv" ||
   fail "the installed pigmora-convert wrote other bytes for examples/sample-table.txt"
 echo "   installed pigmora-convert $version converts examples/sample-table.txt"
 
+for page in pigmora-convert Pigmora; do
+  [ "$(man -w "$page")" = "/usr/share/man/man1/$page.1.gz" ] || fail "man does not find the installed $page(1)"
+done
+echo "   man finds pigmora-convert(1) and Pigmora(1)"
+
 # bash-completion finds the completion where it looks for it on demand.
 bash -c 'source /usr/share/bash-completion/bash_completion && _completion_loader pigmora-convert
          complete -p pigmora-convert' | grep -q _pigmora_convert ||
