@@ -26,7 +26,15 @@ deb="$build/pigmora_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "make package did not write $deb"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+installed_here=0
+cleanup() {
+  # A failed check leaves the machine as it found it.
+  if [ "$installed_here" -eq 1 ] && dpkg-query -W pigmora >/dev/null 2>&1; then
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq pigmora >/dev/null 2>&1 || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 step "files in $deb"
 expected_files=(
@@ -85,6 +93,7 @@ if dpkg-query -W -f='${Status}' pigmora 2>/dev/null | grep -q "install ok instal
   echo "   removing the pigmora package installed before"
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq pigmora >/dev/null
 fi
+installed_here=1
 log=$($sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
   "$root/$deb" 2>&1) || fail "apt-get install ./$deb failed: $log"
 installed=$(dpkg-query -L pigmora | while read -r f; do [ -d "$f" ] || echo "$f"; done)
@@ -94,14 +103,9 @@ answer=$(/usr/bin/pigmora-convert --version)
 answer=$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/Pigmora --version)
 [ "$answer" = "Pigmora $version" ] || fail "installed Pigmora --version says '$answer'"
 
-{
-  printf '\xEF\xBB\xBF'
-  printf '%s\n' "PANTONE 100 C,92.8,-4.05,61.68" "PANTONE 185 C,47.72,70.28,44.42" \
-    "PANTONE 286 C,23.42,22.53,-66.25" "PANTONE Cool Gray 7 C,61.4,-0.4,1.58"
-} >"$work/expected.csv"
 (cd "$work" && /usr/bin/pigmora-convert --quiet "$root/examples/sample-table.txt")
-cmp "$work/expected.csv" "$work/PANTONE_Color_Database.csv" ||
-  fail "the installed pigmora-convert wrote other bytes for examples/sample-table.txt"
+cmp "$root/examples/sample-table.csv" "$work/PANTONE_Color_Database.csv" ||
+  fail "the installed pigmora-convert wrote other bytes for examples/sample-table.txt than examples/sample-table.csv holds"
 echo "   installed pigmora-convert $version converts examples/sample-table.txt"
 
 for page in pigmora-convert Pigmora; do

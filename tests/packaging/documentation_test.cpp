@@ -1,10 +1,11 @@
 // The manual page and the bash completion name exactly the options that
-// --help lists, so no option ships undocumented or misspelt, and every
-// program reports the project's one version.
+// --help lists, so no option ships undocumented or misspelt; every program
+// reports the project's one version; the example converts as documented.
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -135,6 +136,22 @@ TEST(Documentation, CompletionOffersEveryLongOptionAndEveryListedValue)
                   words(QString::fromStdString(value).replace(u'|', u' ')))
             << name;
     }
+}
+
+// The package check compares the installed converter's output with the same file.
+TEST(Documentation, ExampleTableConvertsToTheCommittedCsv)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("out.csv"));
+    const Output run = runProgram(QStringLiteral(PIGMORA_CONVERT_PATH),
+                                  {QStringLiteral("--quiet"),
+                                   QStringLiteral(PIGMORA_EXAMPLES "/sample-table.txt"), output});
+    ASSERT_EQ(run.exitCode, 0);
+    QFile written(output);
+    QFile expected(QStringLiteral(PIGMORA_EXAMPLES "/sample-table.csv"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(), expected.readAll().toStdString())
+        << "after changing examples/sample-table.txt, write examples/sample-table.csv anew";
 }
 
 struct ProgramCase {
