@@ -51,14 +51,12 @@ expected_files=(
   usr/share/bash-completion/completions/pigmora-convert
   usr/share/doc/pigmora/copyright
   usr/share/doc/pigmora/changelog.gz
+  usr/share/doc/pigmora/user-guide.html
 )
 dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./||' >"$work/contents"
 for f in "${expected_files[@]}"; do
   grep -qxF "$f" "$work/contents" || fail "$deb lacks $f"
 done
-# The user guide ships when the project has one.
-grep '^usr/share/doc/pigmora/.*[^/]$' "$work/contents" | grep -vx 'usr/share/doc/pigmora/\(copyright\|changelog.gz\)' |
-  sed 's/^/   and /' || true
 echo "   all ${#expected_files[@]} expected files present"
 
 step "lintian"
