@@ -52,6 +52,7 @@ expected_files=(
   usr/share/doc/pigmora/copyright
   usr/share/doc/pigmora/changelog.gz
   usr/share/doc/pigmora/user-guide.html
+  usr/share/doc-base/pigmora.pigmora-user-guide
 )
 dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./||' >"$work/contents"
 for f in "${expected_files[@]}"; do
