@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <unistd.h>
 
@@ -163,7 +164,9 @@ LineList loadInput(const Options &options)
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         throw FileReadError(inputName(options), in.errorString(), false);
-    return LineList::fromBytes(in.readAll());
+    LineList lines;
+    lines.loadFromDevice(in, inputName(options));
+    return lines;
 }
 
 // Progress goes to a terminal only, so scripts and logs stay clean.
@@ -209,6 +212,9 @@ std::optional<LineList> readColourTable(const Options &options, TableOrigin &ori
     } catch (const CxfReadError &e) {
         endProgressLine(options);
         printError(QStringLiteral("%1: %2").arg(name, e.message()));
+    } catch (const std::bad_alloc &) {
+        endProgressLine(options);
+        printError(QStringLiteral("%1: cannot read: too large for the memory available").arg(name));
     }
     return std::nullopt;
 }
@@ -312,6 +318,11 @@ int writeOutput(const Options &options, const LineList &table, const TableOrigin
     } catch (const OutputFileError &e) {
         endProgressLine(options);
         printError(e.message());
+        return kOutputProblem;
+    } catch (const std::bad_alloc &) {
+        endProgressLine(options);
+        printError(QStringLiteral("%1: cannot write: not enough memory")
+                       .arg(options.output == u"-" ? QStringLiteral("standard output") : options.output));
         return kOutputProblem;
     }
     return kWritten;

@@ -458,7 +458,13 @@ bool isCxf3Document(QStringView documentText)
     QXmlStreamReader reader;
     XmlTextFeeder feeder(documentText, reader);
     for (;;) {
-        switch (feeder.readNext()) {
+        QXmlStreamReader::TokenType token;
+        try {
+            token = feeder.readNext();
+        } catch (const XmlError &) {
+            return false; // more than the reader is given
+        }
+        switch (token) {
         case QXmlStreamReader::StartElement:
             return reader.name() == u"CxF"
                    && equalIgnoringAsciiCase(reader.namespaceUri(), kCxf3CoreNamespace);

@@ -1,10 +1,15 @@
 #include "conversion/linelist.h"
 #include "conversion/errors.h"
 #include "conversion/spotcolourfile.h"
+#include "pigmora/settings.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -23,7 +28,54 @@ FileReadError readError(const QString &path, const QFile &file)
                          missing);
 }
 
+// Finds the NUL code unit that ends the text in bytes arriving in pieces:
+// a zero byte in UTF-8, an aligned pair of zero bytes in UTF-16.
+class NulFinder {
+public:
+    explicit NulFinder(TextEncoding encoding) : utf16_(encoding != TextEncoding::Utf8) {}
+
+    // How many bytes of the piece the text takes when the NUL is in it (the
+    // NUL included), or -1.
+    qsizetype textEnd(QByteArrayView piece)
+    {
+        if (piece.isEmpty())
+            return -1;
+        if (!utf16_) {
+            const void *nul = std::memchr(piece.data(), 0, std::size_t(piece.size()));
+            return nul ? static_cast<const char *>(nul) - piece.data() + 1 : -1;
+        }
+        qsizetype i = 0;
+        if (oddByte_) {
+            if (*oddByte_ == 0 && piece[0] == 0)
+                return 1;
+            i = 1;
+        }
+        for (; i + 1 < piece.size(); i += 2) {
+            if (piece[i] == 0 && piece[i + 1] == 0)
+                return i + 2;
+        }
+        oddByte_.reset();
+        if (i < piece.size())
+            oddByte_ = piece[i];
+        return -1;
+    }
+
+private:
+    bool utf16_;
+    std::optional<char> oddByte_; // UTF-16: the first byte of a unit the next piece completes
+};
+
 } // namespace
+
+qint64 inputSizeLimit()
+{
+    qint64 limit = PIGMORA_MAX_INPUT_BYTES_VALUE;
+    bool ok = false;
+    const qint64 lowered = qgetenv("PIGMORA_MAX_INPUT_BYTES").toLongLong(&ok);
+    if (ok && lowered >= 0 && lowered < limit)
+        limit = lowered;
+    return limit;
+}
 
 void LineList::loadFromFile(const QString &path)
 {
@@ -32,30 +84,76 @@ void LineList::loadFromFile(const QString &path)
         throw readError(path, file);
     if (QFileInfo(file).isDir())
         throw FileReadError(path, QStringLiteral("is a folder"), false);
-
-    // Decode chunk by chunk so the bytes and the text never sit in memory
-    // together (the text is at most one code unit per byte), and split each
-    // decoded piece while it is still in the cache.
-    QByteArray head = file.read(3);
-    const DetectedEncoding detected = detectEncoding(head);
-    StrictDecoder decoder(detected.encoding, detected.markLength);
-    QString text(decoder.maxUnitsFor(std::max<qint64>(file.size(), head.size())), Qt::Uninitialized);
-    auto units = [&text] { return reinterpret_cast<char16_t *>(text.data()); };
-    SplitState split;
-    qsizetype length = decoder.decode(QByteArrayView(head).sliced(detected.markLength), units()) - units();
-    splitRange(units(), 0, length, split);
-    QByteArray chunk(kReadChunk, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = file.read(chunk.data(), kReadChunk);
+    load(path, file.size(), [&](char *into, qint64 most) {
+        const qint64 got = file.read(into, most);
         if (got < 0)
             throw readError(path, file);
-        if (got == 0)
-            break;
-        if (text.size() - length < decoder.maxUnitsFor(got))
-            text.resize(length + decoder.maxUnitsFor(got) + text.size() / 2); // the file grew
+        return got;
+    });
+}
+
+void LineList::loadFromDevice(QIODevice &device, const QString &name)
+{
+    load(name, device.isSequential() ? 0 : device.size(), [&](char *into, qint64 most) {
+        const qint64 got = device.read(into, most);
+        if (got < 0)
+            throw FileReadError(name, device.errorString(), false);
+        return got;
+    });
+}
+
+void LineList::loadFromBytes(QByteArrayView bytes)
+{
+    load(QString(), bytes.size(), [&bytes](char *into, qint64 most) {
+        const qsizetype size = qsizetype(std::min<qint64>(most, bytes.size()));
+        std::memcpy(into, bytes.data(), std::size_t(size));
+        bytes = bytes.sliced(size);
+        return qint64(size);
+    });
+}
+
+void LineList::load(const QString &name, qint64 sizeHint, const ByteReader &read)
+{
+    const qint64 limit = inputSizeLimit();
+    // Decode piece by piece so the bytes and the text never sit in memory
+    // together (the text is at most one code unit per byte), and split each
+    // decoded piece while it is still in the cache. Reading stops at the NUL
+    // that ends the text, so an endless source of zeros is read once.
+    char head[3];
+    qint64 headSize = 0;
+    for (qint64 got; headSize < 3 && (got = read(head + headSize, 3 - headSize)) > 0;)
+        headSize += got;
+    const DetectedEncoding detected = detectEncoding(QByteArrayView(head, headSize));
+    StrictDecoder decoder(detected.encoding, detected.markLength);
+    NulFinder nul(detected.encoding);
+    const qint64 expected = std::clamp<qint64>(sizeHint, headSize, limit + kReadChunk);
+    QString text(decoder.maxUnitsFor(expected), Qt::Uninitialized);
+    auto units = [&text] { return reinterpret_cast<char16_t *>(text.data()); };
+    SplitState split;
+    qsizetype length = 0;
+    qint64 textBytes = detected.markLength;
+    // Decodes a piece; true when the text ended in it.
+    auto feed = [&](QByteArrayView piece) {
+        const qsizetype end = nul.textEnd(piece);
+        if (end >= 0)
+            piece = piece.first(end);
+        textBytes += piece.size();
+        if (textBytes > limit)
+            throw FileReadError(
+                name, QStringLiteral("too large: more than %1 bytes, the input size limit").arg(limit),
+                false);
+        if (text.size() - length < decoder.maxUnitsFor(piece.size()))
+            text.resize(length + decoder.maxUnitsFor(piece.size()) + text.size() / 2); // the file grew
         const qsizetype from = length;
-        length = decoder.decode(QByteArrayView(chunk.constData(), got), units() + length) - units();
+        length = decoder.decode(piece, units() + length) - units();
         splitRange(units(), from, length, split);
+        return end >= 0;
+    };
+    bool ended = feed(QByteArrayView(head, headSize).sliced(detected.markLength));
+    if (!ended && headSize == 3) {
+        QByteArray chunk(kReadChunk, Qt::Uninitialized);
+        for (qint64 got; !ended && (got = read(chunk.data(), kReadChunk)) > 0;)
+            ended = feed(QByteArrayView(chunk.constData(), got));
     }
     decoder.finish();
     text.resize(length);
@@ -67,18 +165,6 @@ void LineList::loadFromFile(const QString &path)
     loadedLength_ = length;
     encoding_ = detected.encoding;
     finishSplit(length, split);
-}
-
-void LineList::loadFromBytes(QByteArrayView bytes)
-{
-    TextEncoding encoding;
-    QString text = decodeStrict(bytes, &encoding);
-    loadedLength_ = text.size();
-    text_ = std::move(text);
-    encoding_ = encoding;
-    SplitState split;
-    splitRange(reinterpret_cast<const char16_t *>(text_.constData()), 0, loadedLength_, split);
-    finishSplit(loadedLength_, split);
 }
 
 LineList LineList::fromFile(const QString &path)

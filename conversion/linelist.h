@@ -7,19 +7,29 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <optional>
 #include <vector>
 
+class QIODevice;
+
 namespace pigmora {
+
+// The most bytes a load reads before the NUL that ends the text: the build's
+// PIGMORA_MAX_INPUT_BYTES, or less when the environment variable of that name
+// asks for less (the tests do).
+qint64 inputSizeLimit();
 
 class LineList {
 public:
     LineList() = default;
 
     // Load: mark detection, strict decoding, lines split at CR, LF and CR LF;
-    // a NUL ends the lines. Throws FileReadError or DecodeError; the list is
-    // unchanged on failure.
+    // a NUL ends the text, and nothing after it is read. Throws FileReadError
+    // (also for more than inputSizeLimit() bytes before the NUL) or
+    // DecodeError; the list is unchanged on failure.
     void loadFromFile(const QString &path);
+    void loadFromDevice(QIODevice &device, const QString &name); // name: for messages
     void loadFromBytes(QByteArrayView bytes);
     static LineList fromFile(const QString &path);
     static LineList fromBytes(QByteArrayView bytes);
@@ -42,7 +52,8 @@ public:
 
     // Encoding detected by the last load; none when never loaded.
     std::optional<TextEncoding> encoding() const { return encoding_; }
-    // The whole decoded text of the last load, NUL and what follows included.
+    // The whole decoded text of the last load, up to and including the NUL
+    // that ended it.
     QStringView loadedText() const { return QStringView(text_).left(loadedLength_); }
 
     // What saving writes: the mark of the remembered encoding (UTF-8 when
@@ -64,6 +75,9 @@ private:
         bool stopped = false; // a NUL ended the lines
     };
     // Adds the lines that end within text[from, to); pieces arrive in order.
+    // Fills into with at most the given number of bytes; 0 at the end.
+    using ByteReader = std::function<qint64(char *into, qint64 most)>;
+    void load(const QString &name, qint64 sizeHint, const ByteReader &read);
     static void splitRange(const char16_t *text, qsizetype from, qsizetype to, SplitState &state);
     void finishSplit(qsizetype end, SplitState &state);
 

@@ -209,6 +209,7 @@ void XmlTextFeeder::feedPiece()
     // Never split a surrogate pair: each piece is encoded on its own.
     if (size < rest_.size() && rest_[size - 1].isHighSurrogate())
         --size;
+    guard_.scan(rest_.first(size));
     reader_.addData(rest_.first(size).toString());
     rest_ = rest_.sliced(size);
 }

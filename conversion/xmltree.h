@@ -14,6 +14,7 @@
 // that stands in the document as the tree gives it is not copied: the tree
 // refers to the text it was parsed from, which must outlive it.
 #include "conversion/errors.h"
+#include "conversion/xmlguard.h"
 
 #include <QString>
 #include <QStringList>
@@ -188,6 +189,7 @@ private:
     QXmlStreamReader &reader_;
     XmlReadProgress progress_;
     qsizetype size_;
+    XmlAttributeGuard guard_;
 };
 
 } // namespace pigmora

@@ -320,6 +320,55 @@ TEST(ReadCxfSafetyTest, RepeatedDefaultAttributesAreBounded)
               "line 6, column 85947: The document expands to more than ");
 }
 
+QString attributes(int count, const QString &value = "1")
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += " a" + QString::number(i) + "=\"" + value + "\"";
+    return text;
+}
+
+struct AttributeCase {
+    const char *name;
+    QString text;
+    bool refused;
+};
+
+void PrintTo(const AttributeCase &c, std::ostream *os) { *os << c.name; }
+
+class AttributeBoundTest : public testing::TestWithParam<AttributeCase> {};
+
+// The XML reader's time grows with the square of a tag's attributes.
+TEST_P(AttributeBoundTest, RefusesATagWithMoreThanAThousandAttributes)
+{
+    const std::string error = readError(GetParam().text);
+    if (GetParam().refused)
+        EXPECT_NE(error.find("a start tag with more than 1000 attributes"), std::string::npos) << error;
+    else
+        EXPECT_EQ(error.find("attributes"), std::string::npos) << error;
+}
+
+const QString kNamed = "Name=\"P 1\">" + lab("1", "2", "3") + "</cc:Object>";
+
+const AttributeCase kAttributeCases[] = {
+    {"AThousand", document("<cc:Object" + attributes(999) + " " + kNamed), false},
+    {"AThousandAndOne", document("<cc:Object" + attributes(1000) + " " + kNamed), true},
+    {"HundredThousand", document("<cc:Object" + attributes(100000) + " " + kNamed), true},
+    {"EqualSignsInAValueDoNotCount", document("<cc:Object a=\"" + QString(5000, '=') + "\" " + kNamed), false},
+    {"EqualSignsInCommentsSectionsAndInstructionsDoNotCount",
+     document("<!--" + attributes(2000) + "--><![CDATA[<x" + attributes(2000) + ">]]><?pi"
+              + attributes(2000) + "?>" + object("P 1", lab("1", "2", "3"))), false},
+    {"InAnEntity",
+     document("<cc:Object " + kNamed.chopped(12) + "&many;</cc:Object>",
+              "<!DOCTYPE cc:CxF [<!ENTITY many \"<x" + attributes(1001, "'1'").replace("\"", "") + "/>\">]>\n"),
+     true},
+    {"AfterAQuoteInACommentOfTheDocumentType",
+     document("<cc:Object" + attributes(1001) + " " + kNamed, "<!DOCTYPE cc:CxF [<!-- it's -->]>\n"), true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AttributeBoundTest, testing::ValuesIn(kAttributeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(ReadCxfSafetyTest, ExternalEntitiesAreNeverLoaded)
 {
     QTemporaryDir dir;

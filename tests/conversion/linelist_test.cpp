@@ -37,6 +37,9 @@ const SplitCase kSplitCases[] = {
     {"NulAtLineStart", QByteArray("a\n\0b", 4), {"a"}},
     {"MarkNotInFirstLine", "\xEF\xBB\xBFName\n", {"Name"}},
     {"Utf16LELines", QByteArray("\xFF\xFEx\0\r\0\n\0y\0", 10), {"x", "y"}},
+    {"BytesAfterTheNulAreNeitherReadNorChecked", QByteArray("a\nb\0\xFF\xFE", 6), {"a", "b"}},
+    {"Utf16NulUnitEndsTheText", QByteArray("\xFF\xFEx\0\0\0\0\xDC", 8), {"x"}},
+    {"Utf16ZeroBytesOfTwoUnitsAreNoNul", QByteArray("\xFF\xFE" "A\0\0A", 6), {QString::fromUtf16(u"A\u4100")}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineSplitTest, testing::ValuesIn(kSplitCases),
@@ -115,6 +118,63 @@ TEST_F(LineListFileTest, LineEndsOnReadBoundariesSplitAsInMemory)
         }
     }
 }
+
+TEST_F(LineListFileTest, Utf16NulOnAReadBoundaryEndsTheText)
+{
+    // Reads start after the first three bytes, so the mark and one text byte
+    // come first and a unit may straddle the boundary. A lone low surrogate
+    // after the NUL would fail the load if it were read.
+    for (qsizetype units : {(1 << 17) - 2, (1 << 17) - 1, 1 << 17, (1 << 17) + 1}) {
+        QByteArray bytes("\xFF\xFE");
+        for (qsizetype i = 0; i < units; ++i)
+            bytes += QByteArray("a\0", 2);
+        bytes += QByteArray("\0\0\0\xDC", 4);
+        const LineList list = LineList::fromFile(write("nul.txt", bytes));
+        EXPECT_EQ(list.toStringList(), QStringList{QString(units, u'a')}) << units << " units";
+    }
+}
+
+struct LimitCase {
+    const char *name;
+    QByteArray bytes;
+    bool fits;
+};
+
+void PrintTo(const LimitCase &c, std::ostream *os) { *os << c.name; }
+
+class InputSizeLimitTest : public LineListFileTest, public testing::WithParamInterface<LimitCase> {
+protected:
+    void SetUp() override { qputenv("PIGMORA_MAX_INPUT_BYTES", "16"); }
+    void TearDown() override { qunsetenv("PIGMORA_MAX_INPUT_BYTES"); }
+};
+
+TEST_P(InputSizeLimitTest, MoreBytesBeforeTheNulAreRefused)
+{
+    const LimitCase &c = GetParam();
+    const QString path = write("in.txt", c.bytes);
+    for (const bool fromFile : {true, false}) {
+        LineList list = LineList::fromLines({"kept"});
+        try {
+            fromFile ? list.loadFromFile(path) : list.loadFromBytes(c.bytes);
+            EXPECT_TRUE(c.fits) << "from file: " << fromFile;
+        } catch (const FileReadError &e) {
+            EXPECT_FALSE(c.fits) << "from file: " << fromFile;
+            EXPECT_EQ(e.reason(), QStringLiteral("too large: more than 16 bytes, the input size limit"));
+            EXPECT_EQ(list.toStringList(), QStringList{"kept"});
+        }
+    }
+}
+
+const LimitCase kLimitCases[] = {
+    {"ExactlyTheLimit", "0123456789abcdef", true},
+    {"OneByteOver", "0123456789abcdefg", false},
+    {"TheMarkCounts", "\xEF\xBB\xBF" "0123456789abcd", false},
+    {"NulWithinTheLimit", QByteArray("01234567\0", 9) + QByteArray(100, 'x'), true},
+    {"NulJustPastTheLimit", QByteArray("0123456789abcdef\0", 17), false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputSizeLimitTest, testing::ValuesIn(kLimitCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LineListFileTest, LoadFailuresLeaveTheListAsItWas)
 {
