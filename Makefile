@@ -1,13 +1,16 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+# The fuzz build: clang, libFuzzer, ASan and UBSan; each harness runs FUZZ_SECONDS.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The Debian package builds apart, with Debian's flags and the /usr prefix.
 PACKAGE_DIR ?= build-package
 PACKAGE_FLAGS ?=
 
-.PHONY: setup configure build run test asan-test bench screenshot package check-package clean
+.PHONY: setup configure build run test asan-test fuzz bench screenshot package check-package clean
 
 setup:
 	@bash scripts/setup.sh
@@ -32,6 +35,12 @@ asan-test: setup
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
+fuzz: setup
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPIGMORA_FUZZ=ON -DPIGMORA_BUILD_GUI=OFF -DPIGMORA_BUILD_BENCHMARKS=OFF -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	bash tests/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 screenshot: build
 	@bash scripts/screenshot.sh $(BUILD_DIR)
 
@@ -53,4 +62,4 @@ bench: build
 	bash bench/compare.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)
