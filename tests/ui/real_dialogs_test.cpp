@@ -2,9 +2,12 @@
 #include "conversion/texts.h"
 #include "ui/linememo.h"
 #include "ui/unitPantoneTabbed.h"
+#include "ui/windowsettings.h"
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -113,6 +116,111 @@ TEST(RealDialogs, OpenConvertSaveAndMessages)
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(result.readAll(), utf8File({QStringLiteral("PANTONE 1,1,2,3"),
                                           QStringLiteral("PANTONE 2,4,5,6")}));
+}
+
+// Answers every replace question that comes up until stopped, saying Yes.
+class ReplaceQuestionWatch {
+public:
+    ReplaceQuestionWatch()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->isVisible()) {
+                questions << box->text();
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList questions;
+
+private:
+    QTimer timer_;
+};
+
+TEST(RealDialogs, OpenDialogOffersBothKindsFirstAndStartsWhereItWasLastUsed)
+{
+    ui::openWindowSettings().clear();
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("tables")));
+    const QString table = dir.filePath(QStringLiteral("tables/t.txt"));
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(textTable({"PANTONE 1\t1\t2\t3"}));
+    file.close();
+
+    QStringList filters;
+    QString selectedFilter;
+    {
+        TTabbedForm form;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        whenShown<QFileDialog>([&](QFileDialog *dialog) {
+            filters = dialog->nameFilters();
+            selectedFilter = dialog->selectedNameFilter();
+            typeFileName(dialog, table);
+        });
+        QTest::mouseClick(form.btnOpenPantoneFile, Qt::LeftButton);
+        ASSERT_EQ(form.memoPantone->lineCount(), 2);
+        form.close();
+    }
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Colour tables (*.cxf *.txt)"), QStringLiteral("cxf (*.cxf)"),
+                                    QStringLiteral("txt (*.txt)"), QStringLiteral("All files (*)")}));
+    EXPECT_EQ(selectedFilter, u"Colour tables (*.cxf *.txt)");
+
+    // The next run of the program starts the dialog in that folder.
+    TTabbedForm again;
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    QString startFolder;
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        startFolder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    QTest::mouseClick(again.btnOpenPantoneFile, Qt::LeftButton);
+    EXPECT_EQ(startFolder, QFileInfo(table).absolutePath());
+}
+
+TEST(RealDialogs, SavingOverAFileAsksOnlyWhenReplacingIt)
+{
+    ui::openWindowSettings().clear();
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("t.txt"));
+    const QString existing = dir.filePath(QStringLiteral("existing.csv"));
+    for (const auto &[path, bytes] : {std::pair{table, textTable({"PANTONE 1\t1\t2\t3"})},
+                                      std::pair{existing, utf8File({QStringLiteral("old line")})}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    TTabbedForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    whenShown<QFileDialog>([&](QFileDialog *dialog) { typeFileName(dialog, table); });
+    QTest::mouseClick(form.btnOpenPantoneFile, Qt::LeftButton);
+    ASSERT_EQ(form.memoPantone->lineCount(), 2);
+
+    const struct {
+        const char *name;
+        bool append;
+        qsizetype questions;
+        QByteArray after;
+    } cases[] = {
+        {"Append adds, nothing to ask", true, 0,
+         utf8File({QStringLiteral("old line"), QStringLiteral("PANTONE 1,1,2,3")})},
+        {"replacing asks first", false, 1, utf8File({QStringLiteral("PANTONE 1,1,2,3")})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form.CheckBoxAppend->setChecked(c.append);
+        ReplaceQuestionWatch watch;
+        whenShown<QFileDialog>([&](QFileDialog *dialog) { typeFileName(dialog, existing); });
+        QTest::mouseClick(form.buttonConvertWasatch, Qt::LeftButton);
+        EXPECT_EQ(watch.questions.size(), c.questions);
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.after);
+    }
 }
 
 } // namespace
