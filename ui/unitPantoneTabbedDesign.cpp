@@ -195,6 +195,7 @@ void TTabbedForm::fitMinimumSize()
                                 labelWasatchColorFile->geometry().right() + 1});
     const int viewLines = 4;
     const int height = kToolBarHeight + kTabHeight + kMemoTop + fontMetrics().lineSpacing() * viewLines
-                       + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+                       + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8
+                       + memoPantone->warningsLine()->sizeHint().height();
     setMinimumSize(rightmost + kEdgeMargin, qMax(height, RectangleProgress->geometry().bottom() + 1));
 }

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QToolTip>
 
@@ -156,6 +157,59 @@ TEST_F(DesignTest, DisabledBuildTabIsDrawnFaded)
     tabs->setTabEnabled(TTabbedForm::kBuildTab, false);
     const int disabled = darkestIn(tabs->grab().toImage(), tab);
     EXPECT_GT(disabled, enabled + 20);
+}
+
+} // namespace
+} // namespace pigmora::test
+
+namespace pigmora::test {
+namespace {
+
+// Whole: inside its parent. Uncovered: no visible sibling overlaps it.
+void expectWholeAndUncovered(const QList<QWidget *> &controls)
+{
+    for (QWidget *c : controls) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        EXPECT_TRUE(c->parentWidget()->rect().contains(c->geometry()))
+            << c->geometry().right() << " of " << c->parentWidget()->width();
+        for (QWidget *other : controls) {
+            if (other != c && other->parentWidget() == c->parentWidget() && other->isVisible())
+                EXPECT_FALSE(c->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(DesignTest, AtTheMinimumSizeNothingIsCutOffOrCovered)
+{
+    form->resize(1, 1);
+    QTest::qWait(0);
+    ASSERT_EQ(form->size(), form->minimumSize());
+    EXPECT_LT(form->width(), 609);
+
+    // The title's visible text ends before Help starts.
+    const QFontMetrics title(form->ToolBarLabel->font());
+    const QString text = form->ToolBarLabel->text();
+    const int textLeft = (form->ToolBarLabel->width() - title.horizontalAdvance(text)) / 2;
+    EXPECT_LT(textLeft + title.horizontalAdvance(QStringLiteral("Pigmora")), form->btnHelp->x());
+    EXPECT_TRUE(form->HeaderToolBar->rect().contains(form->btnHelp->geometry()));
+    EXPECT_TRUE(form->rect().contains(form->RectangleProgress->geometry()));
+
+    for (int page : {0, TTabbedForm::kBuildTab}) {
+        form->TabControl1->setCurrentIndex(page);
+        QTest::qWait(0);
+        if (page == 0) {
+            expectWholeAndUncovered({form->btnOpenPantoneFile, form->labelPantoneFileName, form->memoPantone});
+        } else {
+            expectWholeAndUncovered({form->buttonConvertWasatch, form->CheckBoxCSV, form->CheckBoxAppend,
+                                     form->labelWasatchColorFile, form->memoWasatchSpecialColors});
+        }
+    }
+    // A few lines of each view stay in sight, with its warnings line shown too.
+    for (ui::LineMemo *memo : {form->memoPantone, form->memoWasatchSpecialColors}) {
+        const int free = memo->height() - memo->warningsLine()->sizeHint().height()
+                         - form->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        EXPECT_GE(free / memo->fontMetrics().lineSpacing(), 4) << memo->objectName().toStdString();
+    }
 }
 
 } // namespace
