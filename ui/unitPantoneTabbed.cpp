@@ -30,6 +30,7 @@
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QToolTip>
 
 using namespace pigmora;
@@ -337,7 +338,9 @@ void TTabbedForm::CheckBoxAppendMouseLeave(QObject *)
 
 void TTabbedForm::btnHelpClick(QObject *)
 {
-    const UserGuide guide = locateUserGuide(userGuideUrl(), QCoreApplication::applicationDirPath());
+    const UserGuide guide =
+        locateUserGuide(userGuideUrl(), QCoreApplication::applicationDirPath(),
+                        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation));
     if (!guide.found) {
         seam_->showMessage(this, MessageType::Information, userGuideNotFoundMessage(guide.address));
         return;

@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace pigmora::ui {
 
@@ -17,17 +16,16 @@ QString guideIn(const QString &prefix)
 
 } // namespace
 
-UserGuide locateUserGuide(const QString &configuredAddress, const QString &programFolder)
+UserGuide locateUserGuide(const QString &configuredAddress, const QString &programFolder,
+                          const QStringList &dataFolders)
 {
     if (!configuredAddress.isEmpty())
         return {configuredAddress, true};
     const QString installed = guideIn(programFolder + QStringLiteral("/.."));
     QStringList candidates{installed, guideIn(programFolder + QStringLiteral("/../.."))};
-    const QString inDataFolders = QStandardPaths::locate(
-        QStandardPaths::GenericDataLocation,
-        QStringLiteral("doc/pigmora/") + QString::fromUtf16(kUserGuideFileName));
-    if (!inDataFolders.isEmpty())
-        candidates << inDataFolders;
+    for (const QString &folder : dataFolders)
+        candidates << QDir::cleanPath(folder + QStringLiteral("/doc/pigmora/")
+                                      + QString::fromUtf16(kUserGuideFileName));
     for (const QString &candidate : std::as_const(candidates)) {
         const QFileInfo file(candidate);
         // The real path, so a build's link shows the source tree's file.

@@ -1,6 +1,7 @@
 #pragma once
 // Where Help finds the user guide, and what it says when it cannot show it.
 #include <QString>
+#include <QStringList>
 
 namespace pigmora::ui {
 
@@ -17,9 +18,10 @@ struct UserGuide {
 
 // configuredAddress (the build setting) wins when it is not empty. Otherwise
 // the guide is looked for above programFolder (the program's own folder and
-// the one above it, which covers bin/ and a build's subfolders), then in the
-// system's data folders.
-UserGuide locateUserGuide(const QString &configuredAddress, const QString &programFolder);
+// the one above it, which covers bin/ and a build's subfolders), then under
+// the data folders given (the system's, as QStandardPaths lists them).
+UserGuide locateUserGuide(const QString &configuredAddress, const QString &programFolder,
+                          const QStringList &dataFolders);
 
 QString userGuideNotFoundMessage(const QString &expectedPath);
 QString userGuideNotOpenedMessage(const QString &address);

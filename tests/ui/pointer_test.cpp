@@ -131,16 +131,27 @@ TEST(LocateUserGuide, InstalledBuiltOrConfigured)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const ui::UserGuide found = ui::locateUserGuide(c.configured, c.programFolder);
+        const ui::UserGuide found = ui::locateUserGuide(c.configured, c.programFolder, {});
         EXPECT_EQ(found.address, c.expected.address);
         EXPECT_EQ(found.found, c.expected.found);
     }
 
     // Missing: the message names where the installed guide belongs.
     QFile::remove(guide);
-    const ui::UserGuide missing = ui::locateUserGuide({}, root.filePath(QStringLiteral("bin")));
+    const ui::UserGuide missing = ui::locateUserGuide({}, root.filePath(QStringLiteral("bin")), {});
     EXPECT_FALSE(missing.found);
     EXPECT_EQ(missing.address, QDir::cleanPath(guide));
+
+    // A prefix the system lists among its data folders.
+    QTemporaryDir other;
+    ASSERT_TRUE(QDir(other.path()).mkpath(QStringLiteral("doc/pigmora")));
+    QFile elsewhere(other.filePath(QStringLiteral("doc/pigmora/user-guide.html")));
+    ASSERT_TRUE(elsewhere.open(QIODevice::WriteOnly));
+    elsewhere.close();
+    const ui::UserGuide listed =
+        ui::locateUserGuide({}, root.filePath(QStringLiteral("bin")), {QStringLiteral("/nonexistent"), other.path()});
+    EXPECT_TRUE(listed.found);
+    EXPECT_EQ(listed.address, QFileInfo(elsewhere).canonicalFilePath());
 }
 
 TEST_F(PointerTest, SplitterWithoutAWordListShowsTheInputFileMessage)
