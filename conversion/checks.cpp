@@ -338,8 +338,7 @@ TableCheck checkColourTable(const LineList &table, OutputForm form, const TableO
                  ? QStringLiteral("1 of %1 colours skipped: its name does not begin with \"PANTONE\"")
                        .arg(named)
                  : QStringLiteral("%1 of %2 colours skipped: their names do not begin with \"PANTONE\"")
-                       .arg(skipped)
-                       .arg(named)});
+                       .arg(QString::number(skipped), QString::number(named))});
     if (check.convertedRows.empty())
         whole.push_back({-1, 0, QStringLiteral("no row begins with \"PANTONE\": nothing to convert")});
     check.findings.insert(check.findings.begin(), std::make_move_iterator(whole.begin()),
@@ -369,9 +368,9 @@ void checkAgainstExistingFile(TableCheck &check, const LineList &table, const Ta
         const auto it = existing.constFind(nameKey(words[0]));
         if (it != existing.constEnd())
             found.push_back({row, origin.fileLine(row),
+                             // One arg(): a name holding "%2" stays as it is.
                              QStringLiteral("%1 is already in the file (line %2)")
-                                 .arg(quoted(words[0]))
-                                 .arg(*it)});
+                                 .arg(quoted(words[0]), QString::number(*it))});
     }
     mergeByRow(check.findings, std::move(found));
 }

@@ -205,6 +205,16 @@ TEST_F(ConvertTest, FileNamesWithPlaceMarkersAreNamedUnchanged)
     }
 }
 
+// So does a colour name in a warning.
+TEST_F(ConvertTest, ColourNamesWithPlaceMarkersAreNamedUnchanged)
+{
+    writeBytes(path("in.txt"), "Name\tL*\ta*\tb*\nPANTONE %2 X\t1\t2\t3\n");
+    writeBytes(path("out.csv"), utf8File({"PANTONE %2 X,1,2,3"}));
+    const ProcessResult result = run({"--append", "in.txt", "out.csv"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("\"PANTONE %2 X\" is already in the file (line 1)")) << result.err.constData();
+}
+
 struct InformationCase {
     const char *name;
     QStringList arguments;
