@@ -173,8 +173,10 @@ void expectWholeAndUncovered(const QList<QWidget *> &controls)
         EXPECT_TRUE(c->parentWidget()->rect().contains(c->geometry()))
             << c->geometry().right() << " of " << c->parentWidget()->width();
         for (QWidget *other : controls) {
-            if (other != c && other->parentWidget() == c->parentWidget() && other->isVisible())
-                EXPECT_FALSE(c->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+            if (other != c && other->parentWidget() == c->parentWidget() && other->isVisible()) {
+                EXPECT_FALSE(c->geometry().intersects(other->geometry()))
+                    << other->objectName().toStdString();
+            }
         }
     }
 }
