@@ -4,7 +4,6 @@
 #include "conversion/textcodec.h"
 #include "conversion/wasatch.h"
 
-#include <QIODevice>
 
 #include <cstdio>
 
@@ -17,13 +16,6 @@ constexpr QStringView kReportHeader = u"Line\tName\tL*\ta*\tb*\tsRGB\tGamut\tWar
 // colours costs far less than one each, and memory stays small.
 constexpr std::size_t kRowsPerBlock = 4096;
 constexpr qsizetype kFlushBytes = 1 << 20;
-
-void writeAll(QIODevice &device, QByteArray &buffer)
-{
-    if (device.write(buffer) != buffer.size())
-        throw OutputFileError(QStringLiteral("cannot write the report: %1").arg(device.errorString()));
-    buffer.resize(0);
-}
 
 void appendHex(QString &line, const colour::Rgb8 &rgb)
 {
@@ -60,14 +52,11 @@ void printFindings(const QString &programName, const QString &inputName,
     std::fflush(stderr);
 }
 
-void writeCheckReport(QIODevice &device, const LineList &table, const TableCheck &check,
-                      const TableOrigin &origin)
+void writeCheckReport(const std::function<void(QStringView line)> &addLine, const LineList &table,
+                      const TableCheck &check, const TableOrigin &origin)
 {
-    QByteArray buffer;
     QString line;
-    line += kReportHeader;
-    line += u'\n';
-    appendEncoded(line, TextEncoding::Utf8, buffer);
+    addLine(kReportHeader);
 
     std::vector<WordList> words(kRowsPerBlock);
     std::vector<colour::Lab> labs;
@@ -114,13 +103,9 @@ void writeCheckReport(QIODevice &device, const LineList &table, const TableCheck
                 line += finding.text;
                 firstFinding = false;
             }
-            line += u'\n';
-            appendEncoded(line, TextEncoding::Utf8, buffer);
-            if (buffer.size() >= kFlushBytes)
-                writeAll(device, buffer);
+            addLine(line);
         }
     }
-    writeAll(device, buffer);
 }
 
 } // namespace pigmora::cli

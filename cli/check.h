@@ -5,9 +5,8 @@
 #include "conversion/linelist.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
-
-class QIODevice;
 
 namespace pigmora::cli {
 
@@ -16,11 +15,11 @@ namespace pigmora::cli {
 void printFindings(const QString &programName, const QString &inputName,
                    const std::vector<Finding> &findings);
 
-// UTF-8 without a mark, tab-separated: the header line, then for each
-// converted row its line, name, L*, a*, b* as written, #RRGGBB, in or out
-// of sRGB, and its findings joined with "; ". Colour and gamut stay empty
-// when a value is not a number. Throws OutputFileError when the device fails.
-void writeCheckReport(QIODevice &device, const LineList &table, const TableCheck &check,
-                      const TableOrigin &origin);
+// The lines of the --check report, tab-separated: the header line, then for
+// each converted row its line, name, L*, a*, b* as written, #RRGGBB, in or
+// out of sRGB, and its findings joined with "; ". Colour and gamut stay
+// empty when a value is not a number. The caller writes them (UTF-8, no mark).
+void writeCheckReport(const std::function<void(QStringView line)> &addLine, const LineList &table,
+                      const TableCheck &check, const TableOrigin &origin);
 
 } // namespace pigmora::cli

@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <memory>
@@ -247,9 +246,23 @@ private:
     SpecialColourFileWriter writer_;
 };
 
+class ReportFileTarget final : public OutputTarget {
+public:
+    explicit ReportFileTarget(const QString &path)
+        : writer_(path, TextEncoding::Utf8, ByteOrderMark::Omitted)
+    {
+    }
+    void addLine(QStringView line) override { writer_.addLine(line); }
+    void commit() override { writer_.commit(); }
+
+private:
+    LineFileWriter writer_;
+};
+
 class StandardOutputTarget final : public OutputTarget {
 public:
-    StandardOutputTarget() : encoder_(TextEncoding::Utf8, &buffer_)
+    explicit StandardOutputTarget(ByteOrderMark mark = ByteOrderMark::Written)
+        : encoder_(TextEncoding::Utf8, &buffer_, mark)
     {
         buffer_.open(QIODevice::WriteOnly);
     }
@@ -333,28 +346,24 @@ int checkOnly(const Options &options, const LineList &table, const TableOrigin &
 {
     const TableCheck check = checkColourTable(table, options.form, origin);
     if (!options.output.isEmpty()) {
+        // The report is saved like a spot-colour file (atomically, every
+        // write error seen), only without the byte-order mark.
         try {
-            if (options.output == u"-") {
-                QFile out;
-                if (!out.open(stdout, QIODevice::WriteOnly))
-                    throw OutputFileError(
-                        QStringLiteral("standard output: cannot write: %1").arg(out.errorString()));
-                cli::writeCheckReport(out, table, check, origin);
-                if (!out.flush())
-                    throw OutputFileError(
-                        QStringLiteral("standard output: cannot write: %1").arg(out.errorString()));
-            } else {
-                QSaveFile file(options.output);
-                if (!file.open(QIODevice::WriteOnly))
-                    throw OutputFileError(QStringLiteral("%1: cannot write: %2")
-                                              .arg(options.output, file.errorString()));
-                cli::writeCheckReport(file, table, check, origin);
-                if (!file.commit())
-                    throw OutputFileError(QStringLiteral("%1: cannot write: %2")
-                                              .arg(options.output, file.errorString()));
-            }
+            std::unique_ptr<OutputTarget> target;
+            if (options.output == u"-")
+                target = std::make_unique<StandardOutputTarget>(ByteOrderMark::Omitted);
+            else
+                target = std::make_unique<ReportFileTarget>(options.output);
+            cli::writeCheckReport([&](QStringView line) { target->addLine(line); }, table, check,
+                                  origin);
+            target->commit();
         } catch (const OutputFileError &e) {
             printError(e.message());
+            return kOutputProblem;
+        } catch (const std::bad_alloc &) {
+            printError(QStringLiteral("%1: cannot write: not enough memory")
+                           .arg(options.output == u"-" ? QStringLiteral("standard output")
+                                                       : options.output));
             return kOutputProblem;
         }
     }

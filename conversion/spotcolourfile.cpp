@@ -59,19 +59,23 @@ LineList loadForAppend(const QString &path)
 
 } // namespace
 
-LineEncoder::LineEncoder(TextEncoding encoding, QIODevice *device)
-    : LineEncoder(encoding, [device](QByteArrayView block) {
-          if (device->write(block.data(), block.size()) != block.size())
-              throw OutputFileError(device->errorString());
-      })
+LineEncoder::LineEncoder(TextEncoding encoding, QIODevice *device, ByteOrderMark mark)
+    : LineEncoder(
+          encoding,
+          [device](QByteArrayView block) {
+              if (device->write(block.data(), block.size()) != block.size())
+                  throw OutputFileError(device->errorString());
+          },
+          mark)
 {
 }
 
-LineEncoder::LineEncoder(TextEncoding encoding, BlockWriter write)
+LineEncoder::LineEncoder(TextEncoding encoding, BlockWriter write, ByteOrderMark mark)
     : encoding_(encoding), write_(std::move(write))
 {
     buffer_.reserve(kFlushThreshold + 4096);
-    buffer_.append(byteOrderMark(encoding));
+    if (mark == ByteOrderMark::Written)
+        buffer_.append(byteOrderMark(encoding));
 }
 
 void LineEncoder::addLine(QStringView line)
@@ -90,7 +94,8 @@ void LineEncoder::flush()
     buffer_.resize(0);
 }
 
-LineFileWriter::LineFileWriter(const QString &path, TextEncoding encoding) : path_(path)
+LineFileWriter::LineFileWriter(const QString &path, TextEncoding encoding, ByteOrderMark mark)
+    : path_(path)
 {
     switch (existingPath(path)) {
     case ExistingPath::Folder:
@@ -115,7 +120,7 @@ LineFileWriter::LineFileWriter(const QString &path, TextEncoding encoding) : pat
         break;
     }
     encoder_ = std::make_unique<LineEncoder>(
-        encoding, [this](QByteArrayView block) { writeBlock(block); });
+        encoding, [this](QByteArrayView block) { writeBlock(block); }, mark);
 }
 
 LineFileWriter::~LineFileWriter()

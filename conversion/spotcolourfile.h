@@ -18,14 +18,20 @@ class QIODevice;
 
 namespace pigmora {
 
+// Whether a line file starts with the byte-order mark of its encoding.
+// Spot-colour files always do; reports for other programs do not.
+enum class ByteOrderMark { Written, Omitted };
+
 // Encodes lines and hands them on in large blocks. The mark comes first.
 class LineEncoder {
 public:
     // Writes a block whole or throws OutputFileError.
     using BlockWriter = std::function<void(QByteArrayView block)>;
 
-    LineEncoder(TextEncoding encoding, QIODevice *device);
-    LineEncoder(TextEncoding encoding, BlockWriter write);
+    LineEncoder(TextEncoding encoding, QIODevice *device,
+                ByteOrderMark mark = ByteOrderMark::Written);
+    LineEncoder(TextEncoding encoding, BlockWriter write,
+                ByteOrderMark mark = ByteOrderMark::Written);
     void addLine(QStringView line); // throws OutputFileError when the device fails
     void flush();
 
@@ -38,7 +44,9 @@ private:
 // A new file at path, committed only by commit(); dropped otherwise.
 class LineFileWriter {
 public:
-    LineFileWriter(const QString &path, TextEncoding encoding); // throws OutputFileError
+    // throws OutputFileError
+    LineFileWriter(const QString &path, TextEncoding encoding,
+                   ByteOrderMark mark = ByteOrderMark::Written);
     ~LineFileWriter();
     LineFileWriter(const LineFileWriter &) = delete;
     LineFileWriter &operator=(const LineFileWriter &) = delete;

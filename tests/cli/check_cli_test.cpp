@@ -92,7 +92,7 @@ TEST_F(CheckCliTest, ExitStatus)
          "pigmora-convert: --check cannot be combined with --append or --table\n..."},
         {"withTable", {"--check", "--table", "table.txt", "r.tsv"}, 2, "pigmora-convert: --check cannot..."},
         {"reportInMissingFolder", {"--check", "clean.txt", "nowhere/r.tsv"}, 3,
-         "pigmora-convert: nowhere/r.tsv: cannot write: ..."},
+         "pigmora-convert: nowhere/r.tsv: No such file or directory..."},
         {"reportOverAFolder", {"--check", "clean.txt", "folder"}, 3, "pigmora-convert: folder: ..."},
     };
     for (const Row &row : rows) {

@@ -53,10 +53,14 @@ protected:
 
 // --- A disk that fills up at a chosen byte ----------------------------------
 
+// What the converter writes: the spot-colour file, appended to, or the
+// report of --check, which is saved the same way.
+enum class Writes { Conversion, Append, CheckReport };
+
 struct FullDiskCase {
     const char *name;
     int rows;
-    bool append;
+    Writes writes;
     // Free space, from the size the complete file would have.
     qint64 (*space)(qint64 completeSize);
 };
@@ -67,8 +71,21 @@ class FullDiskTest : public SaveFaultTest, public testing::WithParamInterface<Fu
 protected:
     QStringList arguments() const
     {
-        return GetParam().append ? QStringList{"--append", "in.txt", "out.csv"}
-                                 : QStringList{"in.txt", "out.csv"};
+        switch (GetParam().writes) {
+        case Writes::Append:
+            return {"--append", "in.txt", "out.csv"};
+        case Writes::CheckReport:
+            return {"--check", "--quiet", "in.txt", "out.csv"};
+        case Writes::Conversion:
+            break;
+        }
+        return {"in.txt", "out.csv"};
+    }
+    // --check ends in 4 when it has findings: a written report all the same.
+    int writtenStatus(const ProcessResult &result) const
+    {
+        return GetParam().writes == Writes::CheckReport && result.exitCode == 4 ? 0
+                                                                                 : result.exitCode;
     }
     // The file a save on an ample disk writes.
     QByteArray completeFile()
@@ -77,7 +94,7 @@ protected:
         writeBytes(ample.filePath("in.txt"), table(GetParam().rows));
         writeBytes(ample.filePath("out.csv"), oldFile());
         const ProcessResult result = runConvert(arguments(), ample.path());
-        EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+        EXPECT_EQ(writtenStatus(result), 0) << result.err.constData();
         return readBytes(ample.filePath("out.csv"));
     }
     ProcessResult runWithSpace(qint64 space)
@@ -115,20 +132,22 @@ TEST_P(FullDiskTest, JustEnoughSpaceWritesTheWholeFile)
     writeBytes(path("in.txt"), table(GetParam().rows));
     writeBytes(path("out.csv"), oldFile());
     const ProcessResult result = runWithSpace(complete.size());
-    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(writtenStatus(result), 0) << result.err.constData();
     EXPECT_EQ(readBytes(path("out.csv")), complete);
 }
 
 // 40 rows fit in one small write; 20,000 rows take several large ones.
 const FullDiskCase kFullDiskCases[] = {
-    {"NoSpaceAtAll", 40, false, [](qint64) { return qint64(0); }},
-    {"NoSpaceAtAllAppending", 40, true, [](qint64) { return qint64(0); }},
-    {"LastByteOfASmallFile", 40, false, [](qint64 size) { return size - 1; }},
-    {"LastByteOfASmallFileAppending", 40, true, [](qint64 size) { return size - 1; }},
-    {"MiddleOfALargeFile", 20000, false, [](qint64 size) { return size / 2; }},
-    {"MiddleOfALargeFileAppending", 20000, true, [](qint64 size) { return size / 2; }},
-    {"LastPieceOfALargeFile", 20000, false, [](qint64 size) { return size - 100; }},
-    {"LastPieceOfALargeFileAppending", 20000, true, [](qint64 size) { return size - 100; }},
+    {"NoSpaceAtAll", 40, Writes::Conversion, [](qint64) { return qint64(0); }},
+    {"NoSpaceAtAllAppending", 40, Writes::Append, [](qint64) { return qint64(0); }},
+    {"LastByteOfASmallFile", 40, Writes::Conversion, [](qint64 size) { return size - 1; }},
+    {"LastByteOfASmallFileAppending", 40, Writes::Append, [](qint64 size) { return size - 1; }},
+    {"MiddleOfALargeFile", 20000, Writes::Conversion, [](qint64 size) { return size / 2; }},
+    {"MiddleOfALargeFileAppending", 20000, Writes::Append, [](qint64 size) { return size / 2; }},
+    {"LastPieceOfALargeFile", 20000, Writes::Conversion, [](qint64 size) { return size - 100; }},
+    {"LastPieceOfALargeFileAppending", 20000, Writes::Append, [](qint64 size) { return size - 100; }},
+    {"LastByteOfASmallReport", 40, Writes::CheckReport, [](qint64 size) { return size - 1; }},
+    {"LastPieceOfALargeReport", 20000, Writes::CheckReport, [](qint64 size) { return size - 100; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullDiskTest, testing::ValuesIn(kFullDiskCases),
