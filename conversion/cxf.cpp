@@ -32,7 +32,7 @@ constexpr QStringView kStartWL = u"StartWL";
 constexpr QStringView kIncrement = u"Increment";
 constexpr std::array<QStringView, 3> kLabValues = {u"L", u"A", u"B"};
 
-// The CxF3 default when neither the spectrum nor its specification gives one.
+// The CxF3 default when neither the spectrum nor its measurement conditions give one.
 constexpr double kDefaultIncrementNm = 10;
 // Under D50 the eye's weights outside this range hold under 2 % of X, Y or Z.
 constexpr double kNeededFromNm = 400;
@@ -44,8 +44,8 @@ enum Path : int {
     ObjectsPath = 1 << 8,
     ColorValuesPath = 2 << 8,
     LabPath = 3 << 8,
-    SpecificationsPath = 4 << 8,
-    SpecificationPath = 5 << 8,
+    ConditionsCollectionPath = 4 << 8,
+    ConditionsPath = 5 << 8,
     TristimulusPath = 6 << 8,
     PathMask = 0xF << 8,
 };
@@ -70,7 +70,7 @@ int keepLookupPaths(int depth, QStringView name, int parentKeep)
         if (depth == 2 && name == kObjectCollection)
             return withAttributes | ObjectsPath;
         if (depth == 2 && name == kColorSpecificationCollection)
-            return withAttributes | SpecificationsPath;
+            return withAttributes | ConditionsCollectionPath;
         return XmlDropChildren;
     case ObjectsPath:
         if (depth == 3)
@@ -83,9 +83,9 @@ int keepLookupPaths(int depth, QStringView name, int parentKeep)
     case LabPath:
         return std::find(kLabValues.begin(), kLabValues.end(), name) != kLabValues.end() ? withText
                                                                                          : XmlDropChildren;
-    case SpecificationsPath:
-        return name == kColorSpecification ? children | SpecificationPath : XmlDropChildren;
-    case SpecificationPath:
+    case ConditionsCollectionPath:
+        return name == kColorSpecification ? children | ConditionsPath : XmlDropChildren;
+    case ConditionsPath:
         if (name == kTristimulusSpec)
             return children | TristimulusPath;
         return name == kMeasurementSpec ? withAttributes : XmlDropChildren;
@@ -195,9 +195,9 @@ private:
     QStringView name_;
 };
 
-class Specifications {
+class MeasurementConditions {
 public:
-    Specifications(const XmlTree &tree, XmlTree::Node resources) : tree_(tree)
+    MeasurementConditions(const XmlTree &tree, XmlTree::Node resources) : tree_(tree)
     {
         const XmlTree::Node collection = tree.childElement(resources, kColorSpecificationCollection);
         for (XmlTree::Node s = tree.childElement(collection, kColorSpecification); s != XmlTree::kNoNode;
@@ -208,7 +208,7 @@ public:
         }
     }
 
-    // The specification an element refers to; kNoNode when it refers to none
+    // The ColorSpecification an element refers to; kNoNode when it refers to none
     // or to one that is not there.
     XmlTree::Node of(XmlTree::Node element) const
     {
@@ -216,19 +216,19 @@ public:
         return id ? byId_.value(*id, XmlTree::kNoNode) : XmlTree::kNoNode;
     }
 
-    // What a specification's TristimulusSpec says of one of its two settings.
-    std::optional<QStringView> tristimulus(XmlTree::Node specification, QStringView setting) const
+    // What the TristimulusSpec of a ColorSpecification says of one of its two settings.
+    std::optional<QStringView> tristimulus(XmlTree::Node conditions, QStringView setting) const
     {
         const XmlTree::Value value =
-            tree_.value(tree_.childElement(tree_.childElement(specification, kTristimulusSpec), setting));
+            tree_.value(tree_.childElement(tree_.childElement(conditions, kTristimulusSpec), setting));
         if (value.status != XmlTree::Value::Text || value.text.isEmpty())
             return std::nullopt;
         return value.text;
     }
 
-    XmlTree::Node wavelengthRange(XmlTree::Node specification) const
+    XmlTree::Node wavelengthRange(XmlTree::Node conditions) const
     {
-        return tree_.childElement(tree_.childElement(specification, kMeasurementSpec), kWavelengthRange);
+        return tree_.childElement(tree_.childElement(conditions, kMeasurementSpec), kWavelengthRange);
     }
 
 private:
@@ -260,7 +260,7 @@ private:
 
 class RowReader {
 public:
-    RowReader(const XmlTree &tree, XmlTree::Node resources) : tree_(tree), specifications_(tree, resources) {}
+    RowReader(const XmlTree &tree, XmlTree::Node resources) : tree_(tree), conditions_(tree, resources) {}
 
     // name TAB L TAB A TAB B for a named object.
     void appendRow(QString &row, XmlTree::Node object, QStringView name)
@@ -292,9 +292,9 @@ private:
         XmlTree::Node undeclared = XmlTree::kNoNode;
         for (XmlTree::Node lab = tree_.childElement(colorValues, kColorCIELab); lab != XmlTree::kNoNode;
              lab = tree_.nextChildElement(colorValues, lab, kColorCIELab)) {
-            const XmlTree::Node specification = specifications_.of(lab);
-            const std::optional<QStringView> illuminant = specifications_.tristimulus(specification, kIlluminant);
-            const std::optional<QStringView> observer = specifications_.tristimulus(specification, kObserver);
+            const XmlTree::Node conditions = conditions_.of(lab);
+            const std::optional<QStringView> illuminant = conditions_.tristimulus(conditions, kIlluminant);
+            const std::optional<QStringView> observer = conditions_.tristimulus(conditions, kObserver);
             if (illuminant == u"D50" && observer == u"2_Degree")
                 return lab;
             const bool declaredOtherwise = (illuminant && *illuminant != u"D50")
@@ -305,7 +305,7 @@ private:
         return undeclared;
     }
 
-    // A wavelength attribute of the spectrum, else of its specification's
+    // A wavelength attribute of the spectrum, else of its ColorSpecification's
     // WavelengthRange; nullopt when neither has it.
     std::optional<double> wavelength(const ObjectReader &reader, XmlTree::Node spectrum, XmlTree::Node range,
                                      QStringView attributeName, bool positive) const
@@ -328,7 +328,7 @@ private:
 
     void appendSpectrumLab(QString &row, const ObjectReader &reader, XmlTree::Node spectrum)
     {
-        const XmlTree::Node range = specifications_.wavelengthRange(specifications_.of(spectrum));
+        const XmlTree::Node range = conditions_.wavelengthRange(conditions_.of(spectrum));
         const std::optional<double> start = wavelength(reader, spectrum, range, kStartWL, false);
         if (!start)
             reader.fail(spectrum, QStringLiteral("its ReflectanceSpectrum has no StartWL, and no WavelengthRange "
@@ -390,7 +390,7 @@ private:
     }
 
     const XmlTree &tree_;
-    Specifications specifications_;
+    MeasurementConditions conditions_;
     SpectrumColours colours_;
     std::vector<double> values_;
 };

@@ -121,7 +121,7 @@ const QByteArray kSpectra =
       "<cc:L>50.5</cc:L><cc:A>-1</cc:A><cc:B>2</cc:B></cc:ColorCIELab>\n"
       "        <cc:ReflectanceSpectrum ColorSpecification=\"M\">" + flatSpectrum("0.5", 31)
     + "</cc:ReflectanceSpectrum></cc:ColorValues></cc:Object>\n";
-const QByteArray kSpecifications =
+const QByteArray kConditions =
     "    <cc:ColorSpecificationCollection>\n"
     "      <cc:ColorSpecification Id=\"M\"><cc:MeasurementSpec>"
     "<cc:WavelengthRange StartWL=\"380\" Increment=\"10\"/></cc:MeasurementSpec></cc:ColorSpecification>\n"
@@ -133,7 +133,7 @@ const QByteArray kSpecifications =
 
 QByteArray spectralDocument(const QByteArray &rootTag)
 {
-    return cxf(kSpectra, rootTag).replace("  </cc:Resources>", kSpecifications + "  </cc:Resources>");
+    return cxf(kSpectra, rootTag).replace("  </cc:Resources>", kConditions + "  </cc:Resources>");
 }
 
 struct SpectraCase {

@@ -17,14 +17,14 @@ namespace {
 
 const QString kCoreNamespace = "http://colorexchangeformat.com/CxF3-core";
 
-// Objects start on line 5, one a line; the specifications follow them, as
+// Objects start on line 5, one a line; the measurement conditions follow them, as
 // real documents have them.
-QString document(const QString &objects, const QString &specifications = {})
+QString document(const QString &objects, const QString &conditions = {})
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<cc:CxF xmlns:cc=\"" + kCoreNamespace + "\">\n"
            "  <cc:Resources>\n    <cc:ObjectCollection>\n" + objects
-           + "    </cc:ObjectCollection>\n    <cc:ColorSpecificationCollection>" + specifications
+           + "    </cc:ObjectCollection>\n    <cc:ColorSpecificationCollection>" + conditions
            + "</cc:ColorSpecificationCollection>\n  </cc:Resources>\n</cc:CxF>\n";
 }
 
@@ -33,10 +33,10 @@ QString object(const QString &name, const QString &colorValues)
     return "      <cc:Object Name=\"" + name + "\"><cc:ColorValues>" + colorValues + "</cc:ColorValues></cc:Object>\n";
 }
 
-QString lab(const QString &values, const QString &specification = {})
+QString lab(const QString &values, const QString &conditionsId = {})
 {
     const QStringList v = values.split(' ');
-    const QString attribute = specification.isNull() ? QString() : " ColorSpecification=\"" + specification + "\"";
+    const QString attribute = conditionsId.isNull() ? QString() : " ColorSpecification=\"" + conditionsId + "\"";
     return "<cc:ColorCIELab" + attribute + "><cc:L>" + v.value(0) + "</cc:L><cc:A>" + v.value(1) + "</cc:A><cc:B>"
            + v.value(2) + "</cc:B></cc:ColorCIELab>";
 }
@@ -56,13 +56,13 @@ QString flat(double value, int count)
 }
 
 // 31 values, 380-680 nm at 10 nm: the common instrument spectrum.
-QString flatSpectrum(double value, const QString &specification = {})
+QString flatSpectrum(double value, const QString &conditionsId = {})
 {
-    const QString attribute = specification.isNull() ? QString() : " ColorSpecification=\"" + specification + "\"";
+    const QString attribute = conditionsId.isNull() ? QString() : " ColorSpecification=\"" + conditionsId + "\"";
     return spectrum("StartWL=\"380\"" + attribute, flat(value, 31));
 }
 
-QString specification(const QString &id, const QString &illuminant, const QString &observer,
+QString conditionsElement(const QString &id, const QString &illuminant, const QString &observer,
                       const QString &wavelengthRange = {})
 {
     QString s = "<cc:ColorSpecification Id=\"" + id + "\">";
@@ -80,11 +80,11 @@ QString specification(const QString &id, const QString &illuminant, const QStrin
     return s + "</cc:ColorSpecification>";
 }
 
-const QString kD50 = specification("D50_2", "D50", "2_Degree");
-const QString kD65 = specification("D65_2", "D65", "2_Degree");
-const QString kTenDegree = specification("D50_10", "D50", "10_Degree");
-const QString kSilent = specification("Silent", {}, {}, "StartWL=\"380\" Increment=\"10\"");
-const QString kD50Only = specification("D50_any", "D50", {});
+const QString kD50 = conditionsElement("D50_2", "D50", "2_Degree");
+const QString kD65 = conditionsElement("D65_2", "D65", "2_Degree");
+const QString kTenDegree = conditionsElement("D50_10", "D50", "10_Degree");
+const QString kSilent = conditionsElement("Silent", {}, {}, "StartWL=\"380\" Increment=\"10\"");
+const QString kD50Only = conditionsElement("D50_any", "D50", {});
 const QString kAll = kD50 + kD65 + kTenDegree + kSilent + kD50Only;
 
 const QString kHalf = "76.07\t0.00\t0.00"; // flat 0.5
@@ -129,16 +129,16 @@ const RowCase kRowCases[] = {
      "4\t5\t6"},
     {"UndeclaredLabWinsOverASpectrum", document(object("x", flatSpectrum(0.5) + lab("1.5 2 3")), kAll),
      "1.5\t2\t3"},
-    {"SpecificationSilentOnTheTristimulusIsUndeclared",
+    {"ConditionsSilentOnTheTristimulusAreUndeclared",
      document(object("x", lab("1 2 3", "Silent") + flatSpectrum(0.5)), kAll), "1\t2\t3"},
     {"D50WithoutObserverIsUndeclared", document(object("x", lab("1 2 3", "D50_any") + flatSpectrum(0.5)), kAll),
      "1\t2\t3"},
-    {"UnresolvedReferenceIsNoSpecification",
+    {"UnresolvedReferenceHasNoConditions",
      document(object("x", lab("1 2 3", "Nowhere") + flatSpectrum(0.5)), kAll), "1\t2\t3"},
     {"IdsMatchExactly", document(object("x", lab("1 2 3", "d65_2") + flatSpectrum(0.5)), kAll), "1\t2\t3"},
     {"FirstOfEqualIdsCounts",
      document(object("x", lab("1 2 3", "Twice") + flatSpectrum(0.5)),
-              specification("Twice", "D65", "2_Degree") + specification("Twice", "D50", "2_Degree")),
+              conditionsElement("Twice", "D65", "2_Degree") + conditionsElement("Twice", "D50", "2_Degree")),
      kHalf},
     {"UndeclaredLabAfterADeclaredOne",
      document(object("x", lab("1 2 3", "D65_2") + lab("4 5 6") + flatSpectrum(0.5)), kAll), "4\t5\t6"},
@@ -151,7 +151,7 @@ const RowCase kRowCases[] = {
     {"SpectrumNotNeededIsNotRead",
      document(object("x", lab("1 2 3") + spectrum("StartWL=\"380\"", "not numbers")), kAll), "1\t2\t3"},
     {"FirstSpectrumIsUsed", document(object("x", flatSpectrum(0.5) + flatSpectrum(1)), kAll), kHalf},
-    {"SpecificationsBeforeTheObjects",
+    {"ConditionsBeforeTheObjects",
      "<cc:CxF xmlns:cc=\"" + kCoreNamespace + "\"><cc:Resources><cc:ColorSpecificationCollection>" + kAll
          + "</cc:ColorSpecificationCollection><cc:ObjectCollection>"
          + object("x", lab("1 2 3", "D65_2") + flatSpectrum(0.18))
@@ -176,15 +176,15 @@ const RowCase kRowCases[] = {
      document(object("x", spectrum("StartWL=\"400\" Increment=\"20\"", flat(0.5, 15)))), kHalf},
     {"StartAndIncrementFromTheWavelengthRange",
      document(object("x", spectrum("ColorSpecification=\"R\"", flat(0.5, 15))),
-              specification("R", {}, {}, "StartWL=\"400\" Increment=\"20\"")),
+              conditionsElement("R", {}, {}, "StartWL=\"400\" Increment=\"20\"")),
      kHalf},
     {"SpectrumAttributesBeforeTheRange",
      document(object("x", spectrum("ColorSpecification=\"R\" StartWL=\"400\" Increment=\"20\"", flat(0.5, 15))),
-              specification("R", {}, {}, "StartWL=\"500\" Increment=\"1\"")),
+              conditionsElement("R", {}, {}, "StartWL=\"500\" Increment=\"1\"")),
      kHalf},
     {"StartFromTheSpectrumIncrementFromTheRange",
      document(object("x", spectrum("ColorSpecification=\"R\" StartWL=\"400\"", flat(0.5, 15))),
-              specification("R", {}, {}, "StartWL=\"500\" Increment=\"20\"")),
+              conditionsElement("R", {}, {}, "StartWL=\"500\" Increment=\"20\"")),
      kHalf},
     {"IncrementTenByDefault", document(object("x", spectrum("StartWL=\"390\"", flat(0.5, 30)))), kHalf},
     {"FractionalWavelengths", document(object("x", spectrum("StartWL=\"399.5\" Increment=\"2.5\"", flat(0.5, 114)))),
@@ -199,7 +199,7 @@ const RowCase kRowCases[] = {
          "<MeasurementSpec><WavelengthRange StartWL=\"380\" Increment=\"10\"/></MeasurementSpec>"
          "</ColorSpecification></ColorSpecificationCollection></Resources></CxF>",
      kHalf},
-    {"SpecificationOutsideTheNamespaceDoesNotCount",
+    {"ConditionsOutsideTheNamespaceDoNotCount",
      document(object("x", lab("1 2 3", "D65_2") + flatSpectrum(0.5)),
               "<ColorSpecification Id=\"D65_2\"><TristimulusSpec><Illuminant>D65</Illuminant></TristimulusSpec>"
               "</ColorSpecification>"),
@@ -234,13 +234,13 @@ const FailureCase kFailureCases[] = {
      "line 5: object \"S\": the Increment \"0\" of its ReflectanceSpectrum is not a positive number"},
     {"IncrementNegativeInTheRange",
      document(object("S", spectrum("StartWL=\"380\" ColorSpecification=\"R\"", flat(0.5, 31))),
-              specification("R", {}, {}, "Increment=\"-10\"")),
+              conditionsElement("R", {}, {}, "Increment=\"-10\"")),
      "line 5: object \"S\": the Increment \"-10\" of its WavelengthRange is not a positive number"},
     {"StartNotANumber", document(object("S", spectrum("StartWL=\"380nm\"", flat(0.5, 31)))),
      "line 5: object \"S\": the StartWL \"380nm\" of its ReflectanceSpectrum is not a number"},
     {"NoStartAnywhere",
      document(object("S", spectrum("ColorSpecification=\"R\"", flat(0.5, 31))),
-              specification("R", {}, {}, "Increment=\"10\"")),
+              conditionsElement("R", {}, {}, "Increment=\"10\"")),
      "line 5: object \"S\": its ReflectanceSpectrum has no StartWL, and no WavelengthRange of its "
      "ColorSpecification gives one"},
     {"FewerThanSixValues", document(object("S", spectrum("StartWL=\"400\" Increment=\"100\"", flat(0.5, 5)))),

@@ -5,7 +5,7 @@
 # Goal: no more than 1.3 x the time, peak memory no more than 4 x the document.
 # Processor time is shown beside wall time: on a shared machine it is the
 # steadier of the two.
-# Usage: bench/compare_spectra.sh [BUILD_DIR]   (OBJECTS=n for another size)
+# Usage: bench/compare_reflectance.sh [BUILD_DIR]   (OBJECTS=n for another size)
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
