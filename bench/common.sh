@@ -1,5 +1,5 @@
 # Sourced by the comparison scripts after they set `here` to bench/ and `build`:
-# the converter's path, a scratch folder removed on exit, and measure.
+# the converter's path, a scratch folder removed on exit, measure and generate_table.
 convert=$(realpath "$build/cli/pigmora-convert")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,4 +21,12 @@ measure() {
     printf '%-16s %6.2f s   peak %7d KB (%.2f x input)\n' "$label" "$best" "$rss" \
         "$(awk "BEGIN{print $rss*1024/$size}")"
     printf -v "${label//-/_}_time" '%s' "$best"
+}
+
+# generate_table: a generated table of ROWS rows (a million unless ROWS says
+# otherwise) at $work/table.txt; sets rows and size (its bytes).
+generate_table() {
+    rows=${ROWS:-1000000}
+    python3 "$here/generate_table.py" "$work/table.txt" "$rows"
+    size=$(stat -c %s "$work/table.txt")
 }

@@ -7,9 +7,7 @@ build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 
-rows=${ROWS:-1000000}
-python3 "$here/generate_table.py" "$work/table.txt" "$rows"
-size=$(stat -c %s "$work/table.txt")
+generate_table
 echo "--check against the conversion: $rows rows"
 
 cd "$work"

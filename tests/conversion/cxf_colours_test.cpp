@@ -1,6 +1,7 @@
 // Which values a CxF3 object's row gets: L*a*b* as written, or computed from
 // its reflectance spectrum under D50 and the 2° observer.
 #include "conversion/cxf.h"
+#include "tests/conversion/cxf_test_support.h"
 #include "conversion/textcodec.h"
 
 #include <QDir>
@@ -12,10 +13,9 @@
 #include <cmath>
 
 using namespace pigmora;
+using namespace pigmora::test;
 
 namespace {
-
-const QString kCoreNamespace = "http://colorexchangeformat.com/CxF3-core";
 
 // Objects start on line 5, one a line; the measurement conditions follow them, as
 // real documents have them.
@@ -88,23 +88,6 @@ const QString kD50Only = conditionsElement("D50_any", "D50", {});
 const QString kAll = kD50 + kD65 + kTenDegree + kSilent + kD50Only;
 
 const QString kHalf = "76.07\t0.00\t0.00"; // flat 0.5
-
-QStringList rows(const LineList &table)
-{
-    QStringList out = table.toStringList();
-    EXPECT_EQ(out.value(0), "Name\tL*\ta*\tb*");
-    return out.mid(1);
-}
-
-std::string readError(const QString &text)
-{
-    try {
-        readCxF(text);
-    } catch (const CxfReadError &e) {
-        return e.message().toStdString();
-    }
-    return "<no error>";
-}
 
 struct RowCase {
     const char *name;

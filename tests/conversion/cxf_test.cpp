@@ -1,4 +1,5 @@
 #include "conversion/cxf.h"
+#include "tests/conversion/cxf_test_support.h"
 #include "conversion/progress.h"
 #include "conversion/textcodec.h"
 #include "conversion/xmltree.h"
@@ -10,11 +11,9 @@
 #include <gtest/gtest.h>
 
 using namespace pigmora;
+using namespace pigmora::test;
 
 namespace {
-
-const QString kCoreNamespace = "http://colorexchangeformat.com/CxF3-core";
-const QString kHeader = "Name\tL*\ta*\tb*";
 
 // A document in the cc namespace holding collection inside Resources/ObjectCollection.
 QString document(const QString &collection, const QString &doctype = {})
@@ -34,25 +33,6 @@ QString lab(const QString &l, const QString &a, const QString &b)
 QString object(const QString &name, const QString &content)
 {
     return "      <cc:Object ObjectType=\"Standard\" Name=\"" + name + "\">" + content + "</cc:Object>\n";
-}
-
-QStringList rows(const LineList &table)
-{
-    QStringList out = table.toStringList();
-    EXPECT_FALSE(out.isEmpty());
-    EXPECT_EQ(out.value(0), kHeader);
-    return out.mid(1);
-}
-
-// As std::string, so that a failing check prints it readably.
-std::string readError(const QString &text)
-{
-    try {
-        readCxF(text);
-    } catch (const CxfReadError &e) {
-        return e.message().toStdString();
-    }
-    return "<no error>";
 }
 
 struct ReadCase {
