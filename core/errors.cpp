@@ -1,0 +1,21 @@
+#include "core/errors.h"
+
+namespace pigmora {
+
+FileReadError::FileReadError(std::string path, std::string reason, bool notFound)
+    : Error(path + ": " + reason), path_(std::move(path)), reason_(std::move(reason)),
+      notFound_(notFound)
+{
+}
+
+DecodeError::DecodeError(std::string reason, std::int64_t byteOffset)
+    : Error(reason), reason_(std::move(reason)), byteOffset_(byteOffset)
+{
+}
+
+ListIndexError::ListIndexError(std::int64_t index)
+    : Error("List index out of bounds (" + std::to_string(index) + ")"), index_(index)
+{
+}
+
+} // namespace pigmora
