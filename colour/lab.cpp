@@ -25,4 +25,9 @@ Lab labFromXyz(const Xyz &xyz, const Xyz &white)
     return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 
+double deltaE76(const Lab &x, const Lab &y)
+{
+    return std::hypot(x.L - y.L, x.a - y.a, x.b - y.b);
+}
+
 } // namespace pigmora::colour

@@ -18,4 +18,7 @@ struct Lab {
 // CIE 1976 L*a*b* of `xyz` relative to the reference white `white` (same scale as `xyz`).
 Lab labFromXyz(const Xyz &xyz, const Xyz &white);
 
+// CIE 1976 colour difference ΔE*ab: the distance between two L*a*b* points.
+double deltaE76(const Lab &x, const Lab &y);
+
 } // namespace pigmora::colour
