@@ -44,6 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DeltaE76Test, IsTheEuclideanDistanceInLab)
 {
     // The ColorPort file's truncated Lab against the Lab its spectrum gives.
-    EXPECT_NEAR(pigmora::colour::deltaE76({43, 56, 16}, {43.56, 56.33, 16.75}), 0.9916148, 1e-6);
+    EXPECT_NEAR(pigmora::colour::deltaE76({43, 56, 16}, {43.56, 56.33, 16.75}), 0.9924717, 1e-6);
     EXPECT_EQ(pigmora::colour::deltaE76({50, -20, 30}, {50, -20, 30}), 0.0);
 }
