@@ -1,0 +1,21 @@
+#pragma once
+// Numbers as files write them, read and written the same way on every
+// target and in every locale: a window started under a German desktop must
+// still write 92.80, not 92,80.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pigmora {
+
+// The value of an ASCII decimal the caller has already checked the shape of
+// (optional '-', digits, at most one '.', optional exponent; no '+', no
+// blanks), correctly rounded. nullopt when it does not fit a double.
+std::optional<double> decimalValue(std::string_view checkedAscii);
+
+// Two decimals, correctly rounded; a zero never carries a sign ("0.00",
+// not "-0.00"). Spectra give colours with more digits than any instrument
+// measures, and two decimals is what colour tables print.
+std::string twoDecimals(double value);
+
+} // namespace pigmora
