@@ -1,0 +1,261 @@
+#include "cli/converter.h"
+#include "cli/check.h"
+#include "cli/options.h"
+#include "cli/terminal.h"
+#include "core/errors.h"
+#include "core/files/input.h"
+#include "core/table/checks.h"
+#include "core/table/cxftable.h"
+#include "core/table/filekind.h"
+#include "core/text/linelist.h"
+#include "core/wasatch/spotcolourfile.h"
+#include "core/wasatch/wasatch.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <new>
+#include <optional>
+
+namespace pigmora::cli {
+
+namespace {
+
+std::string inputName(const Options &options)
+{
+    return options.input == "-" ? "standard input" : options.input;
+}
+
+std::string outputName(const Options &options)
+{
+    return options.output == "-" ? "standard output" : options.output;
+}
+
+LineList loadInput(const Options &options)
+{
+    if (options.input != "-")
+        return LineList::fromFile(options.input);
+    InputSource in = InputSource::standardInput(inputName(options));
+    LineList lines;
+    lines.loadFrom(in);
+    return lines;
+}
+
+// Progress goes to a terminal only, so scripts and logs stay clean.
+ProgressCallback progressReporter(const Options &options, const char *stage)
+{
+    if (options.quiet || !standardErrorIsTerminal())
+        return {};
+    return [stage](int width) {
+        std::fprintf(stderr, "\r%s: %s %3d%%", kProgramName, stage, width * 100 / ProgressStepper::kBarWidth);
+        std::fflush(stderr);
+    };
+}
+
+void endProgressLine(const Options &options)
+{
+    if (!options.quiet && standardErrorIsTerminal())
+        std::fputs("\r\033[K", stderr);
+}
+
+// The colour table of the input, read exactly as the window reads it;
+// nothing when the input is a problem, which has been reported.
+std::optional<LineList> readColourTable(const Options &options, TableOrigin &origin)
+{
+    const std::string name = inputName(options);
+    try {
+        LineList lines = loadInput(options);
+        const std::string_view kind = validatePantoneFile(lines);
+        if (kind == textFile_Type)
+            return lines;
+        if (kind == cxf3_Type) {
+            origin.cxf3 = true;
+            LineList table =
+                readCxfTable(lines.loadedText(), progressReporter(options, "reading"), &origin.lines);
+            endProgressLine(options);
+            return table;
+        }
+        printError(name + ": neither a PANTONE text table nor a CxF3 document");
+    } catch (const FileReadError &e) {
+        printError(name + ": cannot read: " + e.reason());
+    } catch (const DecodeError &e) {
+        printError(name + ": " + e.reason());
+    } catch (const CxfReadError &e) {
+        endProgressLine(options);
+        printError(name + ": " + e.message());
+    } catch (const std::bad_alloc &) {
+        endProgressLine(options);
+        printError(name + ": cannot read: too large for the memory available");
+    }
+    return std::nullopt;
+}
+
+int shortRow(const Options &options, const ShortRowError &e)
+{
+    endProgressLine(options);
+    printError(inputName(options) + ": line " + std::to_string(e.tableLine() + 1) + ": " + e.message()
+               + " (a PANTONE row needs four tab-separated fields)");
+    return kInputProblem;
+}
+
+// Where the lines go. Standard output gets nothing before commit, so a
+// failed run leaves it as untouched as a file.
+class OutputTarget {
+public:
+    virtual ~OutputTarget() = default;
+    virtual LineBlockSink &sink() = 0;
+    virtual void addLine(std::string_view line) = 0;
+    virtual void commit() = 0; // throws OutputFileError
+    // The lines of the file that Append keeps; none otherwise.
+    virtual const LineList *existingLines() const { return nullptr; }
+};
+
+class FileTarget final : public OutputTarget {
+public:
+    FileTarget(const std::string &path, bool append) : writer_(path, append), append_(append) {}
+    LineBlockSink &sink() override { return writer_.sink(); }
+    void addLine(std::string_view line) override { writer_.addLine(line); }
+    void commit() override { writer_.commit(); }
+    const LineList *existingLines() const override { return append_ ? &writer_.existingLines() : nullptr; }
+
+private:
+    SpecialColourFileWriter writer_;
+    bool append_;
+};
+
+class ReportFileTarget final : public OutputTarget {
+public:
+    explicit ReportFileTarget(const std::string &path) : writer_(path, TextEncoding::Utf8, ByteOrderMark::Omitted) {}
+    LineBlockSink &sink() override { return writer_.sink(); }
+    void addLine(std::string_view line) override { writer_.addLine(line); }
+    void commit() override { writer_.commit(); }
+
+private:
+    LineFileWriter writer_;
+};
+
+class StandardOutputTarget final : public OutputTarget {
+public:
+    explicit StandardOutputTarget(ByteOrderMark mark = ByteOrderMark::Written)
+        : encoder_(TextEncoding::Utf8, [this](std::string_view block) { bytes_.append(block); }, mark)
+    {
+    }
+    LineBlockSink &sink() override { return encoder_; }
+    void addLine(std::string_view line) override { encoder_.addLine(line); }
+    void commit() override
+    {
+        encoder_.flush();
+        if (std::fwrite(bytes_.data(), 1, bytes_.size(), stdout) != bytes_.size() || std::fflush(stdout) != 0)
+            throw OutputFileError(std::string("standard output: cannot write: ") + std::strerror(errno));
+    }
+
+private:
+    std::string bytes_;
+    LineEncoder encoder_;
+};
+
+std::unique_ptr<OutputTarget> openTarget(const Options &options)
+{
+    if (options.output == "-")
+        return std::make_unique<StandardOutputTarget>();
+    return std::make_unique<FileTarget>(options.output, options.append);
+}
+
+// The spot-colour lines of the table, or with --table the table itself.
+int writeOutput(const Options &options, const LineList &table, const TableOrigin &origin)
+{
+    try {
+        // The checks only read the table: they run beside the conversion and
+        // the save, and what they find is printed once the file is safe.
+        std::future<TableCheck> checking;
+        if (!options.quiet && !options.table)
+            checking = std::async(std::launch::async,
+                                  [&] { return checkColourTable(table, options.form, origin); });
+        const std::unique_ptr<OutputTarget> target = openTarget(options);
+        if (options.table) {
+            for (std::int64_t i = 0; i < table.count(); ++i)
+                target->addLine(table[i]);
+        } else {
+            try {
+                convertColourTable(table, options.form, target->sink(), progressReporter(options, "converting"));
+            } catch (const ShortRowError &e) {
+                return shortRow(options, e);
+            }
+            endProgressLine(options);
+        }
+        target->commit();
+        if (checking.valid()) {
+            TableCheck check = checking.get();
+            if (const LineList *existing = target->existingLines())
+                checkAgainstExistingFile(check, table, origin, *existing);
+            printFindings(kProgramName, inputName(options), check.findings);
+        }
+    } catch (const OutputFileError &e) {
+        endProgressLine(options);
+        printError(e.message());
+        return kOutputProblem;
+    } catch (const std::bad_alloc &) {
+        endProgressLine(options);
+        printError(outputName(options) + ": cannot write: not enough memory");
+        return kOutputProblem;
+    }
+    return kWritten;
+}
+
+std::string colourCount(std::size_t colours)
+{
+    return std::to_string(colours) + (colours == 1 ? " colour" : " colours");
+}
+
+// --check: findings on stderr, the report where asked, nothing else written.
+int checkOnly(const Options &options, const LineList &table, const TableOrigin &origin)
+{
+    const TableCheck check = checkColourTable(table, options.form, origin);
+    if (!options.output.empty()) {
+        // The report is saved like a spot-colour file (atomically, every
+        // write error seen), only without the byte-order mark.
+        try {
+            std::unique_ptr<OutputTarget> target;
+            if (options.output == "-")
+                target = std::make_unique<StandardOutputTarget>(ByteOrderMark::Omitted);
+            else
+                target = std::make_unique<ReportFileTarget>(options.output);
+            writeCheckReport([&](std::string_view line) { target->addLine(line); }, table, check, origin);
+            target->commit();
+        } catch (const OutputFileError &e) {
+            printError(e.message());
+            return kOutputProblem;
+        } catch (const std::bad_alloc &) {
+            printError(outputName(options) + ": cannot write: not enough memory");
+            return kOutputProblem;
+        }
+    }
+    if (!options.quiet) {
+        if (check.findings.empty())
+            printError(inputName(options) + ": " + colourCount(check.convertedRows.size()) + ", no findings");
+        else
+            printFindings(kProgramName, inputName(options), check.findings);
+    }
+    return check.findings.empty() ? kWritten : kFindings;
+}
+
+} // namespace
+
+int runConverter(const std::vector<std::string> &arguments)
+{
+    Options options;
+    if (const std::optional<int> status = parseOptions(arguments, options))
+        return *status;
+
+    TableOrigin origin;
+    const std::optional<LineList> table = readColourTable(options, origin);
+    if (!table)
+        return kInputProblem;
+    if (options.check)
+        return checkOnly(options, *table, origin);
+    return writeOutput(options, *table, origin);
+}
+
+} // namespace pigmora::cli

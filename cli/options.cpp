@@ -1,0 +1,183 @@
+#include "cli/options.h"
+#include "core/texts.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace pigmora::cli {
+
+namespace {
+
+constexpr std::string_view kHelp = R"(Usage: pigmora-convert [options] INPUT [OUTPUT]
+       pigmora-convert --table [-q] INPUT OUTPUT
+       pigmora-convert --check [--form csv|special] [-q] INPUT [REPORT]
+Converts a PANTONE colour table (a tab-separated text table or a CxF3 document)
+into a Wasatch spot-colour database file.
+A CxF3 object's row takes its L*a*b* as written for D50/2° (or undeclared), else the
+L*a*b* computed from its reflectance spectrum under D50 and the 2° observer.
+
+Options:
+  -h, --help            Show this help and exit.
+  -v, --version         Show the version and exit.
+  --form <csv|special>  Output form: csv (default) or special (special colours,
+                        Wasatch 7.1 and below).
+  --append              Add the new lines after those of an existing OUTPUT.
+  -q, --quiet           Show no progress and no warnings.
+  --table               Write the colour table itself (header line and
+                        tab-separated rows) instead of spot-colour lines, to see
+                        how a CxF3 document reads. Needs OUTPUT.
+  --check               Check INPUT and convert nothing: print its warnings (or
+                        one line saying there are none), and with a second
+                        argument write a report of its rows (tab-separated:
+                        line, name, L*, a*, b*, sRGB, gamut, warnings) to that
+                        file, or - for standard output.
+
+Arguments:
+  INPUT                 The colour table, or - for standard input.
+  OUTPUT                The file to write, or - for standard output. Default:
+                        PANTONE_Color_Database.csv (csv) or specialColors
+                        (special), in the current folder. With --check: the
+                        report, if any.
+
+Exit status:
+  0  written; with --check: no warnings
+  1  input problem: INPUT cannot be read, is no colour table, or a row of it
+     cannot be converted
+  2  usage error
+  3  output problem: OUTPUT (or REPORT) cannot be written; a file already
+     there stays as it was
+  4  with --check: warnings found
+)";
+
+void writeStandardOutput(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+int usageError(const std::string &text)
+{
+    printError(text);
+    printError(std::string("try '") + kProgramName + " --help'");
+    return kUsageError;
+}
+
+struct Parsed {
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> form;
+    std::vector<std::string> positional;
+};
+
+// Reads the arguments; returns the usage error's text, if any.
+std::optional<std::string> readArguments(const std::vector<std::string> &arguments, Options &options,
+                                         Parsed &parsed)
+{
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string &argument = arguments[i];
+        if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+            parsed.positional.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument.starts_with("--")) {
+            const std::size_t equals = argument.find('=');
+            const std::string name = argument.substr(0, equals);
+            const std::optional<std::string> attached =
+                equals == std::string::npos ? std::nullopt : std::optional(argument.substr(equals + 1));
+            if (name == "--form") {
+                if (attached) {
+                    parsed.form = *attached;
+                } else if (i + 1 < arguments.size()) {
+                    parsed.form = arguments[++i];
+                } else {
+                    return "option '--form' requires an argument";
+                }
+                continue;
+            }
+            bool *flag = name == "--help"      ? &parsed.help
+                         : name == "--version" ? &parsed.version
+                         : name == "--append"  ? &options.append
+                         : name == "--quiet"   ? &options.quiet
+                         : name == "--table"   ? &options.table
+                         : name == "--check"   ? &options.check
+                                               : nullptr;
+            if (!flag)
+                return "unrecognized option '" + name + "'";
+            if (attached)
+                return "option '" + name + "' doesn't allow an argument";
+            *flag = true;
+            continue;
+        }
+        for (std::size_t k = 1; k < argument.size(); ++k) {
+            switch (argument[k]) {
+            case 'h': parsed.help = true; break;
+            case 'v': parsed.version = true; break;
+            case 'q': options.quiet = true; break;
+            default: return std::string("invalid option -- '") + argument[k] + "'";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void printError(const std::string &text)
+{
+    const std::string line = std::string(kProgramName) + ": " + text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+std::optional<int> parseOptions(const std::vector<std::string> &arguments, Options &options)
+{
+    Parsed parsed;
+    if (const std::optional<std::string> error = readArguments(arguments, options, parsed))
+        return usageError(*error);
+    if (parsed.help) {
+        writeStandardOutput(kHelp);
+        return kWritten;
+    }
+    if (parsed.version) {
+        writeStandardOutput(std::string(kProgramName) + " " + versionString() + "\n");
+        return kWritten;
+    }
+
+    const std::string form = parsed.form.value_or("csv");
+    if (form == "csv")
+        options.form = OutputForm::Csv;
+    else if (form == "special")
+        options.form = OutputForm::SpecialColours;
+    else
+        return usageError("--form must be csv or special, not '" + form + "'");
+
+    const std::vector<std::string> &positional = parsed.positional;
+    if (positional.empty())
+        return usageError("missing INPUT");
+    if (positional.size() > 2)
+        return usageError("too many arguments: '" + positional[2] + "'");
+    options.input = positional[0];
+    options.output = positional.size() > 1 ? positional[1]
+                                           : std::string(options.form == OutputForm::Csv
+                                                             ? kCsvFileName
+                                                             : kSpecialColorsFileName);
+    if (options.check && (options.append || options.table))
+        return usageError("--check cannot be combined with --append or --table");
+    if (options.check && positional.size() < 2)
+        options.output.clear(); // no report
+    if (options.table && (options.append || parsed.form))
+        return usageError("--table cannot be combined with --form or --append");
+    // A default name would be a spot-colour file's name.
+    if (options.table && positional.size() < 2)
+        return usageError("--table needs an OUTPUT file, or - for standard output");
+    if (options.append && options.output == "-")
+        return usageError("--append needs an OUTPUT file, not standard output");
+    return std::nullopt;
+}
+
+} // namespace pigmora::cli

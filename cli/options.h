@@ -1,0 +1,41 @@
+#pragma once
+// The converter's command line, read the GNU way: long options with their
+// value after '=' or as the next argument, short options that can be grouped
+// (-qh), options and arguments in any order, "--" ending the options.
+#include "core/wasatch/wasatch.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pigmora::cli {
+
+inline constexpr const char *kProgramName = "pigmora-convert";
+
+enum ExitStatus {
+    kWritten = 0,
+    kInputProblem = 1,
+    kUsageError = 2,
+    kOutputProblem = 3,
+    kFindings = 4, // --check only
+};
+
+struct Options {
+    OutputForm form = OutputForm::Csv;
+    bool append = false;
+    bool quiet = false;
+    bool table = false;
+    bool check = false;
+    std::string input;
+    std::string output; // with --check, empty when no report is asked for
+};
+
+// Fills options from the arguments (the program's name left out), or prints
+// the help, the version or the usage error and returns the exit status to
+// end with.
+std::optional<int> parseOptions(const std::vector<std::string> &arguments, Options &options);
+
+// "pigmora-convert: TEXT" on standard error.
+void printError(const std::string &text);
+
+} // namespace pigmora::cli

@@ -1,0 +1,47 @@
+#include "core/files/systemerror.h"
+#include "core/files/widepath.h"
+
+#include <windows.h>
+
+namespace pigmora {
+
+std::wstring widen(std::string_view utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring wide(std::size_t(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), units);
+    return wide;
+}
+
+std::string narrow(std::wstring_view utf16)
+{
+    if (utf16.empty())
+        return {};
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, utf16.data(), int(utf16.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(std::size_t(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), int(utf16.size()), text.data(), bytes, nullptr, nullptr);
+    return text;
+}
+
+std::string systemErrorText(int error)
+{
+    wchar_t *buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, DWORD(error), 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+    if (length == 0 || !buffer)
+        return "system error " + std::to_string(error);
+    std::wstring_view text(buffer, length);
+    // "There is not enough space on the disk.\r\n": our messages end without either.
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '
+                             || text.back() == L'.'))
+        text.remove_suffix(1);
+    std::string result = narrow(text);
+    LocalFree(buffer);
+    return result;
+}
+
+} // namespace pigmora

@@ -1,0 +1,393 @@
+#include "core/table/checks.h"
+#include "core/text/casefold.h"
+#include "core/text/numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <unordered_map>
+
+namespace pigmora {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kValueNames = {"L*", "a*", "b*"};
+
+struct Range {
+    double low;
+    double high;
+    std::string_view text;
+};
+// a* and b* are stored as signed bytes by the Lab encodings of colour files.
+constexpr std::array<Range, 3> kRanges = {{
+    {0, 100, "0\u2026100"},
+    {-128, 127, "\u2212" "128\u2026127"},
+    {-128, 127, "\u2212" "128\u2026127"},
+}};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimBlanks(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string quoted(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+
+// Names compare as a person reads them: letter case and surrounding blanks ignored.
+std::string nameKey(std::string_view name)
+{
+    std::string key;
+    appendCaseFolded(trimBlanks(name), key);
+    return key;
+}
+
+// The key of a repeated-name search, written into a buffer that is reused,
+// so a million names cost no million strings.
+void foldName(std::string_view name, std::string &key)
+{
+    name = trimBlanks(name);
+    key.clear();
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            key.clear();
+            appendCaseFoldedBmp(name, key);
+            return;
+        }
+        key += c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+    }
+}
+
+// A hash of 32 bits; equal hashes are only a reason to compare the names.
+std::uint32_t hashKey(std::string_view key)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ key.size();
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, key.data() + i, 8);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 31;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, key.data() + i, key.size() - i);
+    h = (h ^ tail) * 0x94D049BB133111EBULL;
+    h ^= h >> 29;
+    return std::uint32_t(h ^ (h >> 32));
+}
+
+bool wouldBeNumberWithPoint(std::string_view text)
+{
+    if (std::count(text.begin(), text.end(), ',') != 1)
+        return false;
+    std::string withPoint(text);
+    std::replace(withPoint.begin(), withPoint.end(), ',', '.');
+    return plainDecimal(withPoint).has_value();
+}
+
+std::string missingFieldsText(std::size_t wordCount)
+{
+    static constexpr std::array<std::string_view, 3> missing = {
+        "missing L*, a* and b*", "missing a* and b*", "missing b*"};
+    return std::string(missing[std::min<std::size_t>(wordCount == 0 ? 0 : wordCount - 1, 2)])
+           + ": the conversion stops at this row";
+}
+
+std::string extraFieldsText(const WordList &words)
+{
+    std::string text = words.size() == 5 ? "extra field " : "extra fields ";
+    for (std::size_t i = 4; i < words.size(); ++i) {
+        if (i > 4)
+            text += ", ";
+        text += quoted(words[i]);
+    }
+    text += words.size() == 5 ? " after b* is ignored" : " after b* are ignored";
+    return text;
+}
+
+bool rowBefore(const Finding &a, const Finding &b)
+{
+    return a.row < b.row;
+}
+
+// Each row's findings stay together, those of `more` after those it had.
+void mergeByRow(std::vector<Finding> &findings, std::vector<Finding> &&more)
+{
+    if (more.empty())
+        return;
+    std::vector<Finding> merged;
+    merged.reserve(findings.size() + more.size());
+    std::merge(std::make_move_iterator(findings.begin()), std::make_move_iterator(findings.end()),
+               std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()),
+               std::back_inserter(merged), rowBefore);
+    findings = std::move(merged);
+}
+
+class RowChecker {
+public:
+    RowChecker(const LineList &table, OutputForm form, const TableOrigin &origin, TableCheck &check)
+        : table_(table), form_(form), origin_(origin), check_(check)
+    {
+        names_.reserve(std::size_t(table.count()));
+    }
+
+    void checkRow(std::int64_t row, const WordList &words)
+    {
+        row_ = row;
+        line_ = origin_.fileLine(row);
+        if (words.size() < 4)
+            add(missingFieldsText(words.size()));
+        for (std::size_t i = 1; i < std::min<std::size_t>(words.size(), 4); ++i)
+            checkValue(words[i], i - 1);
+        if (words.size() > 4)
+            add(extraFieldsText(words));
+        if (words.empty())
+            return;
+        const std::string_view name = words[0];
+        if (form_ == OutputForm::Csv && name.find(',') != std::string_view::npos)
+            add("name contains a comma: the CSV line gets extra fields");
+        remember(name);
+    }
+
+    void add(std::string text) { check_.findings.push_back({row_, line_, std::move(text)}); }
+
+    void checkValue(std::string_view value, std::size_t index)
+    {
+        const std::optional<double> number = plainDecimal(value);
+        if (!number) {
+            add(std::string(kValueNames[index]) + " " + quoted(value) + " is not a number"
+                + (wouldBeNumberWithPoint(value) ? " (decimal comma?)" : ""));
+            return;
+        }
+        const Range &range = kRanges[index];
+        if (*number < range.low || *number > range.high)
+            add(std::string(kValueNames[index]) + " " + std::string(trimBlanks(value)) + " is outside "
+                + std::string(range.text));
+    }
+
+    void remember(std::string_view name)
+    {
+        foldName(name, key_);
+        // A 32-bit hash beside a 32-bit row index sorts as one number: equal
+        // hashes meet, each group in row order. Rows past 32 bits are left
+        // out rather than mistaken for others.
+        if (row_ <= std::int64_t(std::numeric_limits<std::uint32_t>::max()))
+            names_.push_back(std::uint64_t(hashKey(key_)) << 32 | std::uint64_t(row_));
+    }
+
+    // Rows whose names came before, in row order. Sorting one small number
+    // per name keeps a million names to little memory and no string each; a
+    // name is read again from its row only when two hashes meet.
+    std::vector<Finding> repeatedNames()
+    {
+        std::sort(names_.begin(), names_.end());
+        std::vector<Finding> found;
+        WordList words;
+        std::string otherKey;
+        const auto hashOf = [](std::uint64_t n) { return n >> 32; };
+        const auto rowOf = [](std::uint64_t n) { return std::int64_t(n & 0xFFFFFFFFu); };
+        for (std::size_t group = 0; group < names_.size();) {
+            std::size_t end = group + 1;
+            while (end < names_.size() && hashOf(names_[end]) == hashOf(names_[group]))
+                ++end;
+            for (std::size_t i = group + 1; i < end; ++i) {
+                const std::int64_t row = rowOf(names_[i]);
+                SplitTextIntoWords(table_[row], words);
+                foldName(words[0], key_);
+                for (std::size_t j = group; j < i; ++j) {
+                    const std::int64_t earlier = rowOf(names_[j]);
+                    SplitTextIntoWords(table_[earlier], words);
+                    foldName(words[0], otherKey);
+                    if (otherKey == key_) {
+                        found.push_back({row, origin_.fileLine(row),
+                                         "same name as line " + std::to_string(origin_.fileLine(earlier))});
+                        break;
+                    }
+                }
+            }
+            group = end;
+        }
+        std::sort(found.begin(), found.end(), rowBefore);
+        return found;
+    }
+
+private:
+    const LineList &table_;
+    OutputForm form_;
+    const TableOrigin &origin_;
+    TableCheck &check_;
+    std::vector<std::uint64_t> names_;
+    std::string key_;
+    std::int64_t row_ = 0;
+    std::int64_t line_ = 0;
+};
+
+// The name an existing special-colour line gives its colour, as the RIP
+// reads it: the special-colours form between its two fixed texts, the CSV
+// form up to its first comma.
+std::optional<std::string_view> existingName(std::string_view line)
+{
+    constexpr std::string_view kSpecialPrefix = "SPOTCOLOR_NAME:";
+    constexpr std::string_view kLabPrefix = "; D50_LAB:";
+    if (line.starts_with(kSpecialPrefix)) {
+        const std::size_t end = line.rfind(kLabPrefix);
+        if (end == std::string_view::npos || end < kSpecialPrefix.size())
+            return std::nullopt;
+        return line.substr(kSpecialPrefix.size(), end - kSpecialPrefix.size());
+    }
+    const std::size_t comma = line.find(',');
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    return line.substr(0, comma);
+}
+
+} // namespace
+
+std::span<const Finding> TableCheck::findingsOf(std::int64_t row) const
+{
+    const Finding probe{row, 0, {}};
+    const auto [first, last] = std::equal_range(findings.begin(), findings.end(), probe, rowBefore);
+    return {first, last};
+}
+
+std::optional<double> plainDecimal(std::string_view text)
+{
+    text = trimBlanks(text);
+    if (text.empty())
+        return std::nullopt;
+    const bool negative = text.front() == '-';
+    const std::size_t start = (negative || text.front() == '+') ? 1 : 0;
+    // Up to 19 digits fit a 64-bit integer; Lab values have a handful.
+    std::uint64_t digits = 0;
+    int digitCount = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (digitCount < 19)
+                digits = digits * 10 + std::uint64_t(c - '0');
+            ++digitCount;
+            if (point)
+                ++fractionDigits;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digitCount == 0)
+        return std::nullopt;
+    // An integer and a power of ten both exact in a double give a correctly
+    // rounded quotient; longer numbers take the general route.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    double value = 0;
+    if (digitCount <= 15 && fractionDigits <= 15) {
+        value = double(digits) / kPowersOfTen[fractionDigits];
+    } else {
+        const std::optional<double> general = decimalValue(text.substr(start));
+        if (!general)
+            return std::nullopt;
+        value = *general;
+    }
+    return negative ? -value : value;
+}
+
+std::optional<colour::Lab> rowLab(const WordList &words)
+{
+    if (words.size() < 4)
+        return std::nullopt;
+    const std::optional<double> L = plainDecimal(words[1]);
+    const std::optional<double> a = plainDecimal(words[2]);
+    const std::optional<double> b = plainDecimal(words[3]);
+    if (!L || !a || !b)
+        return std::nullopt;
+    return colour::Lab{*L, *a, *b};
+}
+
+std::optional<colour::Lab> rowLab(std::string_view row)
+{
+    WordList words;
+    SplitTextIntoWords(row, words);
+    return rowLab(words);
+}
+
+TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin)
+{
+    TableCheck check;
+    const std::int64_t count = table.count();
+    std::int64_t named = 0;
+    {
+        RowChecker checker(table, form, origin, check);
+        WordList words;
+        for (std::int64_t row = 1; row < count; ++row) {
+            const std::string_view text = table[row];
+            if (!text.starts_with("PANTONE"))
+                continue;
+            check.convertedRows.push_back(std::uint32_t(row));
+            SplitTextIntoWords(text, words);
+            checker.checkRow(row, words);
+        }
+        mergeByRow(check.findings, checker.repeatedNames());
+        named = std::max<std::int64_t>(count - 1, 0);
+    }
+
+    std::vector<Finding> whole;
+    const auto skipped = named - std::int64_t(check.convertedRows.size());
+    if (origin.cxf3 && skipped > 0)
+        whole.push_back({-1, 0,
+                         skipped == 1 ? "1 of " + std::to_string(named)
+                                            + " colours skipped: its name does not begin with \"PANTONE\""
+                                      : std::to_string(skipped) + " of " + std::to_string(named)
+                                            + " colours skipped: their names do not begin with \"PANTONE\""});
+    if (check.convertedRows.empty())
+        whole.push_back({-1, 0, "no row begins with \"PANTONE\": nothing to convert"});
+    check.findings.insert(check.findings.begin(), std::make_move_iterator(whole.begin()),
+                          std::make_move_iterator(whole.end()));
+    return check;
+}
+
+void checkAgainstExistingFile(TableCheck &check, const LineList &table, const TableOrigin &origin,
+                              const LineList &existingFile)
+{
+    std::unordered_map<std::string, std::int64_t> existing;
+    for (std::int64_t i = 0; i < existingFile.count(); ++i)
+        if (const std::optional<std::string_view> name = existingName(existingFile[i]))
+            existing.try_emplace(nameKey(*name), i + 1);
+    if (existing.empty())
+        return;
+
+    std::vector<Finding> found;
+    WordList words;
+    for (const std::uint32_t row : check.convertedRows) {
+        SplitTextIntoWords(table[row], words);
+        if (words.empty())
+            continue;
+        const auto it = existing.find(nameKey(words[0]));
+        if (it != existing.end())
+            found.push_back({row, origin.fileLine(row),
+                             quoted(words[0]) + " is already in the file (line "
+                                 + std::to_string(it->second) + ")"});
+    }
+    mergeByRow(check.findings, std::move(found));
+}
+
+} // namespace pigmora

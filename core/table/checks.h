@@ -1,0 +1,67 @@
+#pragma once
+// Checks over a colour table for what the RIP would take silently wrong:
+// values that are no numbers or out of range, names that clash or break the
+// CSV line, rows that are passed over. They only look: the conversion makes
+// the same lines whether or not they ran.
+#include "colour/lab.h"
+#include "core/text/linelist.h"
+#include "core/wasatch/wasatch.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pigmora {
+
+// Where the colour table came from, so findings name lines of the file.
+struct TableOrigin {
+    bool cxf3 = false;
+    // CxF3: the file line of each table line's object (the header's is 0).
+    // Empty for a text table, whose table line i is file line i + 1.
+    std::vector<std::int64_t> lines;
+
+    std::int64_t fileLine(std::int64_t row) const
+    {
+        return row >= 0 && std::size_t(row) < lines.size() ? lines[std::size_t(row)] : row + 1;
+    }
+};
+
+struct Finding {
+    std::int64_t row = -1; // colour-table index; -1 for the whole table
+    std::int64_t line = 0; // file line from 1; 0 for the whole table
+    std::string text;
+};
+
+struct TableCheck {
+    // Whole-table findings first, then each row's in table order.
+    std::vector<Finding> findings;
+    // Table indexes of the rows that become lines, in order: the n-th
+    // converted line comes from convertedRows[n].
+    std::vector<std::uint32_t> convertedRows;
+
+    std::span<const Finding> findingsOf(std::int64_t row) const;
+    bool hasFindings(std::int64_t row) const { return !findingsOf(row).empty(); }
+};
+
+// Every finding of the rows that begin with "PANTONE" (line 0 excluded),
+// and of the table as a whole.
+TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin = {});
+
+// Append: rows whose names the existing special-colour file already holds
+// (either form), added to check in table order.
+void checkAgainstExistingFile(TableCheck &check, const LineList &table, const TableOrigin &origin,
+                              const LineList &existingFile);
+
+// A plain decimal number: an optional sign, digits with at most one point,
+// blanks around allowed; no exponent, no thousands separator.
+std::optional<double> plainDecimal(std::string_view text);
+
+// The L*, a* and b* of a table row, when it has four fields and all three
+// are plain decimal numbers.
+std::optional<colour::Lab> rowLab(std::string_view row);
+std::optional<colour::Lab> rowLab(const WordList &words);
+
+} // namespace pigmora

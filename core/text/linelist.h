@@ -1,0 +1,88 @@
+#pragma once
+// An ordered list of lines loaded from a text file, with the encoding its
+// byte-order mark named. The text is UTF-8 in one buffer (a UTF-8 file is read
+// straight into it and checked in place; a UTF-16 file is decoded into it
+// once), and each line is a view into it: a million-line table costs its text
+// plus eight bytes a line.
+#include "core/text/encoding.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pigmora {
+
+class InputSource;
+
+class LineList {
+public:
+    LineList() = default;
+    LineList(const LineList &other);
+    LineList(LineList &&other) noexcept;
+    LineList &operator=(LineList other) noexcept;
+    ~LineList();
+
+    // Load: mark detection, strict decoding, lines split at CR, LF and CR LF;
+    // a NUL ends the text, and nothing after it is read. Throws FileReadError
+    // (also for more than inputSizeLimit() bytes before the NUL) or
+    // DecodeError; the list is unchanged on failure.
+    void loadFromFile(const std::string &path);
+    void loadFrom(InputSource &source);
+    void loadFromBytes(std::string_view bytes);
+    static LineList fromFile(const std::string &path);
+    static LineList fromBytes(std::string_view bytes);
+    static LineList fromLines(std::initializer_list<std::string_view> lines);
+    static LineList fromLines(const std::vector<std::string> &lines);
+
+    std::int64_t count() const { return std::int64_t(spans_.size()); }
+    bool isEmpty() const { return spans_.empty(); }
+    // Throws ListIndexError outside 0..count()-1.
+    std::string_view at(std::int64_t index) const;
+    // Unchecked. Views stay valid until the list is changed.
+    std::string_view operator[](std::int64_t index) const
+    {
+        const Span &span = spans_[std::size_t(index)];
+        return {text_ + span.start, span.length};
+    }
+
+    void add(std::string_view line);
+    void clear(); // removes the lines; the remembered encoding stays
+    // Index of the first line equal to text ignoring letter case, or -1.
+    std::int64_t indexOf(std::string_view text) const;
+
+    // Encoding detected by the last load; none when never loaded.
+    std::optional<TextEncoding> encoding() const { return encoding_; }
+    // The whole text of the last load in UTF-8, up to and including the NUL
+    // that ended it.
+    std::string_view loadedText() const { return {text_, loadedLength_}; }
+
+    // What saving writes: the mark of the remembered encoding (UTF-8 when
+    // none), then every line followed by LF.
+    std::string toBytes() const;
+
+    std::vector<std::string> toStrings() const;
+    std::string join(char separator) const;
+
+private:
+    struct Span {
+        std::uint32_t start;
+        std::uint32_t length;
+    };
+    struct SplitState;
+
+    void load(InputSource *source, std::string_view bytes);
+    void reserveText(std::size_t capacity);
+    static void splitRange(const char *text, std::size_t from, std::size_t to, SplitState &state);
+
+    char *text_ = nullptr; // malloc'd: grown without first being zeroed
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    std::size_t loadedLength_ = 0;
+    std::vector<Span> spans_;
+    std::optional<TextEncoding> encoding_;
+};
+
+} // namespace pigmora

@@ -1,0 +1,124 @@
+#include "core/wasatch/spotcolourfile.h"
+#include "core/errors.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pigmora {
+
+namespace {
+
+// Blocks this large keep the lines in the cache until they are written.
+constexpr std::size_t kBlockSize = std::size_t(1) << 18;
+
+// Lines of an existing file for Append; a missing file is empty.
+LineList loadForAppend(const std::string &path)
+{
+    // Opening a named pipe for reading would wait for a writer forever.
+    if (pathKind(path) == PathKind::SpecialFile)
+        throw OutputFileError(path + " is not a regular file: cannot append to it");
+    LineList existing;
+    try {
+        existing.loadFromFile(path);
+    } catch (const FileReadError &e) {
+        if (e.notFound())
+            return existing;
+        throw OutputFileError(path + ": cannot read the existing file: " + e.reason());
+    } catch (const DecodeError &e) {
+        throw OutputFileError(path + ": cannot read the existing file: " + e.reason());
+    }
+    return existing;
+}
+
+} // namespace
+
+LineEncoder::LineEncoder(TextEncoding encoding, BlockWriter write, ByteOrderMark mark)
+    : encoding_(encoding), write_(std::move(write))
+{
+    block_.resize(kBlockSize);
+    if (mark == ByteOrderMark::Written) {
+        const std::string_view bom = byteOrderMark(encoding);
+        std::memcpy(block_.data(), bom.data(), bom.size());
+        used_ = bom.size();
+    }
+}
+
+void LineEncoder::makeRoom(std::size_t bytes)
+{
+    if (block_.size() - used_ >= bytes)
+        return;
+    flush();
+    if (block_.size() < bytes)
+        block_.resize(bytes);
+}
+
+char *LineEncoder::lineRoom(std::size_t bytes)
+{
+    if (encoding_ != TextEncoding::Utf8) {
+        scratch_.resize(bytes);
+        return scratch_.data();
+    }
+    makeRoom(bytes + 1);
+    return block_.data() + used_;
+}
+
+void LineEncoder::commitLine(char *end)
+{
+    if (encoding_ != TextEncoding::Utf8) {
+        addLine({scratch_.data(), std::size_t(end - scratch_.data())});
+        return;
+    }
+    *end++ = '\n';
+    used_ = std::size_t(end - block_.data());
+    if (used_ >= kBlockSize)
+        flush();
+}
+
+void LineEncoder::addLine(std::string_view line)
+{
+    makeRoom(maxEncodedSize(line.size() + 1, encoding_));
+    char *end = writeEncoded(line, encoding_, block_.data() + used_);
+    end = writeEncoded("\n", encoding_, end);
+    used_ = std::size_t(end - block_.data());
+    if (used_ >= kBlockSize)
+        flush();
+}
+
+void LineEncoder::flush()
+{
+    if (used_ == 0)
+        return;
+    write_({block_.data(), used_});
+    used_ = 0;
+}
+
+LineFileWriter::LineFileWriter(const std::string &path, TextEncoding encoding, ByteOrderMark mark)
+    : file_(path), encoder_(encoding, [this](std::string_view block) { file_.write(block); }, mark)
+{
+}
+
+void LineFileWriter::commit()
+{
+    encoder_.flush();
+    file_.commit();
+}
+
+SpecialColourFileWriter::SpecialColourFileWriter(const std::string &path, bool append)
+{
+    if (append)
+        existing_ = loadForAppend(path);
+    encoding_ = existing_.encoding().value_or(TextEncoding::Utf8);
+    writer_ = std::make_unique<LineFileWriter>(path, encoding_);
+    for (std::int64_t i = 0; i < existing_.count(); ++i)
+        writer_->addLine(existing_[i]);
+}
+
+void writeSpecialColourFile(const std::string &path, const std::vector<std::string> &lines, bool append)
+{
+    SpecialColourFileWriter writer(path, append);
+    for (const std::string &line : lines)
+        writer.addLine(line);
+    writer.commit();
+}
+
+} // namespace pigmora

@@ -1,0 +1,187 @@
+#include "core/wasatch/wasatch.h"
+#include "core/errors.h"
+#include "core/text/utf8.h"
+
+#include <bit>
+#include <cstring>
+
+namespace pigmora {
+
+namespace {
+
+constexpr std::string_view kPantone = "PANTONE";
+constexpr std::string_view kSpotColorNamePrefix = "SPOTCOLOR_NAME:";
+constexpr std::string_view kLabPrefix = "; D50_LAB:";
+// Most bytes a line adds to its row's: the two fixed texts of the special form.
+constexpr std::size_t kLineOverhead = kSpotColorNamePrefix.size() + kLabPrefix.size();
+
+char *put(char *dest, std::string_view text)
+{
+    std::memcpy(dest, text.data(), text.size());
+    return dest + text.size();
+}
+
+char *writeLine(OutputForm form, const WordList &words, char *dest)
+{
+    if (words.size() < 4)
+        throw ListIndexError(std::int64_t(words.size()));
+    if (form == OutputForm::SpecialColours)
+        dest = put(dest, kSpotColorNamePrefix);
+    dest = put(dest, words[0]);
+    dest = form == OutputForm::Csv ? put(dest, ",") : put(dest, kLabPrefix);
+    dest = put(dest, words[1]);
+    *dest++ = ',';
+    dest = put(dest, words[2]);
+    *dest++ = ',';
+    return put(dest, words[3]);
+}
+
+// Where the first four tabs of the row are; how many it has, up to five
+// (five meaning more than four).
+int findTabs(std::string_view row, std::size_t (&tabs)[4])
+{
+    int found = 0;
+    const char *const begin = row.data();
+    const char *p = begin;
+    const char *const end = begin + row.size();
+#ifdef PIGMORA_SSE2
+    const __m128i tab = _mm_set1_epi8('\t');
+    while (end - p >= 16) {
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), tab)));
+        while (mask != 0) {
+            if (found == 4)
+                return 5;
+            tabs[found++] = std::size_t(p - begin) + std::size_t(std::countr_zero(mask));
+            mask &= mask - 1;
+        }
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\t') {
+            if (found == 4)
+                return 5;
+            tabs[found++] = std::size_t(p - begin);
+        }
+    }
+    return found;
+}
+
+// The row's line when its four fields stand plainly (each begins right after
+// its tab with neither a blank nor a tab): then they are its four words, and
+// the line is the row with its tabs changed. nullptr when the row needs the
+// splitter.
+char *writePlainRow(OutputForm form, std::string_view row, char *dest)
+{
+    std::size_t found[4];
+    if (findTabs(row, found) != 3)
+        return nullptr;
+    const std::size_t tabs[3] = {found[0], found[1], found[2]};
+    for (const std::size_t tab : tabs) {
+        if (tab + 1 >= row.size() || row[tab + 1] == ' ' || row[tab + 1] == '\t')
+            return nullptr;
+    }
+    if (form == OutputForm::Csv) {
+        char *const line = dest;
+        dest = put(dest, row);
+        for (const std::size_t tab : tabs)
+            line[tab] = ',';
+        return dest;
+    }
+    dest = put(dest, kSpotColorNamePrefix);
+    dest = put(dest, row.substr(0, tabs[0]));
+    dest = put(dest, kLabPrefix);
+    char *const values = dest - (tabs[0] + 1); // where the row's bytes would stand
+    dest = put(dest, row.substr(tabs[0] + 1));
+    values[tabs[1]] = ',';
+    values[tabs[2]] = ',';
+    return dest;
+}
+
+// The conversion loop; write(row, i) makes row i's line.
+template <typename WriteLine>
+void convertRows(const LineList &table, const ProgressCallback &progress, WriteLine &&write)
+{
+    const std::int64_t count = table.count();
+    ProgressStepper stepper(count);
+    for (std::int64_t i = 1; i < count; ++i) {
+        const std::string_view row = table[i];
+        if (row.starts_with(kPantone))
+            write(row, i);
+        stepper.reach(i, count, progress);
+    }
+}
+
+} // namespace
+
+void SplitTextIntoWords(std::string_view text, WordList &words)
+{
+    if (text.empty())
+        return;
+    words.clear();
+    const std::size_t length = text.size();
+    std::size_t i = 0;
+    while (i < length) {
+        while (i < length && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        if (i >= length)
+            break;
+        const void *tab = std::memchr(text.data() + i + 1, '\t', length - i - 1);
+        const std::size_t j = tab ? std::size_t(static_cast<const char *>(tab) - text.data()) : length;
+        words.push_back(text.substr(i, j - i));
+        i = j + 1;
+    }
+}
+
+void appendSpotColourLine(OutputForm form, const WordList &words, std::string &line)
+{
+    std::size_t length = kLineOverhead + 3;
+    for (std::size_t i = 0; i < words.size() && i < 4; ++i)
+        length += words[i].size();
+    const std::size_t size = line.size();
+    line.resize(size + length);
+    char *const end = writeLine(form, words, line.data() + size);
+    line.resize(std::size_t(end - line.data()));
+}
+
+void convertColourTable(const LineList &table, OutputForm form, const LineSink &sink,
+                        const ProgressCallback &progress)
+{
+    WordList words;
+    std::string line;
+    convertRows(table, progress, [&](std::string_view row, std::int64_t i) {
+        SplitTextIntoWords(row, words);
+        line.clear();
+        try {
+            appendSpotColourLine(form, words, line);
+        } catch (const ListIndexError &e) {
+            throw ShortRowError(e.index(), i);
+        }
+        sink(line);
+        words.clear();
+    });
+}
+
+void convertColourTable(const LineList &table, OutputForm form, LineBlockSink &sink,
+                        const ProgressCallback &progress)
+{
+    WordList words;
+    convertRows(table, progress, [&](std::string_view row, std::int64_t i) {
+        // A line is never longer than its row and the fixed texts.
+        char *const room = sink.lineRoom(row.size() + kLineOverhead + 3);
+        if (char *end = writePlainRow(form, row, room)) {
+            sink.commitLine(end);
+            return;
+        }
+        SplitTextIntoWords(row, words);
+        try {
+            sink.commitLine(writeLine(form, words, room));
+        } catch (const ListIndexError &e) {
+            throw ShortRowError(e.index(), i);
+        }
+        words.clear();
+    });
+}
+
+} // namespace pigmora
