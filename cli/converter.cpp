@@ -169,10 +169,10 @@ int writeOutput(const Options &options, const LineList &table, const TableOrigin
     try {
         // The checks only read the table: they run beside the conversion and
         // the save, and what they find is printed once the file is safe.
-        std::future<TableCheck> checking;
+        std::future<std::vector<Finding>> checking;
         if (!options.quiet && !options.table)
             checking = std::async(std::launch::async,
-                                  [&] { return checkColourTable(table, options.form, origin); });
+                                  [&] { return colourTableFindings(table, options.form, origin); });
         const std::unique_ptr<OutputTarget> target = openTarget(options);
         if (options.table) {
             for (std::int64_t i = 0; i < table.count(); ++i)
@@ -187,10 +187,10 @@ int writeOutput(const Options &options, const LineList &table, const TableOrigin
         }
         target->commit();
         if (checking.valid()) {
-            TableCheck check = checking.get();
+            std::vector<Finding> findings = checking.get();
             if (const LineList *existing = target->existingLines())
-                checkAgainstExistingFile(check, table, origin, *existing);
-            printFindings(kProgramName, inputName(options), check.findings);
+                checkAgainstExistingFile(findings, table, origin, *existing);
+            printFindings(kProgramName, inputName(options), findings);
         }
     } catch (const OutputFileError &e) {
         endProgressLine(options);

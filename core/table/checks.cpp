@@ -64,14 +64,15 @@ std::string nameKey(std::string_view name)
 void foldName(std::string_view name, std::string &key)
 {
     name = trimBlanks(name);
-    key.clear();
+    key.resize(name.size());
+    char *out = key.data();
     for (const char c : name) {
         if (static_cast<unsigned char>(c) >= 0x80) {
             key.clear();
             appendCaseFoldedBmp(name, key);
             return;
         }
-        key += c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+        *out++ = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
     }
 }
 
@@ -91,6 +92,24 @@ std::uint32_t hashKey(std::string_view key)
     h = (h ^ tail) * 0x94D049BB133111EBULL;
     h ^= h >> 29;
     return std::uint32_t(h ^ (h >> 32));
+}
+
+// Calls visit(row) for each row the conversion makes a line of, in order.
+template <typename Visit>
+void forEachConvertedRow(const LineList &table, Visit &&visit)
+{
+    for (std::int64_t row = 1; row < table.count(); ++row)
+        if (table[row].starts_with("PANTONE"))
+            visit(row);
+}
+
+void prefetch(const void *address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
 }
 
 bool wouldBeNumberWithPoint(std::string_view text)
@@ -142,10 +161,17 @@ void mergeByRow(std::vector<Finding> &findings, std::vector<Finding> &&more)
 
 class RowChecker {
 public:
-    RowChecker(const LineList &table, OutputForm form, const TableOrigin &origin, TableCheck &check)
-        : table_(table), form_(form), origin_(origin), check_(check)
+    RowChecker(const LineList &table, OutputForm form, const TableOrigin &origin,
+               std::vector<Finding> &findings)
+        : table_(table), form_(form), origin_(origin), findings_(findings)
     {
-        names_.reserve(std::size_t(table.count()));
+        // About sixteen bits a row: few names land on a bit already set.
+        int bits = 16;
+        while (bits < 32 && (std::uint64_t(1) << bits) < std::uint64_t(table.count()) * 16)
+            ++bits;
+        bitShift_ = 32 - bits;
+        seen_.assign(std::size_t(1) << (bits > 6 ? bits - 6 : 0), 0);
+        hashes_.reserve(std::size_t(table.count()));
     }
 
     void checkRow(std::int64_t row, const WordList &words)
@@ -166,7 +192,7 @@ public:
         remember(name);
     }
 
-    void add(std::string text) { check_.findings.push_back({row_, line_, std::move(text)}); }
+    void add(std::string text) { findings_.push_back({row_, line_, std::move(text)}); }
 
     void checkValue(std::string_view value, std::size_t index)
     {
@@ -185,34 +211,67 @@ public:
     void remember(std::string_view name)
     {
         foldName(name, key_);
-        // A 32-bit hash beside a 32-bit row index sorts as one number: equal
-        // hashes meet, each group in row order. Rows past 32 bits are left
-        // out rather than mistaken for others.
-        if (row_ <= std::int64_t(std::numeric_limits<std::uint32_t>::max()))
-            names_.push_back(std::uint64_t(hashKey(key_)) << 32 | std::uint64_t(row_));
+        hashes_.push_back(hashKey(key_));
     }
 
-    // Rows whose names came before, in row order. Sorting one small number
-    // per name keeps a million names to little memory and no string each; a
-    // name is read again from its row only when two hashes meet.
+    // Bits of the hashes that more than one name has. A name whose bit is
+    // already set may repeat an earlier one; most find their bit clear and
+    // are never looked at again. The bits lie all over memory: each is asked
+    // for well before it is needed.
+    std::vector<std::uint64_t> collidedBits()
+    {
+        constexpr std::size_t kAhead = 16;
+        std::vector<std::uint64_t> collided;
+        for (std::size_t i = 0; i < hashes_.size(); ++i) {
+            if (i + kAhead < hashes_.size())
+                prefetch(&seen_[std::size_t(bitOf(hashes_[i + kAhead]) >> 6)]);
+            const std::uint64_t bit = bitOf(hashes_[i]);
+            std::uint64_t &word = seen_[std::size_t(bit >> 6)];
+            const std::uint64_t mask = std::uint64_t(1) << (bit & 63);
+            if (word & mask)
+                collided.push_back(bit);
+            word |= mask;
+        }
+        return collided;
+    }
+
+    // Rows whose names came before, in row order. One hash and two bits a
+    // name find the few that may repeat; only those are compared, and a name
+    // is read again from its row only when two hashes meet.
     std::vector<Finding> repeatedNames()
     {
-        std::sort(names_.begin(), names_.end());
         std::vector<Finding> found;
+        const std::vector<std::uint64_t> collided = collidedBits();
+        if (collided.empty())
+            return found;
+        std::fill(seen_.begin(), seen_.end(), 0);
+        for (const std::uint64_t bit : collided)
+            seen_[std::size_t(bit >> 6)] |= std::uint64_t(1) << (bit & 63);
+        // Hash above row: equal hashes meet when sorted, each group in row order.
+        std::vector<std::uint64_t> candidates;
+        std::size_t named = 0;
+        forEachConvertedRow(table_, [&](std::int64_t row) {
+            const std::uint32_t hash = hashes_[named++];
+            const std::uint64_t bit = bitOf(hash);
+            if (seen_[std::size_t(bit >> 6)] & (std::uint64_t(1) << (bit & 63)))
+                candidates.push_back(std::uint64_t(hash) << 32 | std::uint64_t(row));
+        });
+        std::sort(candidates.begin(), candidates.end());
+
         WordList words;
         std::string otherKey;
         const auto hashOf = [](std::uint64_t n) { return n >> 32; };
         const auto rowOf = [](std::uint64_t n) { return std::int64_t(n & 0xFFFFFFFFu); };
-        for (std::size_t group = 0; group < names_.size();) {
+        for (std::size_t group = 0; group < candidates.size();) {
             std::size_t end = group + 1;
-            while (end < names_.size() && hashOf(names_[end]) == hashOf(names_[group]))
+            while (end < candidates.size() && hashOf(candidates[end]) == hashOf(candidates[group]))
                 ++end;
             for (std::size_t i = group + 1; i < end; ++i) {
-                const std::int64_t row = rowOf(names_[i]);
+                const std::int64_t row = rowOf(candidates[i]);
                 SplitTextIntoWords(table_[row], words);
                 foldName(words[0], key_);
                 for (std::size_t j = group; j < i; ++j) {
-                    const std::int64_t earlier = rowOf(names_[j]);
+                    const std::int64_t earlier = rowOf(candidates[j]);
                     SplitTextIntoWords(table_[earlier], words);
                     foldName(words[0], otherKey);
                     if (otherKey == key_) {
@@ -232,8 +291,12 @@ private:
     const LineList &table_;
     OutputForm form_;
     const TableOrigin &origin_;
-    TableCheck &check_;
-    std::vector<std::uint64_t> names_;
+    std::vector<Finding> &findings_;
+    std::uint64_t bitOf(std::uint32_t hash) const { return hash >> bitShift_; }
+
+    int bitShift_ = 32;
+    std::vector<std::uint64_t> seen_;        // a bit for each hash seen, by its top bits
+    std::vector<std::uint32_t> hashes_;      // of each converted row's name, in row order
     std::string key_;
     std::int64_t row_ = 0;
     std::int64_t line_ = 0;
@@ -330,42 +393,47 @@ std::optional<colour::Lab> rowLab(std::string_view row)
     return rowLab(words);
 }
 
-TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin)
+std::vector<Finding> colourTableFindings(const LineList &table, OutputForm form, const TableOrigin &origin)
 {
-    TableCheck check;
-    const std::int64_t count = table.count();
-    std::int64_t named = 0;
+    std::vector<Finding> findings;
+    std::int64_t converted = 0;
     {
-        RowChecker checker(table, form, origin, check);
+        RowChecker checker(table, form, origin, findings);
         WordList words;
-        for (std::int64_t row = 1; row < count; ++row) {
-            const std::string_view text = table[row];
-            if (!text.starts_with("PANTONE"))
-                continue;
-            check.convertedRows.push_back(std::uint32_t(row));
-            SplitTextIntoWords(text, words);
+        forEachConvertedRow(table, [&](std::int64_t row) {
+            ++converted;
+            SplitTextIntoWords(table[row], words);
+            // A row that begins with "PANTONE" has its name as its first word.
             checker.checkRow(row, words);
-        }
-        mergeByRow(check.findings, checker.repeatedNames());
-        named = std::max<std::int64_t>(count - 1, 0);
+        });
+        mergeByRow(findings, checker.repeatedNames());
     }
 
+    const std::int64_t named = std::max<std::int64_t>(table.count() - 1, 0);
     std::vector<Finding> whole;
-    const auto skipped = named - std::int64_t(check.convertedRows.size());
+    const std::int64_t skipped = named - converted;
     if (origin.cxf3 && skipped > 0)
         whole.push_back({-1, 0,
                          skipped == 1 ? "1 of " + std::to_string(named)
                                             + " colours skipped: its name does not begin with \"PANTONE\""
                                       : std::to_string(skipped) + " of " + std::to_string(named)
                                             + " colours skipped: their names do not begin with \"PANTONE\""});
-    if (check.convertedRows.empty())
+    if (converted == 0)
         whole.push_back({-1, 0, "no row begins with \"PANTONE\": nothing to convert"});
-    check.findings.insert(check.findings.begin(), std::make_move_iterator(whole.begin()),
-                          std::make_move_iterator(whole.end()));
+    findings.insert(findings.begin(), std::make_move_iterator(whole.begin()),
+                    std::make_move_iterator(whole.end()));
+    return findings;
+}
+
+TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin)
+{
+    TableCheck check;
+    check.findings = colourTableFindings(table, form, origin);
+    forEachConvertedRow(table, [&](std::int64_t row) { check.convertedRows.push_back(std::uint32_t(row)); });
     return check;
 }
 
-void checkAgainstExistingFile(TableCheck &check, const LineList &table, const TableOrigin &origin,
+void checkAgainstExistingFile(std::vector<Finding> &findings, const LineList &table, const TableOrigin &origin,
                               const LineList &existingFile)
 {
     std::unordered_map<std::string, std::int64_t> existing;
@@ -377,17 +445,15 @@ void checkAgainstExistingFile(TableCheck &check, const LineList &table, const Ta
 
     std::vector<Finding> found;
     WordList words;
-    for (const std::uint32_t row : check.convertedRows) {
+    forEachConvertedRow(table, [&](std::int64_t row) {
         SplitTextIntoWords(table[row], words);
-        if (words.empty())
-            continue;
         const auto it = existing.find(nameKey(words[0]));
         if (it != existing.end())
             found.push_back({row, origin.fileLine(row),
-                             quoted(words[0]) + " is already in the file (line "
-                                 + std::to_string(it->second) + ")"});
-    }
-    mergeByRow(check.findings, std::move(found));
+                             quoted(words[0]) + " is already in the file (line " + std::to_string(it->second)
+                                 + ")"});
+    });
+    mergeByRow(findings, std::move(found));
 }
 
 } // namespace pigmora

@@ -49,11 +49,15 @@ struct TableCheck {
 // Every finding of the rows that begin with "PANTONE" (line 0 excluded),
 // and of the table as a whole.
 TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin = {});
+// The findings alone, for whoever needs no list of rows (the converter's
+// warnings): four bytes a row less.
+std::vector<Finding> colourTableFindings(const LineList &table, OutputForm form,
+                                         const TableOrigin &origin = {});
 
 // Append: rows whose names the existing special-colour file already holds
-// (either form), added to check in table order.
-void checkAgainstExistingFile(TableCheck &check, const LineList &table, const TableOrigin &origin,
-                              const LineList &existingFile);
+// (either form), added to the findings in table order.
+void checkAgainstExistingFile(std::vector<Finding> &findings, const LineList &table,
+                              const TableOrigin &origin, const LineList &existingFile);
 
 // A plain decimal number: an optional sign, digits with at most one point,
 // blanks around allowed; no exponent, no thousands separator.

@@ -17,7 +17,7 @@
 namespace pigmora {
 
 struct LineList::SplitState {
-    std::vector<Span> spans;
+    std::vector<std::uint32_t> ends;
     std::size_t lineStart = 0;
     bool afterCr = false; // the last piece ended in CR: an LF opening the next is its partner
 };
@@ -90,7 +90,8 @@ const char *findLineBreak(const char *p, const char *end)
 } // namespace
 
 LineList::LineList(const LineList &other)
-    : loadedLength_(other.loadedLength_), spans_(other.spans_), encoding_(other.encoding_)
+    : loadedLength_(other.loadedLength_), ends_(other.ends_), loadedCount_(other.loadedCount_),
+      addedStart_(other.addedStart_), encoding_(other.encoding_)
 {
     reserveText(other.size_);
     if (other.size_ > 0)
@@ -101,7 +102,8 @@ LineList::LineList(const LineList &other)
 LineList::LineList(LineList &&other) noexcept
     : text_(std::exchange(other.text_, nullptr)), size_(std::exchange(other.size_, 0)),
       capacity_(std::exchange(other.capacity_, 0)),
-      loadedLength_(std::exchange(other.loadedLength_, 0)), spans_(std::move(other.spans_)),
+      loadedLength_(std::exchange(other.loadedLength_, 0)), ends_(std::move(other.ends_)),
+      loadedCount_(std::exchange(other.loadedCount_, 0)), addedStart_(std::exchange(other.addedStart_, 0)),
       encoding_(other.encoding_)
 {
 }
@@ -112,7 +114,9 @@ LineList &LineList::operator=(LineList other) noexcept
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
     std::swap(loadedLength_, other.loadedLength_);
-    std::swap(spans_, other.spans_);
+    std::swap(ends_, other.ends_);
+    std::swap(loadedCount_, other.loadedCount_);
+    std::swap(addedStart_, other.addedStart_);
     std::swap(encoding_, other.encoding_);
     return *this;
 }
@@ -254,7 +258,7 @@ void LineList::load(InputSource *source, std::string_view bytes)
 
     const std::size_t textEnd = loaded.size_ - (ended ? 1 : 0);
     if (textEnd > split.lineStart)
-        split.spans.push_back({std::uint32_t(split.lineStart), std::uint32_t(textEnd - split.lineStart)});
+        split.ends.push_back(std::uint32_t(textEnd));
     // Give back slack when it is worth the call.
     if (loaded.capacity_ - loaded.size_ > loaded.size_ / 4 + 4096) {
         if (void *fitted = std::realloc(loaded.text_, std::max<std::size_t>(loaded.size_, 1))) {
@@ -264,7 +268,9 @@ void LineList::load(InputSource *source, std::string_view bytes)
     }
     loaded.loadedLength_ = loaded.size_;
     loaded.encoding_ = detected.encoding;
-    loaded.spans_ = std::move(split.spans);
+    loaded.ends_ = std::move(split.ends);
+    loaded.loadedCount_ = loaded.ends_.size();
+    loaded.addedStart_ = loaded.size_;
     *this = std::move(loaded);
 }
 
@@ -282,7 +288,7 @@ void LineList::splitRange(const char *text, std::size_t from, std::size_t to, Sp
         if (p == end)
             break;
         const std::size_t at = std::size_t(p - text);
-        state.spans.push_back({std::uint32_t(state.lineStart), std::uint32_t(at - state.lineStart)});
+        state.ends.push_back(std::uint32_t(at));
         if (*p == '\r') {
             if (p + 1 == end)
                 state.afterCr = true;
@@ -332,21 +338,26 @@ std::string_view LineList::at(std::int64_t index) const
 
 void LineList::add(std::string_view line)
 {
-    if (size_ + line.size() > kMaxText)
+    if (size_ + line.size() + 1 > kMaxText)
         throw std::bad_alloc();
-    if (capacity_ - size_ < line.size())
-        reserveText(std::max(size_ + line.size(), capacity_ / 2 * 3 + 64));
+    if (capacity_ - size_ < line.size() + 1)
+        reserveText(std::max(size_ + line.size() + 1, capacity_ / 2 * 3 + 64));
+    if (ends_.size() == loadedCount_)
+        addedStart_ = size_;
     if (!line.empty())
         std::memcpy(text_ + size_, line.data(), line.size());
-    spans_.push_back({std::uint32_t(size_), std::uint32_t(line.size())});
     size_ += line.size();
+    ends_.push_back(std::uint32_t(size_));
+    text_[size_++] = '\0';
 }
 
 void LineList::clear()
 {
-    spans_.clear();
+    ends_.clear();
     size_ = 0;
     loadedLength_ = 0;
+    loadedCount_ = 0;
+    addedStart_ = 0;
 }
 
 std::int64_t LineList::indexOf(std::string_view text) const
@@ -381,7 +392,7 @@ std::vector<std::string> LineList::toStrings() const
 std::string LineList::join(char separator) const
 {
     std::string joined;
-    joined.reserve(size_ + spans_.size());
+    joined.reserve(size_);
     for (std::int64_t i = 0; i < count(); ++i) {
         if (i > 0)
             joined += separator;

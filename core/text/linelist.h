@@ -3,7 +3,9 @@
 // byte-order mark named. The text is UTF-8 in one buffer (a UTF-8 file is read
 // straight into it and checked in place; a UTF-16 file is decoded into it
 // once), and each line is a view into it: a million-line table costs its text
-// plus eight bytes a line.
+// plus four bytes a line, where the line ends. A line starts after the line
+// break that ends the one before it; added lines follow the loaded text, each
+// ended by a NUL of its own.
 #include "core/text/encoding.h"
 
 #include <cstdint>
@@ -37,15 +39,25 @@ public:
     static LineList fromLines(std::initializer_list<std::string_view> lines);
     static LineList fromLines(const std::vector<std::string> &lines);
 
-    std::int64_t count() const { return std::int64_t(spans_.size()); }
-    bool isEmpty() const { return spans_.empty(); }
+    std::int64_t count() const { return std::int64_t(ends_.size()); }
+    bool isEmpty() const { return ends_.empty(); }
     // Throws ListIndexError outside 0..count()-1.
     std::string_view at(std::int64_t index) const;
     // Unchecked. Views stay valid until the list is changed.
     std::string_view operator[](std::int64_t index) const
     {
-        const Span &span = spans_[std::size_t(index)];
-        return {text_ + span.start, span.length};
+        const std::size_t i = std::size_t(index);
+        std::size_t start;
+        if (i == loadedCount_) {
+            start = addedStart_;
+        } else if (i == 0) {
+            start = 0;
+        } else {
+            // CR LF ends a line as one break; CR, LF and NUL alone as one byte.
+            const std::size_t end = ends_[i - 1];
+            start = end + (text_[end] == '\r' && text_[end + 1] == '\n' ? 2 : 1);
+        }
+        return {text_ + start, ends_[i] - start};
     }
 
     void add(std::string_view line);
@@ -67,10 +79,6 @@ public:
     std::string join(char separator) const;
 
 private:
-    struct Span {
-        std::uint32_t start;
-        std::uint32_t length;
-    };
     struct SplitState;
 
     void load(InputSource *source, std::string_view bytes);
@@ -81,7 +89,9 @@ private:
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
     std::size_t loadedLength_ = 0;
-    std::vector<Span> spans_;
+    std::vector<std::uint32_t> ends_; // where each line's text ends
+    std::size_t loadedCount_ = 0;     // lines of the last load; added ones follow
+    std::size_t addedStart_ = 0;      // where the first added line starts
     std::optional<TextEncoding> encoding_;
 };
 
