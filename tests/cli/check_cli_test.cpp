@@ -82,8 +82,9 @@ TEST_F(CheckCliTest, ExitStatus)
         QByteArray err; // the whole of stderr, or its start with "..." at the end
     };
     const Row rows[] = {
-        {"clean", {"--check", "clean.txt"}, 0, ""},
-        {"cleanWithReport", {"--check", "clean.txt", "-"}, 0, ""},
+        {"clean", {"--check", "clean.txt"}, 0, "pigmora-convert: clean.txt: 1 colour, no findings\n"},
+        {"cleanWithReport", {"--check", "clean.txt", "-"}, 0, "pigmora-convert: clean.txt: 1 colour, no findings\n"},
+        {"cleanQuiet", {"--check", "-q", "clean.txt"}, 0, ""},
         {"findingsQuiet", {"--check", "--quiet", "table.txt"}, 4, ""},
         {"wholeTable", {"--check", "empty.txt"}, 4,
          "pigmora-convert: warning: empty.txt: no row begins with \"PANTONE\": nothing to convert\n"},

@@ -172,6 +172,7 @@ const FailureCase kFailureCases[] = {
     {"NoArguments", kTable, {}, 2, "missing INPUT"},
     {"UnknownForm", kTable, {"--form", "pdf", "in.txt"}, 2, "--form must be csv or special"},
     {"UnknownOption", kTable, {"--colour", "in.txt"}, 2, "colour"},
+    {"QtOptionsAreNoneOfOurs", kTable, {"--help-all", "in.txt"}, 2, "unrecognized option '--help-all'"},
     {"TooManyArguments", kTable, {"in.txt", "out.csv", "more"}, 2, "too many arguments"},
     {"AppendToStandardOutput", kTable, {"--append", "in.txt", "-"}, 2, "--append"},
 };
@@ -241,12 +242,58 @@ const QByteArray kVersion("pigmora-convert " PIGMORA_VERSION "\n");
 const InformationCase kInformationCases[] = {
     {"Help", {"--help"}, kUsage},
     {"HelpShort", {"-h"}, kUsage},
-    {"HelpAllListedByHelp", {"--help-all", "table.txt"}, kUsage},
     {"Version", {"--version", "table.txt"}, kVersion},
     {"VersionShort", {"-v"}, kVersion},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, InformationTest, testing::ValuesIn(kInformationCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The usage names the program as people type it, and says what each exit status means.
+TEST_F(ConvertTest, HelpNamesTheProgramAndItsExitStatuses)
+{
+    const ProcessResult result = run({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.startsWith("Usage: pigmora-convert [options] INPUT [OUTPUT]\n")) << result.out.constData();
+    EXPECT_TRUE(result.out.contains("  -q, --quiet ")) << result.out.constData();
+    EXPECT_TRUE(result.out.contains("\nExit status:\n  0  written")) << result.out.constData();
+    EXPECT_FALSE(result.out.contains("help-all")) << result.out.constData();
+}
+
+// GNU's words for a command line it cannot read, then where to look.
+TEST_F(ConvertTest, CommandLineMistakesInGnuWords)
+{
+    writeBytes(path("table.txt"), kTable);
+    const struct {
+        QStringList arguments;
+        QByteArray firstLine;
+    } cases[] = {
+        {{"--bogus", "table.txt"}, "pigmora-convert: unrecognized option '--bogus'"},
+        {{"--bogus=1", "table.txt"}, "pigmora-convert: unrecognized option '--bogus'"},
+        {{"-x", "table.txt"}, "pigmora-convert: invalid option -- 'x'"},
+        {{"-qx", "table.txt"}, "pigmora-convert: invalid option -- 'x'"},
+        {{"table.txt", "--form"}, "pigmora-convert: option '--form' requires an argument"},
+        {{"--quiet=yes", "table.txt"}, "pigmora-convert: option '--quiet' doesn't allow an argument"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ProcessResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, c.firstLine + "\npigmora-convert: try 'pigmora-convert --help'\n");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"table.txt"});
+    }
+}
+
+// Short options group, options and arguments mix, and "--" ends the options.
+TEST_F(ConvertTest, CommandLinesReadTheGnuWay)
+{
+    writeBytes(path("table.txt"), kTable);
+    writeBytes(path("-odd.txt"), kTable);
+    EXPECT_EQ(run({"table.txt", "-q", "a.csv"}).exitCode, 0);
+    EXPECT_EQ(readBytes(path("a.csv")), kCsv);
+    EXPECT_EQ(run({"--form=special", "-q", "--", "-odd.txt", "b.txt"}).exitCode, 0);
+    EXPECT_EQ(readBytes(path("b.txt")), kSpecial);
+    EXPECT_TRUE(run({"-qv"}).out.startsWith(kVersion));
+}
 
 } // namespace
