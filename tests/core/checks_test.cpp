@@ -1,0 +1,264 @@
+#include "core/table/checks.h"
+#include "core/wasatch/wasatch.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace pigmora;
+
+namespace {
+
+const std::string kHeader = "Name\tL*\ta*\tb*";
+using Lines = std::vector<std::string>;
+
+Lines withHeader(const Lines &rows)
+{
+    Lines lines{kHeader};
+    lines.insert(lines.end(), rows.begin(), rows.end());
+    return lines;
+}
+
+struct Expected {
+    std::int64_t line;
+    std::string text;
+    bool operator==(const Expected &) const = default;
+};
+
+void PrintTo(const Expected &e, std::ostream *os)
+{
+    *os << "line " << e.line << ": " << e.text;
+}
+
+std::vector<Expected> found(const TableCheck &check)
+{
+    std::vector<Expected> out;
+    for (const Finding &f : check.findings)
+        out.push_back({f.line, f.text});
+    return out;
+}
+
+struct CheckCase {
+    const char *name;
+    Lines rows; // after the header line
+    std::vector<Expected> expected;
+    OutputForm form = OutputForm::Csv;
+};
+
+void PrintTo(const CheckCase &c, std::ostream *os) { *os << c.name; }
+
+class CheckColourTableTest : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckColourTableTest, Findings)
+{
+    const CheckCase &c = GetParam();
+    const TableCheck check =
+        checkColourTable(LineList::fromLines(withHeader(c.rows)), c.form);
+    EXPECT_EQ(found(check), c.expected);
+}
+
+const CheckCase kCheckCases[] = {
+    {"CleanRowsHaveNone",
+     {"PANTONE 100 C\t92.8\t-4.05\t61.68", "PANTONE Black C\t0\t+0.5\t.5", "PANTONE White\t100\t-128\t127"},
+     {}},
+    {"DecimalCommaIsNamed",
+     {"PANTONE 100 C\t92,8\t-4.05\t61.68"},
+     {{2, "L* \"92,8\" is not a number (decimal comma?)"}}},
+    {"OtherTextIsNoNumber",
+     {"PANTONE 1 C\tabc\t1e5\t\u22124.05"},
+     {{2, "L* \"abc\" is not a number"},
+      {2, "a* \"1e5\" is not a number"},
+      {2, "b* \"\u22124.05\" is not a number"}}},
+    {"ThousandsSeparatorIsNoDecimalComma",
+     {"PANTONE 1 C\t1,234.5\t1.2.3\t-"},
+     {{2, "L* \"1,234.5\" is not a number"},
+      {2, "a* \"1.2.3\" is not a number"},
+      {2, "b* \"-\" is not a number"}}},
+    {"OutOfRange",
+     {"PANTONE 1 C\t100.01\t-128.5\t127.1", "PANTONE 2 C\t-0.1\t0\t0"},
+     {{2, "L* 100.01 is outside 0\u2026100"},
+      {2, "a* -128.5 is outside \u2212" "128\u2026127"},
+      {2, "b* 127.1 is outside \u2212" "128\u2026127"},
+      {3, "L* -0.1 is outside 0\u2026100"}}},
+    {"SameNameIgnoringCaseAndBlanks",
+     {"PANTONE 100 C\t1\t2\t3", "Note\t1\t2\t3", "PANTONE 100 c \t1\t2\t3", "PANTONE 100 C\t1\t2\t3"},
+     {{4, "same name as line 2"}, {5, "same name as line 2"}}},
+    {"NonAsciiNamesIgnoreCaseToo",
+     {"PANTONE \u00C9toile\t1\t2\t3", "PANTONE \u00E9TOILE\t1\t2\t3"},
+     {{3, "same name as line 2"}}},
+    {"ExtraFields",
+     {"PANTONE 1 C\t1\t2\t3\tx", "PANTONE 2 C\t1\t2\t3\tx\ty"},
+     {{2, "extra field \"x\" after b* is ignored"},
+      {3, "extra fields \"x\", \"y\" after b* are ignored"}}},
+    {"EmptyFieldMovesTheRestUp",
+     {"PANTONE 185 C\t\t50.9\t72.7\t46.4"},
+     {}},
+    {"CommaInNameForCsv",
+     {"PANTONE 1, C\t1\t2\t3"},
+     {{2, "name contains a comma: the CSV line gets extra fields"}}},
+    {"CommaInNameIsHarmlessInTheSpecialForm",
+     {"PANTONE 1, C\t1\t2\t3"},
+     {},
+     OutputForm::SpecialColours},
+    {"ShortRowsSayWhatIsMissing",
+     {"PANTONE 1 C\t1\t2", "PANTONE 2 C\t1", "PANTONE 3 C"},
+     {{2, "missing b*: the conversion stops at this row"},
+      {3, "missing a* and b*: the conversion stops at this row"},
+      {4, "missing L*, a* and b*: the conversion stops at this row"}}},
+    {"OnlyPantoneRowsAreChecked",
+     {"pantone 1 C\tx\ty\tz", " PANTONE 2 C\tx\ty\tz", "PANTONE 3 C\t1\t2\t3", "Note, with a comma"},
+     {}},
+    {"NothingToConvert",
+     {"Pantone 1 C\t1\t2\t3"},
+     {{0, "no row begins with \"PANTONE\": nothing to convert"}}},
+    {"HeaderOnlyIsNothingToConvert", {}, {{0, "no row begins with \"PANTONE\": nothing to convert"}}},
+    {"SeveralFindingsOfOneRowInOrder",
+     {"PANTONE 1 C\t1\t2\t3", "PANTONE 1, C\t9,5\t2\t3\tx", "PANTONE 1 C\t1\t2\t3"},
+     {{3, "L* \"9,5\" is not a number (decimal comma?)"},
+      {3, "extra field \"x\" after b* is ignored"},
+      {3, "name contains a comma: the CSV line gets extra fields"},
+      {4, "same name as line 2"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckColourTableTest, testing::ValuesIn(kCheckCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CheckColourTable, HeaderLineIsNeverChecked)
+{
+    // The header's place is line 0 whatever it holds.
+    const TableCheck check = checkColourTable(
+        LineList::fromLines({"PANTONE x\ty\tz", "PANTONE 1 C\t1\t2\t3"}), OutputForm::Csv);
+    EXPECT_EQ(found(check), std::vector<Expected>{});
+}
+
+TEST(CheckColourTable, ConvertedRowsMatchTheConversionAndFindingsAreFoundByRow)
+{
+    const LineList table = LineList::fromLines({kHeader, "note", "PANTONE 1 C\t1\t2\t3",
+                                                "PANTONE 2 C\tx\t2\t3", "", "PANTONE 3 C\t1\t2\t3"});
+    const TableCheck check = checkColourTable(table, OutputForm::Csv);
+    EXPECT_EQ(check.convertedRows, (std::vector<std::uint32_t>{2, 3, 5}));
+    std::size_t lines = 0;
+    convertColourTable(table, OutputForm::Csv, [&](std::string_view) { ++lines; });
+    EXPECT_EQ(lines, check.convertedRows.size());
+    EXPECT_EQ(colourTableFindings(table, OutputForm::Csv).size(), check.findings.size());
+
+    EXPECT_FALSE(check.hasFindings(2));
+    ASSERT_EQ(check.findingsOf(3).size(), 1u);
+    EXPECT_EQ(check.findingsOf(3)[0].text, "L* \"x\" is not a number");
+    EXPECT_EQ(check.findingsOf(3)[0].row, 3);
+    EXPECT_FALSE(check.hasFindings(5));
+}
+
+TEST(CheckColourTable, RepeatedNamesAmongManyRowsNameTheFirstRow)
+{
+    // Enough names to spread over every bucket of the search.
+    Lines rows{kHeader};
+    for (int i = 0; i < 20000; ++i)
+        rows.push_back("PANTONE " + std::to_string(i) + " C\t1\t2\t3");
+    rows.push_back("PANTONE 17 c\t1\t2\t3");     // line 20002
+    rows.push_back("PANTONE 19999 C\t1\t2\t3");  // line 20003
+    rows.push_back(" PANTONE 5 C\t1\t2\t3");     // not converted, not compared
+    rows.push_back("PANTONE 17 C \t1\t2\t3");    // line 20005
+    const TableCheck check = checkColourTable(LineList::fromLines(rows), OutputForm::Csv);
+    EXPECT_EQ(found(check), (std::vector<Expected>{{20002, "same name as line 19"},
+                                                   {20003, "same name as line 20001"},
+                                                   {20005, "same name as line 19"}}));
+}
+
+TEST(CheckColourTable, ChecksNeverChangeTheConversion)
+{
+    const LineList table = LineList::fromLines(
+        {kHeader, "PANTONE 1, C\t9,5\t2\t3\tx", "PANTONE 1 C\t1\t2\t3", "PANTONE 1 C\t1\t2\t3"});
+    Lines before;
+    convertColourTable(table, OutputForm::Csv, [&](std::string_view l) { before.emplace_back(l); });
+    const TableCheck check = checkColourTable(table, OutputForm::Csv);
+    EXPECT_FALSE(check.findings.empty());
+    Lines after;
+    convertColourTable(table, OutputForm::Csv, [&](std::string_view l) { after.emplace_back(l); });
+    EXPECT_EQ(after, before);
+}
+
+// CxF3 rows name the line of their object's start tag.
+TEST(CheckColourTable, CxfRowsNameTheirObjectsLinesAndSkippedColoursAreCounted)
+{
+    const TableOrigin origin{true, {0, 4, 7, 10, 13}};
+    const LineList table = LineList::fromLines({kHeader, "PANTONE 100 C\t92,8\t-4.05\t61.68", "Cool Gray\t50\t0\t0",
+                                                "pantone 100 C\t92.8\t-4.05\t61.68",
+                                                "PANTONE 100 C \t92.8\t-4.05\t61.68"});
+    const TableCheck check = checkColourTable(table, OutputForm::Csv, origin);
+    EXPECT_EQ(found(check),
+              (std::vector<Expected>{
+                  {0, "2 of 4 colours skipped: their names do not begin with \"PANTONE\""},
+                  {4, "L* \"92,8\" is not a number (decimal comma?)"},
+                  {13, "same name as line 4"}}));
+}
+
+TEST(CheckColourTable, CxfWithoutPantoneColours)
+{
+    struct Row {
+        const char *what;
+        Lines rows;
+        std::vector<Expected> expected;
+    };
+    const std::string nothing = "no row begins with \"PANTONE\": nothing to convert";
+    const Row rows[] = {
+        {"one skipped", {"Cool Gray\t1\t2\t3"},
+         {{0, "1 of 1 colours skipped: its name does not begin with \"PANTONE\""}, {0, nothing}}},
+        {"no colours at all", {}, {{0, nothing}}},
+    };
+    for (const Row &row : rows) {
+        TableOrigin origin{true, std::vector<std::int64_t>(row.rows.size() + 1, 7)};
+        const TableCheck check = checkColourTable(LineList::fromLines(withHeader(row.rows)), OutputForm::Csv, origin);
+        EXPECT_EQ(found(check), row.expected) << row.what;
+    }
+}
+
+TEST(CheckAgainstExistingFile, NamesAlreadyInTheFileInEitherForm)
+{
+    const LineList table = LineList::fromLines({kHeader, "PANTONE 100 C\t92.8\t-4.05\t61.68",
+                                                "PANTONE 101 C\t1,5\t2\t3", "PANTONE 102 C\t1\t2\t3",
+                                                "PANTONE 103 C\t1\t2\t3"});
+    const LineList existing = LineList::fromLines(
+        {"PANTONE 100 C,92.8,-4.05,61.68", "no comma here",
+         "SPOTCOLOR_NAME:pantone 101 c; D50_LAB:1,2,3", "PANTONE 100 C,1,2,3", "PANTONE 103 C ,1,2,3"});
+    TableCheck check = checkColourTable(table, OutputForm::Csv);
+    checkAgainstExistingFile(check.findings, table, {}, existing);
+    EXPECT_EQ(found(check),
+              (std::vector<Expected>{{2, "\"PANTONE 100 C\" is already in the file (line 1)"},
+                                     {3, "L* \"1,5\" is not a number (decimal comma?)"},
+                                     {3, "\"PANTONE 101 C\" is already in the file (line 3)"},
+                                     {5, "\"PANTONE 103 C\" is already in the file (line 5)"}}));
+    EXPECT_EQ(check.findingsOf(2).size(), 2u); // table line 2 is file line 3
+}
+
+struct NumberCase {
+    const char *text;
+    std::optional<double> value;
+};
+
+TEST(PlainDecimal, ReadsOnlyPlainDecimalNumbers)
+{
+    const NumberCase cases[] = {
+        {"92.8", 92.8},   {"-4.05", -4.05}, {"+3", 3.0},      {".5", 0.5},      {"5.", 5.0},
+        {" 7 ", 7.0},     {"0", 0.0},       {"", {}},         {" ", {}},        {"92,8", {}},
+        {"1e5", {}},      {"0x1A", {}},     {"--1", {}},      {"1-", {}},       {"1.2.3", {}},
+        {"inf", {}},      {"nan", {}},      {"\u0661", {}},   {"\u22121", {}},  {"1 2", {}},
+        {"-0.000000000000000001", -1e-18}, {"123456789012345678901", 123456789012345678901.0},
+        {"12.3456789012345678", 12.3456789012345678},
+    };
+    for (const NumberCase &c : cases)
+        EXPECT_EQ(plainDecimal(c.text), c.value) << c.text;
+}
+
+TEST(RowLab, FourFieldsOfNumbers)
+{
+    const std::optional<colour::Lab> lab = rowLab("PANTONE 100 C\t92.8\t-4.05\t61.68\textra");
+    ASSERT_TRUE(lab);
+    EXPECT_DOUBLE_EQ(lab->L, 92.8);
+    EXPECT_DOUBLE_EQ(lab->a, -4.05);
+    EXPECT_DOUBLE_EQ(lab->b, 61.68);
+    EXPECT_FALSE(rowLab("PANTONE 100 C\t92,8\t-4.05\t61.68"));
+    EXPECT_FALSE(rowLab("PANTONE 100 C\t92.8\t-4.05"));
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "core/errors.h"
+#include "core/wasatch/spotcolourfile.h"
+#include "testfiles.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace pigmora;
+using pigmora::test::readFile;
+using pigmora::test::writeFile;
+
+namespace {
+
+class SpecialColourFileTest : public testing::Test {
+protected:
+    std::string path(const char *name) const { return dir.filePath(name); }
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    test::TempDir dir;
+};
+
+TEST_F(SpecialColourFileTest, NoLinesGiveTheMarkAlone)
+{
+    writeSpecialColourFile(path("out.csv"), {}, false);
+    EXPECT_EQ(readFile(path("out.csv")), "\xEF\xBB\xBF");
+}
+
+TEST_F(SpecialColourFileTest, ReplacesAnExistingFileWithoutAppendKeepingItsPermissions)
+{
+    writeFile(path("out.csv"), std::string("\xFF\xFEo\0l\0d\0", 8));
+    ASSERT_EQ(::chmod(path("out.csv").c_str(), 0640), 0);
+    writeSpecialColourFile(path("out.csv"), {"n1", "n2"}, false);
+    EXPECT_EQ(readFile(path("out.csv")), "\xEF\xBB\xBFn1\nn2\n");
+    struct stat status {};
+    ASSERT_EQ(::stat(path("out.csv").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST_F(SpecialColourFileTest, ALinkKeepsPointingAtTheReplacedFile)
+{
+    writeFile(path("real.csv"), "old\n");
+    ASSERT_EQ(::symlink("real.csv", path("link.csv").c_str()), 0);
+    writeSpecialColourFile(path("link.csv"), {"new"}, false);
+    EXPECT_EQ(readFile(path("real.csv")), "\xEF\xBB\xBFnew\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link.csv")));
+}
+
+struct AppendCase {
+    const char *name;
+    std::string existing; // "<none>": no file
+    std::string expected;
+};
+
+void PrintTo(const AppendCase &c, std::ostream *os) { *os << c.name; }
+
+class AppendTest : public SpecialColourFileTest, public testing::WithParamInterface<AppendCase> {};
+
+TEST_P(AppendTest, MergesTheExistingLinesFirst)
+{
+    const std::string target = path("out.csv");
+    if (GetParam().existing != "<none>")
+        writeFile(target, GetParam().existing);
+    writeSpecialColourFile(target, {"new"}, true);
+    EXPECT_EQ(readFile(target), GetParam().expected);
+}
+
+const AppendCase kAppendCases[] = {
+    {"MissingFileIsCreated", "<none>", "\xEF\xBB\xBFnew\n"},
+    {"EmptyFile", "", "\xEF\xBB\xBFnew\n"},
+    {"Utf8WithoutMarkGainsTheMark", "old\n", "\xEF\xBB\xBFold\nnew\n"},
+    {"MissingFinalBreakIsSupplied", "\xEF\xBB\xBFold", "\xEF\xBB\xBFold\nnew\n"},
+    {"CrLfAndCrBecomeLf", "a\r\nb\rc", "\xEF\xBB\xBF" "a\nb\nc\nnew\n"},
+    {"Utf16LEStaysUtf16LE", std::string("\xFF\xFEo\0\r\0\n\0", 8), std::string("\xFF\xFEo\0\n\0n\0e\0w\0\n\0", 14)},
+    {"Utf16BEStaysUtf16BE", std::string("\xFE\xFF\0o", 4), std::string("\xFE\xFF\0o\0\n\0n\0e\0w\0\n", 14)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppendTest, testing::ValuesIn(kAppendCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SpecialColourFileTest, UndecodableExistingFileIsNeitherMergedNorLost)
+{
+    const std::string old("old \xAE line\n");
+    writeFile(path("out.csv"), old);
+    EXPECT_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, true), OutputFileError);
+    EXPECT_EQ(readFile(path("out.csv")), old);
+}
+
+TEST_F(SpecialColourFileTest, UnreadableExistingFileIsNeitherMergedNorLost)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    writeFile(path("out.csv"), "old\n");
+    ::chmod(path("out.csv").c_str(), 0200);
+    EXPECT_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, true), OutputFileError);
+    ::chmod(path("out.csv").c_str(), 0600);
+    EXPECT_EQ(readFile(path("out.csv")), "old\n");
+}
+
+TEST_F(SpecialColourFileTest, FailedWriteKeepsThePreviousFile)
+{
+    // A folder in the way of the target, and a target in a folder that does not exist.
+    ASSERT_TRUE(std::filesystem::create_directory(path("taken")));
+    EXPECT_THROW(writeSpecialColourFile(path("taken"), {"x"}, false), OutputFileError);
+    try {
+        writeSpecialColourFile(path("no/such/folder/out.csv"), {"x"}, false);
+        FAIL();
+    } catch (const OutputFileError &e) {
+        EXPECT_EQ(e.message(), path("no/such/folder/out.csv") + ": No such file or directory");
+    }
+
+    // An abandoned writer (a conversion that failed midway) leaves the old bytes.
+    writeFile(path("out.csv"), "old\n");
+    {
+        SpecialColourFileWriter writer(path("out.csv"), false);
+        writer.addLine("half");
+    }
+    EXPECT_EQ(readFile(path("out.csv")), "old\n");
+    EXPECT_EQ(files(), (std::vector<std::string>{"out.csv", "taken"}));
+}
+
+TEST_F(SpecialColourFileTest, FullDeviceReportsTheReason)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    try {
+        writeSpecialColourFile("/dev/full", {"line"}, false);
+        FAIL();
+    } catch (const OutputFileError &e) {
+        EXPECT_EQ(e.message(), "/dev/full: No space left on device");
+    }
+    EXPECT_THROW(writeSpecialColourFile("/dev/full", {"line"}, true), OutputFileError);
+}
+
+} // namespace

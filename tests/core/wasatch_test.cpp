@@ -1,0 +1,163 @@
+#include "core/errors.h"
+#include "core/wasatch/spotcolourfile.h"
+#include "core/wasatch/wasatch.h"
+
+#include <gtest/gtest.h>
+
+using namespace pigmora;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+Lines words(const std::string &text, WordList list = {})
+{
+    SplitTextIntoWords(text, list);
+    return Lines(list.begin(), list.end());
+}
+
+struct SplitCase {
+    const char *name;
+    std::string text;
+    Lines words;
+};
+
+void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
+
+class SplitTextIntoWordsTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTextIntoWordsTest, Splits)
+{
+    EXPECT_EQ(words(GetParam().text), GetParam().words);
+}
+
+const SplitCase kSplitCases[] = {
+    {"FourFields", "PANTONE 100 C\t92.8\t-4.05\t61.68", {"PANTONE 100 C", "92.8", "-4.05", "61.68"}},
+    {"EmptyFieldMovesTheRestUp", "PANTONE 185 C\t\t50.9\t72.7\t46.4", {"PANTONE 185 C", "50.9", "72.7", "46.4"}},
+    {"BlanksOnlyFieldGivesNoWord", "a\t  \tb", {"a", "b"}},
+    {"LeadingBlanksDroppedInnerAndTrailingKept", "  a b \t c\t", {"a b ", "c"}},
+    {"TrailingTabAddsNothing", "a\t", {"a"}},
+    {"OnlyBlanks", " \t ", {}},
+    {"CommaInNameIsKept", "PANTONE 1, C\t1\t2\t3", {"PANTONE 1, C", "1", "2", "3"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitTextIntoWordsTest, testing::ValuesIn(kSplitCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SplitTextIntoWordsTest, EmptyTextLeavesTheListAsItWas)
+{
+    EXPECT_EQ(words("", WordList{"kept"}), Lines{"kept"});
+    EXPECT_EQ(words(" ", WordList{"kept"}), Lines{});
+}
+
+struct Converted {
+    Lines lines;
+    std::vector<int> widths;
+};
+
+// Both ways of converting, which must agree: line by line, and into the
+// blocks of a spot-colour file.
+Converted convert(const Lines &table, OutputForm form = OutputForm::Csv)
+{
+    Converted result;
+    const LineList list = LineList::fromLines(table);
+    convertColourTable(
+        list, form, [&](std::string_view line) { result.lines.emplace_back(line); },
+        [&](int width) { result.widths.push_back(width); });
+    std::string blocks;
+    LineEncoder encoder(TextEncoding::Utf8, [&](std::string_view block) { blocks += block; },
+                        ByteOrderMark::Omitted);
+    convertColourTable(list, form, encoder);
+    encoder.flush();
+    std::string lines;
+    for (const std::string &line : result.lines)
+        lines += line + "\n";
+    EXPECT_EQ(blocks, lines);
+    return result;
+}
+
+TEST(ConvertColourTableTest, BothFormsOfTheExampleRow)
+{
+    const Lines table{"Name\tL*\ta*\tb*", "PANTONE 100 C\t92.8\t-4.05\t61.68"};
+    EXPECT_EQ(convert(table).lines, Lines{"PANTONE 100 C,92.8,-4.05,61.68"});
+    EXPECT_EQ(convert(table, OutputForm::SpecialColours).lines,
+              Lines{"SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68"});
+}
+
+TEST(ConvertColourTableTest, OnlyRowsBeginningWithPantoneAfterLineZero)
+{
+    const Lines table{"PANTONE 0\t0\t0\t0",          // line 0 is the header, never converted
+                      "pantone 1\t1\t1\t1",          // case counts
+                      " PANTONE 2\t2\t2\t2",         // a leading blank counts too
+                      "",
+                      "Notes: whatever",
+                      "PANTONE 3\t3\t3\t3\textra\tfields",
+                      "PANTONEX\t4\t4\t4"};
+    EXPECT_EQ(convert(table).lines, (Lines{"PANTONE 3,3,3,3", "PANTONEX,4,4,4"}));
+}
+
+TEST(ConvertColourTableTest, RowsThatAreNotFourPlainFieldsSplitAsTheSplitterSays)
+{
+    const Lines table{"Name\tL*\ta*\tb*",
+                      "PANTONE 185 C\t\t50.9\t72.7\t46.4",
+                      "PANTONE 1\t 1\t2\t3 ",
+                      "PANTONE 2\t1\t2\t\t3",
+                      "PANTONE 3, C\t1\t2\t3\t",
+                      "PANTONE \u00C9t\u00E9 \U0001F3A8 with a long name past sixteen bytes\t1\t2\t3"};
+    EXPECT_EQ(convert(table).lines,
+              (Lines{"PANTONE 185 C,50.9,72.7,46.4", "PANTONE 1,1,2,3 ", "PANTONE 2,1,2,3", "PANTONE 3, C,1,2,3",
+                     "PANTONE \u00C9t\u00E9 \U0001F3A8 with a long name past sixteen bytes,1,2,3"}));
+    EXPECT_EQ(convert(table, OutputForm::SpecialColours).lines[1], "SPOTCOLOR_NAME:PANTONE 1; D50_LAB:1,2,3 ");
+}
+
+TEST(ConvertColourTableTest, ShortRowStopsAfterDeliveringEarlierLines)
+{
+    const LineList table = LineList::fromLines(
+        {"Name\tL*\ta*\tb*", "PANTONE 1\t1\t2\t3", "PANTONE 2\t1\t2", "PANTONE 3\t1\t2\t3"});
+    for (const bool blocks : {false, true}) {
+        Lines delivered;
+        std::string written;
+        LineEncoder encoder(TextEncoding::Utf8, [&](std::string_view block) { written += block; },
+                            ByteOrderMark::Omitted);
+        try {
+            if (blocks)
+                convertColourTable(table, OutputForm::Csv, encoder);
+            else
+                convertColourTable(table, OutputForm::Csv,
+                                   [&](std::string_view line) { delivered.emplace_back(line); });
+            FAIL();
+        } catch (const ShortRowError &e) {
+            EXPECT_STREQ(e.what(), "List index out of bounds (3)");
+            EXPECT_EQ(e.tableLine(), 2);
+        }
+        encoder.flush();
+        if (blocks)
+            EXPECT_EQ(written, "PANTONE 1,1,2,3\n");
+        else
+            EXPECT_EQ(delivered, Lines{"PANTONE 1,1,2,3"});
+    }
+}
+
+TEST(ConvertColourTableTest, ProgressWidths)
+{
+    auto table = [](int count) {
+        Lines lines{"Name\tL*\ta*\tb*"};
+        while (int(lines.size()) < count)
+            lines.push_back("PANTONE " + std::to_string(lines.size()) + "\t1\t2\t3");
+        return lines;
+    };
+    EXPECT_EQ(convert(table(1)).widths, std::vector<int>{});
+    EXPECT_EQ(convert(table(2)).widths, std::vector<int>{200});
+    EXPECT_EQ(convert(table(20)).widths, std::vector<int>{20}); // step 0: only index 1
+    // Step 1 from index 2 on: Int(i / 21 * 400) for i = 2..20.
+    std::vector<int> expected;
+    for (int i = 2; i <= 20; ++i)
+        expected.push_back(i * 400 / 21);
+    EXPECT_EQ(convert(table(21)).widths, expected);
+    const Converted big = convert(table(1001)); // step 50: 51, 101, ..., 951
+    EXPECT_EQ(big.widths.size(), 19u);
+    EXPECT_EQ(big.widths.front(), 51 * 400 / 1001);
+    EXPECT_EQ(big.widths.back(), 951 * 400 / 1001);
+    EXPECT_EQ(big.lines.size(), 1000u);
+}
+
+} // namespace
