@@ -79,8 +79,12 @@ void writeCheckReport(const std::function<void(std::string_view line)> &addLine,
             line += std::to_string(origin.fileLine(row));
             for (std::size_t field = 0; field < 4; ++field) {
                 line += '\t';
-                if (field < w.size())
+                if (field >= w.size())
+                    continue;
+                if (field == 0)
                     line += w[field];
+                else
+                    appendWrittenValue(line, w[field]);
             }
             line += '\t';
             if (numeric[i]) {

@@ -4,6 +4,8 @@
 #include "cli/terminal.h"
 #include "core/errors.h"
 #include "core/files/input.h"
+#include "core/files/samefile.h"
+#include "core/texts.h"
 #include "core/table/checks.h"
 #include "core/table/cxftable.h"
 #include "core/table/filekind.h"
@@ -31,6 +33,19 @@ std::string inputName(const Options &options)
 std::string outputName(const Options &options)
 {
     return options.output == "-" ? "standard output" : options.output;
+}
+
+// Writing over the input would lose the table the output is made from; the
+// atomic replace reads it whole first, so nothing else would stop it.
+std::optional<std::string> sameFileRefusal(const Options &options)
+{
+    if (options.output.empty() || options.output == "-")
+        return std::nullopt;
+    const bool same = options.input == "-" ? standardInputIsFile(options.output)
+                                           : isSameFile(options.output, options.input);
+    if (!same)
+        return std::nullopt;
+    return sameFileMessage(options.output, inputName(options));
 }
 
 LineList loadInput(const Options &options)
@@ -166,6 +181,14 @@ std::unique_ptr<OutputTarget> openTarget(const Options &options)
 // The spot-colour lines of the table, or with --table the table itself.
 int writeOutput(const Options &options, const LineList &table, const TableOrigin &origin)
 {
+    if (!options.table) {
+        try {
+            ensureLinesToWrite(table);
+        } catch (const NothingToWriteError &e) {
+            printError(inputName(options) + ": " + e.message());
+            return kInputProblem;
+        }
+    }
     try {
         // The checks only read the table: they run beside the conversion and
         // the save, and what they find is printed once the file is safe.
@@ -192,6 +215,9 @@ int writeOutput(const Options &options, const LineList &table, const TableOrigin
                 checkAgainstExistingFile(findings, table, origin, *existing);
             printFindings(kProgramName, inputName(options), findings);
         }
+    } catch (const NotASpotColourFileError &e) {
+        endProgressLine(options);
+        return usageError("--append: " + e.message());
     } catch (const OutputFileError &e) {
         endProgressLine(options);
         printError(e.message());
@@ -248,6 +274,8 @@ int runConverter(const std::vector<std::string> &arguments)
     Options options;
     if (const std::optional<int> status = parseOptions(arguments, options))
         return *status;
+    if (const std::optional<std::string> refusal = sameFileRefusal(options))
+        return usageError(*refusal);
 
     TableOrigin origin;
     const std::optional<LineList> table = readColourTable(options, origin);

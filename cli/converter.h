@@ -1,8 +1,9 @@
 #pragma once
 // pigmora-convert: the window's conversion, from a terminal or a script.
-// Exit status: 0 written, 1 input problem, 2 usage error, 3 output problem;
-// with --check, 0 no findings and 4 findings. Nothing reaches OUTPUT unless
-// the status is 0.
+// Exit status: 0 written, 1 input problem (a table with nothing to convert
+// included), 2 usage error (OUTPUT that is INPUT, --append onto a file that
+// is no spot-colour file), 3 output problem; with --check, 0 no findings and
+// 4 findings. Nothing reaches OUTPUT unless the status is 0.
 #include <string>
 #include <vector>
 

@@ -15,13 +15,17 @@ Converts a PANTONE colour table (a tab-separated text table or a CxF3 document)
 into a Wasatch spot-colour database file.
 A CxF3 object's row takes its L*a*b* as written for D50/2° (or undeclared), else the
 L*a*b* computed from its reflectance spectrum under D50 and the 2° observer.
+A value written with a decimal comma (92,8) is written with a point (92.8).
+A table of which no name begins with PANTONE writes nothing (exit status 1).
 
 Options:
   -h, --help            Show this help and exit.
   -v, --version         Show the version and exit.
   --form <csv|special>  Output form: csv (default) or special (special colours,
                         Wasatch 7.1 and below).
-  --append              Add the new lines after those of an existing OUTPUT.
+  --append              Add the new lines after those of an existing OUTPUT. A
+                        colour table or a CxF3 document is refused and left as
+                        it is.
   -q, --quiet           Show no progress and no warnings.
   --table               Write the colour table itself (header line and
                         tab-separated rows) instead of spot-colour lines, to see
@@ -37,13 +41,14 @@ Arguments:
   OUTPUT                The file to write, or - for standard output. Default:
                         PANTONE_Color_Database.csv (csv) or specialColors
                         (special), in the current folder. With --check: the
-                        report, if any.
+                        report, if any. The INPUT file itself is refused.
 
 Exit status:
   0  written; with --check: no warnings
-  1  input problem: INPUT cannot be read, is no colour table, or a row of it
-     cannot be converted
-  2  usage error
+  1  input problem: INPUT cannot be read, is no colour table, has no name
+     that begins with PANTONE, or a row of it cannot be converted
+  2  usage error; OUTPUT is the INPUT file; --append onto a file that is no
+     spot-colour file
   3  output problem: OUTPUT (or REPORT) cannot be written; a file already
      there stays as it was
   4  with --check: warnings found
@@ -53,13 +58,6 @@ void writeStandardOutput(std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
-}
-
-int usageError(const std::string &text)
-{
-    printError(text);
-    printError(std::string("try '") + kProgramName + " --help'");
-    return kUsageError;
 }
 
 struct Parsed {
@@ -132,6 +130,13 @@ void printError(const std::string &text)
     const std::string line = std::string(kProgramName) + ": " + text + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+}
+
+int usageError(const std::string &text)
+{
+    printError(text);
+    printError(std::string("try '") + kProgramName + " --help'");
+    return kUsageError;
 }
 
 std::optional<int> parseOptions(const std::vector<std::string> &arguments, Options &options)

@@ -37,5 +37,7 @@ std::optional<int> parseOptions(const std::vector<std::string> &arguments, Optio
 
 // "pigmora-convert: TEXT" on standard error.
 void printError(const std::string &text);
+// The error, then where to look for help; returns kUsageError.
+int usageError(const std::string &text);
 
 } // namespace pigmora::cli

@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/texts.h"
 
 namespace pigmora {
 
@@ -15,6 +16,11 @@ DecodeError::DecodeError(std::string reason, std::int64_t byteOffset)
 
 ListIndexError::ListIndexError(std::int64_t index)
     : Error("List index out of bounds (" + std::to_string(index) + ")"), index_(index)
+{
+}
+
+NothingToWriteError::NothingToWriteError(std::int64_t passedOver)
+    : Error(nothingToWriteMessage(passedOver)), passedOver_(passedOver)
 {
 }
 

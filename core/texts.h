@@ -1,5 +1,6 @@
 #pragma once
 // The fixed user-facing texts and the two built-in settings, in UTF-8.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,25 @@ std::string outputFileErrorMessage(); // "Wasatch Special Color (output) file er
 inline constexpr std::string_view kPantoneFileNotSelected = "PANTONE file not selected";
 // "\"notes.txt\" is neither a PANTONE text table (...) nor a CxF3 document."
 std::string notATableMessage(std::string_view fileName);
+
+// What refuses to write a file the person did not mean to write. Each says
+// what was found and what to do instead.
+// A table of which no row becomes a line; passedOver counts its colours
+// (rows holding more than blanks). 'no colour name begins with "PANTONE":
+// nothing to write (144 colours passed over; ...)'.
+std::string nothingToWriteMessage(std::int64_t passedOver);
+// Writing OUTPUT would replace the INPUT it is made from.
+std::string sameFileMessage(std::string_view output, std::string_view input);
+// Append onto a file that is no spot-colour file; looksLike is
+// kLooksLikeColourTable or kLooksLikeCxf3Document.
+std::string notASpotColourFileMessage(std::string_view path, std::string_view looksLike);
+inline constexpr std::string_view kLooksLikeColourTable = "a PANTONE colour table";
+inline constexpr std::string_view kLooksLikeCxf3Document = "a CxF3 document";
+
+// A value written with a point where the table had a decimal comma:
+// 'L* "92,8" written as 92.8'.
+std::string decimalCommaWrittenMessage(std::string_view valueName, std::string_view value,
+                                       std::string_view written);
 
 // Header line of a PANTONE text table: Name, L*, a*, b* separated by TAB.
 inline constexpr std::string_view kHeaderLine = "Name\tL*\ta*\tb*";

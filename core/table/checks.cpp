@@ -1,4 +1,5 @@
 #include "core/table/checks.h"
+#include "core/texts.h"
 #include "core/text/casefold.h"
 #include "core/text/numbers.h"
 
@@ -196,14 +197,25 @@ public:
 
     void checkValue(std::string_view value, std::size_t index)
     {
+        if (isDecimalCommaNumber(value)) {
+            const std::string written = writtenValue(value);
+            add(decimalCommaWrittenMessage(kValueNames[index], value, written));
+            checkRange(written, *plainDecimal(written), index);
+            return;
+        }
         const std::optional<double> number = plainDecimal(value);
         if (!number) {
             add(std::string(kValueNames[index]) + " " + quoted(value) + " is not a number"
                 + (wouldBeNumberWithPoint(value) ? " (decimal comma?)" : ""));
             return;
         }
+        checkRange(value, *number, index);
+    }
+
+    void checkRange(std::string_view value, double number, std::size_t index)
+    {
         const Range &range = kRanges[index];
-        if (*number < range.low || *number > range.high)
+        if (number < range.low || number > range.high)
             add(std::string(kValueNames[index]) + " " + std::string(trimBlanks(value)) + " is outside "
                 + std::string(range.text));
     }
@@ -374,13 +386,20 @@ std::optional<double> plainDecimal(std::string_view text)
     return negative ? -value : value;
 }
 
+std::optional<double> writtenNumber(std::string_view value)
+{
+    if (isDecimalCommaNumber(value))
+        return plainDecimal(writtenValue(value));
+    return plainDecimal(value);
+}
+
 std::optional<colour::Lab> rowLab(const WordList &words)
 {
     if (words.size() < 4)
         return std::nullopt;
-    const std::optional<double> L = plainDecimal(words[1]);
-    const std::optional<double> a = plainDecimal(words[2]);
-    const std::optional<double> b = plainDecimal(words[3]);
+    const std::optional<double> L = writtenNumber(words[1]);
+    const std::optional<double> a = writtenNumber(words[2]);
+    const std::optional<double> b = writtenNumber(words[3]);
     if (!L || !a || !b)
         return std::nullopt;
     return colour::Lab{*L, *a, *b};
@@ -419,7 +438,7 @@ std::vector<Finding> colourTableFindings(const LineList &table, OutputForm form,
                                       : std::to_string(skipped) + " of " + std::to_string(named)
                                             + " colours skipped: their names do not begin with \"PANTONE\""});
     if (converted == 0)
-        whole.push_back({-1, 0, "no row begins with \"PANTONE\": nothing to convert"});
+        whole.push_back({-1, 0, nothingToWriteMessage(passedOverColours(table))});
     findings.insert(findings.begin(), std::make_move_iterator(whole.begin()),
                     std::make_move_iterator(whole.end()));
     return findings;

@@ -63,8 +63,12 @@ void checkAgainstExistingFile(std::vector<Finding> &findings, const LineList &ta
 // blanks around allowed; no exponent, no thousands separator.
 std::optional<double> plainDecimal(std::string_view text);
 
-// The L*, a* and b* of a table row, when it has four fields and all three
-// are plain decimal numbers.
+// The number a value is written as: a plain decimal number, or a number
+// written with a decimal comma, which the line holds with a point.
+std::optional<double> writtenNumber(std::string_view value);
+
+// The L*, a* and b* of a table row as its line is written, when it has four
+// fields and all three are written as numbers.
 std::optional<colour::Lab> rowLab(std::string_view row);
 std::optional<colour::Lab> rowLab(const WordList &words);
 

@@ -1,5 +1,7 @@
 #include "core/wasatch/spotcolourfile.h"
 #include "core/errors.h"
+#include "core/table/filekind.h"
+#include "core/texts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,10 +29,21 @@ LineList loadForAppend(const std::string &path)
     } catch (const DecodeError &e) {
         throw OutputFileError(path + ": cannot read the existing file: " + e.reason());
     }
+    if (const std::optional<std::string_view> looksLike = notASpotColourFile(existing))
+        throw NotASpotColourFileError(notASpotColourFileMessage(path, *looksLike));
     return existing;
 }
 
 } // namespace
+
+std::optional<std::string_view> notASpotColourFile(const LineList &existing)
+{
+    if (existing.indexOf(kHeaderLine) == 0)
+        return kLooksLikeColourTable;
+    if (validatePantoneFile(existing) == cxf3_Type)
+        return kLooksLikeCxf3Document;
+    return std::nullopt;
+}
 
 LineEncoder::LineEncoder(TextEncoding encoding, BlockWriter write, ByteOrderMark mark)
     : encoding_(encoding), write_(std::move(write))

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,11 +59,17 @@ private:
     LineEncoder encoder_;
 };
 
+// What an existing file that Append must not add to looks like:
+// kLooksLikeColourTable when its first line is a colour-table header,
+// kLooksLikeCxf3Document for a CxF3 document; nothing otherwise.
+std::optional<std::string_view> notASpotColourFile(const LineList &existing);
+
 // The special-colour file. With append, the lines of the file already at
 // path come first and its encoding is kept; a missing file counts as empty.
 // An existing file that cannot be read or decoded, or that is not a regular
 // file, throws OutputFileError before anything is written, so its content is
-// never lost.
+// never lost; one that is no spot-colour file (notASpotColourFile) throws
+// NotASpotColourFileError.
 class SpecialColourFileWriter {
 public:
     SpecialColourFileWriter(const std::string &path, bool append);

@@ -21,6 +21,16 @@ char *put(char *dest, std::string_view text)
     return dest + text.size();
 }
 
+// A value as the line holds it (see appendWrittenValue); as long as the value.
+char *putValue(char *dest, std::string_view value)
+{
+    char *const start = dest;
+    dest = put(dest, value);
+    if (isDecimalCommaNumber(value))
+        start[value.find(',')] = '.';
+    return dest;
+}
+
 char *writeLine(OutputForm form, const WordList &words, char *dest)
 {
     if (words.size() < 4)
@@ -29,11 +39,11 @@ char *writeLine(OutputForm form, const WordList &words, char *dest)
         dest = put(dest, kSpotColorNamePrefix);
     dest = put(dest, words[0]);
     dest = form == OutputForm::Csv ? put(dest, ",") : put(dest, kLabPrefix);
-    dest = put(dest, words[1]);
+    dest = putValue(dest, words[1]);
     *dest++ = ',';
-    dest = put(dest, words[2]);
+    dest = putValue(dest, words[2]);
     *dest++ = ',';
-    return put(dest, words[3]);
+    return putValue(dest, words[3]);
 }
 
 // Where the first four tabs of the row are; how many it has, up to five
@@ -69,9 +79,9 @@ int findTabs(std::string_view row, std::size_t (&tabs)[4])
 }
 
 // The row's line when its four fields stand plainly (each begins right after
-// its tab with neither a blank nor a tab): then they are its four words, and
-// the line is the row with its tabs changed. nullptr when the row needs the
-// splitter.
+// its tab with neither a blank nor a tab, and no value holds a comma): then
+// they are its four words, and the line is the row with its tabs changed.
+// nullptr when the row needs the splitter.
 char *writePlainRow(OutputForm form, std::string_view row, char *dest)
 {
     std::size_t found[4];
@@ -82,6 +92,9 @@ char *writePlainRow(OutputForm form, std::string_view row, char *dest)
         if (tab + 1 >= row.size() || row[tab + 1] == ' ' || row[tab + 1] == '\t')
             return nullptr;
     }
+    if (std::memchr(row.data() + tabs[0], ',', row.size() - tabs[0]))
+        return nullptr; // a decimal comma, perhaps
+
     if (form == OutputForm::Csv) {
         char *const line = dest;
         dest = put(dest, row);
@@ -134,6 +147,39 @@ void SplitTextIntoWords(std::string_view text, WordList &words)
     }
 }
 
+bool isDecimalCommaNumber(std::string_view value)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    const std::size_t length = value.size();
+    if (i < length && (value[i] == '+' || value[i] == '-'))
+        ++i;
+    const std::size_t integerStart = i;
+    while (i < length && isDigit(value[i]))
+        ++i;
+    if (i == integerStart || i == length || value[i] != ',')
+        return false;
+    const std::size_t fractionStart = ++i;
+    while (i < length && isDigit(value[i]))
+        ++i;
+    return i > fractionStart && i == length;
+}
+
+void appendWrittenValue(std::string &line, std::string_view value)
+{
+    const std::size_t size = line.size();
+    line += value;
+    if (isDecimalCommaNumber(value))
+        line[size + value.find(',')] = '.';
+}
+
+std::string writtenValue(std::string_view value)
+{
+    std::string written;
+    appendWrittenValue(written, value);
+    return written;
+}
+
 void appendSpotColourLine(OutputForm form, const WordList &words, std::string &line)
 {
     std::size_t length = kLineOverhead + 3;
@@ -182,6 +228,33 @@ void convertColourTable(const LineList &table, OutputForm form, LineBlockSink &s
         }
         words.clear();
     });
+}
+
+bool hasLinesToWrite(const LineList &table)
+{
+    for (std::int64_t i = 1; i < table.count(); ++i)
+        if (table[i].starts_with(kPantone))
+            return true;
+    return false;
+}
+
+std::int64_t passedOverColours(const LineList &table)
+{
+    std::int64_t passedOver = 0;
+    for (std::int64_t i = 1; i < table.count(); ++i) {
+        const std::string_view row = table[i];
+        if (row.starts_with(kPantone))
+            continue;
+        if (row.find_first_not_of(" \t") != std::string_view::npos)
+            ++passedOver;
+    }
+    return passedOver;
+}
+
+void ensureLinesToWrite(const LineList &table)
+{
+    if (!hasLinesToWrite(table))
+        throw NothingToWriteError(passedOverColours(table));
 }
 
 } // namespace pigmora

@@ -22,8 +22,20 @@ using WordList = std::vector<std::string_view>;
 // fields move up. An empty text leaves the list as it was.
 void SplitTextIntoWords(std::string_view text, WordList &words);
 
-// Builds the output line from the first four words; throws ListIndexError
-// naming the first missing index when there are fewer.
+// A plain number written with a decimal comma: an optional sign, digits,
+// one comma, digits ("92,8", "-4,05"). A Lab value never needs a thousands
+// separator, so the comma is a decimal one; the RIP would read it as a field
+// separator.
+bool isDecimalCommaNumber(std::string_view value);
+
+// Appends a value as the spot-colour line holds it: a decimal-comma number
+// with a point instead of its comma, anything else exactly as it is.
+void appendWrittenValue(std::string &line, std::string_view value);
+std::string writtenValue(std::string_view value);
+
+// Builds the output line from the first four words, the values as
+// appendWrittenValue writes them; throws ListIndexError naming the first
+// missing index when there are fewer.
 void appendSpotColourLine(OutputForm form, const WordList &words, std::string &line);
 
 // Receives each output line as soon as it is made; the view is only valid
@@ -48,5 +60,15 @@ void convertColourTable(const LineList &table, OutputForm form, const LineSink &
                         const ProgressCallback &progress = {});
 void convertColourTable(const LineList &table, OutputForm form, LineBlockSink &sink,
                         const ProgressCallback &progress = {});
+
+// Whether some table row (line 0 excluded) begins with "PANTONE", so the
+// conversion gives at least one line.
+bool hasLinesToWrite(const LineList &table);
+// The colours a conversion passes over: rows after line 0 that hold more than
+// blanks and tabs and do not begin with "PANTONE".
+std::int64_t passedOverColours(const LineList &table);
+// Throws NothingToWriteError, with the count of colours passed over, when
+// the conversion would give no line: a file holding nothing is never written.
+void ensureLinesToWrite(const LineList &table);
 
 } // namespace pigmora

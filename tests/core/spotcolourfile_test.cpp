@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/files/samefile.h"
 #include "core/wasatch/spotcolourfile.h"
 #include "testfiles.h"
 
@@ -124,6 +125,58 @@ TEST_F(SpecialColourFileTest, FailedWriteKeepsThePreviousFile)
     }
     EXPECT_EQ(readFile(path("out.csv")), "old\n");
     EXPECT_EQ(files(), (std::vector<std::string>{"out.csv", "taken"}));
+}
+
+// Lines added after a colour table or a CxF3 document would spoil the input
+// and make no spot-colour file either.
+TEST_F(SpecialColourFileTest, AppendRefusesAFileThatIsNoSpotColourFile)
+{
+    const struct {
+        const char *name;
+        std::string existing;
+        const char *looksLike; // nullptr: a spot-colour file, appended to
+    } cases[] = {
+        {"colour table", "Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\n", "a PANTONE colour table"},
+        {"colour table, header in other case", "\xEF\xBB\xBFname\tl*\tA*\tB*\r\n", "a PANTONE colour table"},
+        {"CxF3 document",
+         "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\"\n</cc:CxF>\n",
+         "a CxF3 document"},
+        {"header further down is a spot-colour file's line", "PANTONE 1,1,2,3\nName\tL*\ta*\tb*\n", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path("out.csv"), c.existing);
+        if (!c.looksLike) {
+            EXPECT_NO_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, true));
+            continue;
+        }
+        try {
+            writeSpecialColourFile(path("out.csv"), {"new"}, true);
+            ADD_FAILURE() << "appended";
+        } catch (const NotASpotColourFileError &e) {
+            EXPECT_EQ(e.message(), path("out.csv") + " looks like " + c.looksLike
+                                       + ", not a spot-colour file: nothing appended to it; "
+                                         "choose the spot-colour file to add to");
+        }
+        EXPECT_EQ(readFile(path("out.csv")), c.existing);
+        EXPECT_EQ(files(), std::vector<std::string>{"out.csv"});
+    }
+}
+
+TEST_F(SpecialColourFileTest, SameFileWhateverThePathsSpelling)
+{
+    writeFile(path("in.txt"), "x\n");
+    writeFile(path("other.txt"), "x\n");
+    ASSERT_EQ(::symlink(path("in.txt").c_str(), path("symlink.txt").c_str()), 0);
+    ASSERT_EQ(::link(path("in.txt").c_str(), path("hardlink.txt").c_str()), 0);
+    const std::string in = path("in.txt");
+    EXPECT_TRUE(isSameFile(in, in));
+    EXPECT_TRUE(isSameFile(in, dir.path() + "/./in.txt"));
+    EXPECT_TRUE(isSameFile(in, path("symlink.txt")));
+    EXPECT_TRUE(isSameFile(path("hardlink.txt"), in));
+    EXPECT_FALSE(isSameFile(in, path("other.txt"))); // equal bytes, another file
+    EXPECT_FALSE(isSameFile(in, path("missing.txt")));
+    EXPECT_FALSE(isSameFile(path("missing.txt"), path("missing.txt")));
 }
 
 TEST_F(SpecialColourFileTest, FullDeviceReportsTheReason)

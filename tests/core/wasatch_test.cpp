@@ -160,4 +160,66 @@ TEST(ConvertColourTableTest, ProgressWidths)
     EXPECT_EQ(big.lines.size(), 1000u);
 }
 
+TEST(WrittenValueTest, OnlyAPlainNumberWithADecimalCommaIsRewritten)
+{
+    const struct {
+        std::string value;
+        std::string written;
+    } cases[] = {
+        {"92,8", "92.8"},       {"-4,05", "-4.05"},     {"+61,68", "+61.68"},   {"0,5", "0.5"},
+        {"92.8", "92.8"},       {"92", "92"},           {",5", ",5"},           {"5,", "5,"},
+        {"-,5", "-,5"},         {"1,2,3", "1,2,3"},     {"1,234.5", "1,234.5"}, {"92,8 ", "92,8 "},
+        {"92 ,8", "92 ,8"},     {"1,5e3", "1,5e3"},     {"abc", "abc"},         {"+-1,5", "+-1,5"},
+        {"\u0661,\u0662", "\u0661,\u0662"}, {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(writtenValue(c.value), c.written);
+        EXPECT_EQ(isDecimalCommaNumber(c.value), c.value != c.written);
+    }
+}
+
+TEST(ConvertColourTableTest, DecimalCommasAreWrittenAsPointsInBothForms)
+{
+    const Lines table{"Name\tL*\ta*\tb*", "PANTONE 100 C\t92,8\t-4,05\t61,68", "PANTONE 1, C\t1,234.5\t5,\t1"};
+    EXPECT_EQ(convert(table).lines, (Lines{"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 1, C,1,234.5,5,,1"}));
+    EXPECT_EQ(convert(table, OutputForm::SpecialColours).lines,
+              (Lines{"SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68",
+                     "SPOTCOLOR_NAME:PANTONE 1, C; D50_LAB:1,234.5,5,,1"}));
+}
+
+TEST(EnsureLinesToWriteTest, ATableWithoutPantoneRowsCountsTheColoursPassedOver)
+{
+    const struct {
+        const char *name;
+        Lines rows;              // after the header line
+        std::int64_t passedOver; // -1: there are lines to write
+    } cases[] = {
+        {"header only", {}, 0},
+        {"blank lines are no colours", {"", " \t "}, 0},
+        {"names in other letter case", {"Pantone 100 C\t1\t2\t3", "", "pantone 1\t1\t2\t3"}, 2},
+        {"numbered colours", {"1\t1\t2\t3", "2\t1\t2\t3", "3\t1\t2\t3"}, 3},
+        {"one PANTONE row is enough", {"1\t1\t2\t3", "PANTONE 1\t1\t2\t3"}, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Lines lines{"Name\tL*\ta*\tb*"};
+        lines.insert(lines.end(), c.rows.begin(), c.rows.end());
+        const LineList table = LineList::fromLines(lines);
+        EXPECT_EQ(hasLinesToWrite(table), c.passedOver < 0);
+        if (c.passedOver < 0) {
+            EXPECT_NO_THROW(ensureLinesToWrite(table));
+            continue;
+        }
+        try {
+            ensureLinesToWrite(table);
+            ADD_FAILURE() << "no NothingToWriteError";
+        } catch (const NothingToWriteError &e) {
+            EXPECT_EQ(e.passedOver(), c.passedOver);
+            EXPECT_TRUE(e.message().starts_with("no colour name begins with \"PANTONE\": nothing to write ("))
+                << e.message();
+        }
+    }
+}
+
 } // namespace
