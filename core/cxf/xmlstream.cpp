@@ -187,6 +187,8 @@ struct XmlStreamReader::Callbacks {
     static void XMLCALL start(void *data, const XML_Char *name, const XML_Char **attributes)
     {
         guarded(data, [&](XmlStreamReader &reader) {
+            if (++reader.depth_ > kMaxDepth)
+                throw reader.errorHere("elements nested more than " + std::to_string(kMaxDepth) + " deep");
             int count = 0;
             for (const XML_Char **a = attributes; *a; a += 2) {
                 if (++count > kMaxAttributesPerTag)
@@ -205,7 +207,10 @@ struct XmlStreamReader::Callbacks {
 
     static void XMLCALL end(void *data, const XML_Char *)
     {
-        guarded(data, [](XmlStreamReader &reader) { reader.handler_.endElement(); });
+        guarded(data, [](XmlStreamReader &reader) {
+            --reader.depth_;
+            reader.handler_.endElement();
+        });
     }
 
     static void XMLCALL characters(void *data, const XML_Char *text, int length)

@@ -12,7 +12,10 @@
 //    stack (1 MiB on Windows, a few MiB in the browser);
 //  - elements with more than kMaxAttributesPerTag attributes, those the
 //    document type adds included: the attributes of one ATTLIST repeat on
-//    every element of that name.
+//    every element of that name;
+//  - elements nested more than kMaxDepth deep: expat keeps about 150 bytes
+//    for each open element, so a document of nothing but start tags would
+//    take some 20 times its size.
 // The text is taken as UTF-8 whatever its XML declaration says: it was
 // decoded when it was loaded.
 #include "core/errors.h"
@@ -30,6 +33,7 @@ namespace pigmora {
 
 inline constexpr int kMaxAttributesPerTag = 1000;
 inline constexpr int kMaxEntityNesting = 256;
+inline constexpr std::int64_t kMaxDepth = 1'000'000;
 inline constexpr float kMaxAmplification = 2.0f;
 inline constexpr unsigned long long kAmplificationThreshold = 1ull << 20;
 
@@ -113,6 +117,7 @@ private:
     void *parser_;
     std::exception_ptr failure_;
     bool stopped_ = false;
+    std::int64_t depth_ = 0;
     std::unique_ptr<EntityNesting> entities_;
 };
 

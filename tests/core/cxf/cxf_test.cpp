@@ -300,6 +300,34 @@ TEST(ReadCxfSafetyTest, RepeatedDefaultAttributesAreBounded)
                                    + std::to_string(many.size() + (1 << 20)) + " bytes");
 }
 
+// A chain of entities, each referring to the one before it, the deepest
+// in an object's name.
+std::string entityChain(int depth)
+{
+    std::string dtd = "<!DOCTYPE cc:CxF [<!ENTITY e0 \"PANTONE\">";
+    for (int i = 1; i < depth; ++i)
+        dtd += "<!ENTITY e" + std::to_string(i) + " \"&e" + std::to_string(i - 1) + ";\">";
+    return document(object("&e" + std::to_string(depth - 1) + ";", lab("1", "2", "3")), dtd + "]>\n");
+}
+
+// expat follows nested references by recursion: a chain of some thousands
+// would overflow the stack.
+TEST(ReadCxfSafetyTest, EntityNestingIsBounded)
+{
+    EXPECT_EQ(rows(entityChain(256)), Rows{"PANTONE\t1\t2\t3"});
+    const std::string tooDeep = entityChain(257);
+    // Named where the value of the entity that nests too deep begins.
+    const std::size_t value = tooDeep.find("<!ENTITY e256 \"") + 14;
+    EXPECT_EQ(readError(tooDeep), "line 2, column " + std::to_string(value - tooDeep.find('\n'))
+                                      + ": entity references nest more than 256 deep");
+    EXPECT_NE(readError(entityChain(100000)).find("nest more than 256 deep"), std::string::npos);
+
+    // A loop is expat's to refuse where it is used; declared only, it is harmless.
+    const std::string loop = "<!DOCTYPE cc:CxF [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>\n";
+    EXPECT_EQ(rows(document(object("x", lab("1", "2", "3")), loop)), Rows{"x\t1\t2\t3"});
+    EXPECT_EQ(readError(document(object("x", lab("&a;", "2", "3")), loop)), "line 6, column 87: recursive entity reference");
+}
+
 std::string attributes(int count, const std::string &value = "1")
 {
     std::string text;
@@ -379,6 +407,9 @@ TEST(ReadCxfSafetyTest, DeepNestingDoesNotExhaustTheStack)
               kObjectLine + "\"a\": the L element is no value: it holds an element, not text");
     EXPECT_EQ(rows(deep), Rows{});
     EXPECT_EQ(readError(repeated("<n>", depth)).substr(0, 17), "line 1, column 30");
+
+    // expat keeps each open element: a million levels take about 150 MB.
+    EXPECT_EQ(readError(repeated("<n>", 1'000'001)), "line 1, column 3000001: elements nested more than 1000000 deep");
 }
 
 // The text reaches the XML reader in pieces; content after the document
@@ -403,5 +434,39 @@ TEST(ReadCxfSafetyTest, LongNamesAndValues)
     const std::string value(3'000'000, '7');
     EXPECT_EQ(rows(document(object(name, lab(value, "2", "3")))), Rows{name + "\t" + value + "\t2\t3"});
 }
+
+struct DocumentElementCase {
+    const char *name;
+    std::string text;
+    bool isCxf3;
+};
+
+void PrintTo(const DocumentElementCase &c, std::ostream *os) { *os << c.name; }
+
+class IsCxf3DocumentTest : public testing::TestWithParam<DocumentElementCase> {};
+
+TEST_P(IsCxf3DocumentTest, LooksAtTheFirstStartTagOnly)
+{
+    EXPECT_EQ(isCxf3Document(GetParam().text), GetParam().isCxf3);
+}
+
+const DocumentElementCase kDocumentElementCases[] = {
+    {"Prefixed", "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"" + kCoreNamespace + "\">", true},
+    {"DefaultNamespaceTagOverLines", "<CxF\n  xmlns=\"" + kCoreNamespace + "\"\n>", true},
+    {"NamespaceAsciiCaseIgnored", "<CxF xmlns=\"HTTP://ColorExchangeFormat.com/CXF3-CORE\"/>", true},
+    {"WhateverFollows", "<CxF xmlns=\"" + kCoreNamespace + "\"><</CxF>", true},
+    // The document type is read, not expanded, before the first start tag.
+    {"AfterABillionLaughs", billionLaughs(), true},
+    {"OtherNamespace", "<cc:CxF xmlns:cc=\"http://example.com/CxF3-core\"/>", false},
+    {"NoNamespace", "<?xml version=\"1.0\"?>\n<CxF/>\n", false},
+    {"OtherElement", "<cc:Resources xmlns:cc=\"" + kCoreNamespace + "\"/>", false},
+    {"NotXmlBefore", "notes\n<CxF xmlns=\"" + kCoreNamespace + "\"/>", false},
+    {"UndeclaredPrefix", "<cc:CxF xmlns:c=\"" + kCoreNamespace + "\"/>", false},
+    {"TagNotClosed", "<CxF xmlns=\"" + kCoreNamespace + "\"", false},
+    {"Empty", "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, IsCxf3DocumentTest, testing::ValuesIn(kDocumentElementCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
