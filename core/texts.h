@@ -43,7 +43,6 @@ inline constexpr std::string_view kHeaderLine = "Name\tL*\ta*\tb*";
 // The line that opens a CxF3 document's root element, exactly.
 inline constexpr std::string_view kCxf3RootLine =
     "<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\"";
-inline constexpr std::string_view kCxf3CoreNamespace = "http://colorexchangeformat.com/CxF3-core";
 
 inline constexpr std::string_view kCsvFileName = "PANTONE_Color_Database.csv";
 inline constexpr std::string_view kSpecialColorsFileName = "specialColors";

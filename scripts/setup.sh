@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libgl-dev liblcms2-dev libexpat1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  time python3 gawk
+  time python3 gawk locales
   bash-completion librsvg2-bin gzip
   dpkg-dev file lintian desktop-file-utils appstream groff man-db
 )

@@ -218,7 +218,7 @@ const QByteArray kLaughs = [] {
 const FailureCase kFailureCases[] = {
     {"NotWellFormed", cxf(kColours, kRootWithMoreAttributes).replace("</cc:L>", "</cc:l>"),
      {"--table", "in.cxf", "table.txt"}, 1,
-     "pigmora-convert: in.cxf: line 7, column 68: Opening and ending tag mismatch."},
+     "pigmora-convert: in.cxf: line 7, column 64: mismatched tag"},
     {"MissingValue", cxf(kColours + labObject("PANTONE 2 C", "1", "", "3"), kRootWithMoreAttributes),
      {"in.cxf", "out.csv"}, 1,
      "pigmora-convert: in.cxf: line 24: object \"PANTONE 2 C\" has no A value: its A element is empty"},
@@ -227,14 +227,14 @@ const FailureCase kFailureCases[] = {
      "pigmora-convert: in.cxf: line 6: object \"P\" has no L value: it has no ColorValues element"},
     {"BillionLaughs", cxf(labObject("&l9;", "1", "2", "3"), kLaughs + kRootWithMoreAttributes),
      {"in.cxf", "out.csv"}, 1,
-     "pigmora-convert: in.cxf: line 5, column 49: Entity expands to more characters than the entity "
-     "expansion limit."},
+     "pigmora-convert: in.cxf: line 5, column 7: entity references make the document more than 2 times as "
+     "long"},
     {"ManyReferencesToALargeEntity",
      cxf(labObject("x", "1", "2", "3").replace("0.1 0.2", QByteArray("&big;").repeated(300000)),
          "<!DOCTYPE cc:CxF [<!ENTITY big \"" + QByteArray(4000, 'x') + "\">]>" + kRootWithMoreAttributes),
      {"in.cxf", "out.csv"}, 1,
-     "pigmora-convert: in.cxf: line 8, column 1929: Entity references expand to more than 1504596 "
-     "characters."},
+     "pigmora-convert: in.cxf: line 8, column 1349: entity references make the document more than 2 times as "
+     "long"},
     {"DeepNestingInAValue", cxf(labObject("deep", deepNesting(100000), "2", "3"), kExactRoot), {"in.cxf", "-"}, 1,
      "pigmora-convert: in.cxf: line 8: object \"deep\": the L element is no value: it holds an element, not text"},
     {"SpectrumTooShort",

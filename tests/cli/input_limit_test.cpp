@@ -69,7 +69,7 @@ const InputCase kInputCases[] = {
     {"FileOverTheLimit", kTable, "\"$CONVERT\" in.txt out.csv", "1000",
      "in.txt: cannot read: too large: more than 1000 bytes, the input size limit"},
     {"HundredThousandAttributes", manyAttributes(100000), "\"$CONVERT\" in.txt out.csv", "",
-     "in.txt: line 4, column 8907: a start tag with more than 1000 attributes"},
+     "in.txt: line 4, column 1: a start tag with more than 1000 attributes"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, InputLimitTest, testing::ValuesIn(kInputCases),

@@ -1,4 +1,5 @@
 #include "core/table/checks.h"
+#include "core/table/cxftable.h"
 #include "core/wasatch/wasatch.h"
 
 #include <gtest/gtest.h>
@@ -191,12 +192,30 @@ TEST(CheckColourTable, ChecksNeverChangeTheConversion)
 }
 
 // CxF3 rows name the line of their object's start tag.
+const char kCxfDocument[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<cc:CxF xmlns:cc="http://colorexchangeformat.com/CxF3-core"
+  ><cc:Resources><cc:ObjectCollection>
+    <cc:Object Name="PANTONE 100 C" ObjectType="Standard">
+      <cc:ColorValues><cc:ColorCIELab><cc:L>92,8</cc:L><cc:A>-4.05</cc:A><cc:B>61.68</cc:B></cc:ColorCIELab></cc:ColorValues>
+    </cc:Object>
+    <cc:Object Name="Cool Gray" ObjectType="Standard">
+      <cc:ColorValues><cc:ColorCIELab><cc:L>50</cc:L><cc:A>0</cc:A><cc:B>0</cc:B></cc:ColorCIELab></cc:ColorValues>
+    </cc:Object>
+    <cc:Object Name="pantone 100 C" ObjectType="Standard">
+      <cc:ColorValues><cc:ColorCIELab><cc:L>92.8</cc:L><cc:A>-4.05</cc:A><cc:B>61.68</cc:B></cc:ColorCIELab></cc:ColorValues>
+    </cc:Object>
+    <cc:Object Name="PANTONE 100 C " ObjectType="Standard">
+      <cc:ColorValues><cc:ColorCIELab><cc:L>92.8</cc:L><cc:A>-4.05</cc:A><cc:B>61.68</cc:B></cc:ColorCIELab></cc:ColorValues>
+    </cc:Object>
+  </cc:ObjectCollection></cc:Resources>
+</cc:CxF>
+)";
+
 TEST(CheckColourTable, CxfRowsNameTheirObjectsLinesAndSkippedColoursAreCounted)
 {
-    const TableOrigin origin{true, {0, 4, 7, 10, 13}};
-    const LineList table = LineList::fromLines({kHeader, "PANTONE 100 C\t92,8\t-4.05\t61.68", "Cool Gray\t50\t0\t0",
-                                                "pantone 100 C\t92.8\t-4.05\t61.68",
-                                                "PANTONE 100 C \t92.8\t-4.05\t61.68"});
+    TableOrigin origin{true, {}};
+    const LineList table = readCxfTable(kCxfDocument, {}, &origin.lines);
+    EXPECT_EQ(origin.lines, (std::vector<std::int64_t>{0, 4, 7, 10, 13}));
     const TableCheck check = checkColourTable(table, OutputForm::Csv, origin);
     EXPECT_EQ(found(check),
               (std::vector<Expected>{

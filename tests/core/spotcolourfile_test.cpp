@@ -141,6 +141,8 @@ TEST_F(SpecialColourFileTest, AppendRefusesAFileThatIsNoSpotColourFile)
         {"CxF3 document",
          "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\"\n</cc:CxF>\n",
          "a CxF3 document"},
+        {"CxF3 root on the first line",
+         "<CxF xmlns=\"http://colorexchangeformat.com/CxF3-core\" a=\"1\"></CxF>", "a CxF3 document"},
         {"header further down is a spot-colour file's line", "PANTONE 1,1,2,3\nName\tL*\ta*\tb*\n", nullptr},
     };
     for (const auto &c : cases) {

@@ -4,65 +4,88 @@
 // old lines, then the new ones, in the old file's encoding.
 #include "invariant.h"
 
-#include "conversion/errors.h"
-#include "conversion/linelist.h"
-#include "conversion/spotcolourfile.h"
+#include "core/errors.h"
+#include "core/text/linelist.h"
+#include "core/wasatch/spotcolourfile.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using namespace pigmora;
 
 namespace {
 
-QByteArray readAll(const QString &path)
+std::string readAll(const std::string &path)
 {
-    QFile file(path);
-    FUZZ_CHECK(file.open(QIODevice::ReadOnly));
-    return file.readAll();
+    std::ifstream in(path, std::ios::binary);
+    FUZZ_CHECK(in.good());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A folder of the run's own; memory-backed when the machine has it, as every run writes a file.
+const std::string &folder()
+{
+    static const std::string path = [] {
+        const std::filesystem::path base =
+            std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "pigmora-fuzz-XXXXXX").string();
+        FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
+        return pattern;
+    }();
+    return path;
+}
+
+std::size_t filesIn(const std::string &path)
+{
+    return std::size_t(std::distance(std::filesystem::directory_iterator(path), std::filesystem::directory_iterator()));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    // Memory-backed when the machine has it: every run writes a file.
-    static QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/pigmora-fuzz-XXXXXX")
-                                                      : QDir::tempPath() + QStringLiteral("/pigmora-fuzz-XXXXXX"));
     if (size < 2)
         return 0;
     const std::size_t existingSize = std::min<std::size_t>(data[0] | (data[1] << 8), size - 2);
-    const QByteArray existing(reinterpret_cast<const char *>(data) + 2, qsizetype(existingSize));
-    const QByteArray rest(reinterpret_cast<const char *>(data) + 2 + existingSize,
-                          qsizetype(size - 2 - existingSize));
-    const QStringList newLines = rest.isEmpty() ? QStringList() : QString::fromUtf8(rest).split(u'\n');
+    const std::string existing(reinterpret_cast<const char *>(data) + 2, existingSize);
+    const std::string rest(reinterpret_cast<const char *>(data) + 2 + existingSize, size - 2 - existingSize);
+    std::vector<std::string> newLines;
+    if (!rest.empty()) {
+        std::size_t start = 0;
+        for (std::size_t lf; (lf = rest.find('\n', start)) != std::string::npos; start = lf + 1)
+            newLines.push_back(rest.substr(start, lf - start));
+        newLines.push_back(rest.substr(start));
+    }
 
-    const QString path = dir.filePath(QStringLiteral("out.csv"));
-    QFile::remove(path);
+    const std::string path = folder() + "/out.csv";
+    std::filesystem::remove(path);
     {
-        QFile file(path);
-        FUZZ_CHECK(file.open(QIODevice::WriteOnly) && file.write(existing) == existing.size());
+        std::ofstream file(path, std::ios::binary);
+        file << existing;
+        FUZZ_CHECK(file.good());
     }
     try {
         writeSpecialColourFile(path, newLines, true);
     } catch (const OutputFileError &) {
         FUZZ_CHECK(readAll(path) == existing);
-        FUZZ_CHECK(QDir(dir.path()).entryList(QDir::Files) == QStringList{QStringLiteral("out.csv")});
+        FUZZ_CHECK(filesIn(folder()) == 1);
         return 0;
     }
     const LineList old = LineList::fromBytes(existing);
-    QBuffer expected;
-    expected.open(QIODevice::WriteOnly);
-    LineEncoder encoder(old.encoding().value_or(TextEncoding::Utf8), &expected);
-    for (qsizetype i = 0; i < old.count(); ++i)
+    std::string expected;
+    LineEncoder encoder(old.encoding().value_or(TextEncoding::Utf8),
+                        [&](std::string_view block) { expected += block; });
+    for (std::int64_t i = 0; i < old.count(); ++i)
         encoder.addLine(old[i]);
-    for (const QString &line : newLines)
+    for (const std::string &line : newLines)
         encoder.addLine(line);
     encoder.flush();
-    FUZZ_CHECK(readAll(path) == expected.data());
+    FUZZ_CHECK(readAll(path) == expected);
     return 0;
 }

@@ -1,31 +1,35 @@
 // Any text as a CxF3 document: the reader either fails with its own error or
-// gives a header and rows of exactly four fields on one line each.
+// gives rows of exactly four fields on one line each, in document order.
 #include "invariant.h"
 
-#include "conversion/cxf.h"
-#include "conversion/texts.h"
+#include "core/cxf/cxf.h"
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 using namespace pigmora;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    // UTF-8 reaches the reader's text paths fastest; the loader harness
-    // covers the other encodings.
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    // The loader hands the reader UTF-8; the loader harness covers the
+    // encodings. Invalid UTF-8 here is expat's to refuse.
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
     (void)isCxf3Document(text);
+    std::int64_t previousLine = 1;
     try {
-        const LineList table = readCxF(text);
-        FUZZ_CHECK(table.count() >= 1 && table[0] == kHeaderLine);
-        for (qsizetype i = 1; i < table.count(); ++i) {
-            FUZZ_CHECK(table[i].count(u'\t') == 3);
-            FUZZ_CHECK(!table[i].contains(u'\n') && !table[i].contains(u'\r'));
-        }
+        readCxF(text, [&](std::string_view row, std::int64_t line) {
+            FUZZ_CHECK(line >= previousLine);
+            previousLine = line;
+            std::size_t tabs = 0;
+            for (const char c : row) {
+                FUZZ_CHECK(c != '\n' && c != '\r');
+                tabs += c == '\t';
+            }
+            FUZZ_CHECK(tabs == 3);
+        });
     } catch (const CxfReadError &e) {
-        FUZZ_CHECK(!e.message().isEmpty());
+        FUZZ_CHECK(!e.message().empty());
     }
     return 0;
 }

@@ -1,0 +1,347 @@
+#include "core/cxf/cxf.h"
+#include "core/cxf/document.h"
+#include "core/cxf/xmlstream.h"
+#include "core/text/decimal.h"
+
+#include "colour/reflectance.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace pigmora {
+
+namespace {
+
+using cxf::Document;
+using cxf::Lab;
+using cxf::NodeKind;
+using cxf::Object;
+using cxf::Specification;
+using cxf::Spectrum;
+using cxf::TextRef;
+using cxf::Value;
+
+// The CxF3 default when neither the spectrum nor its measurement conditions give one.
+constexpr double kDefaultIncrementNm = 10;
+// Under D50 the eye's weights outside this range hold under 2 % of X, Y or Z.
+constexpr double kNeededFromNm = 400;
+constexpr double kNeededToNm = 680;
+
+constexpr std::string_view kEnDash = "\u2013";
+
+// A TAB, CR or LF from a character reference would split or shift the row.
+void appendField(std::string &row, std::string_view field)
+{
+    const std::size_t start = row.size();
+    row += field;
+    for (std::size_t i = start; i < row.size(); ++i) {
+        if (row[i] == '\t' || row[i] == '\r' || row[i] == '\n')
+            row[i] = ' ';
+    }
+}
+
+std::string displayName(std::string_view name)
+{
+    std::string shown;
+    appendField(shown, name);
+    return shown;
+}
+
+std::string nodeKindName(NodeKind kind)
+{
+    switch (kind) {
+    case NodeKind::Element:
+        return "an element";
+    case NodeKind::Comment:
+        return "a comment";
+    case NodeKind::ProcessingInstruction:
+        return "a processing instruction";
+    default:
+        return "a node";
+    }
+}
+
+// A wavelength as people write it: 380, 382.5.
+std::string nanometres(double nm)
+{
+    return formatSignificant(nm, 10);
+}
+
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Spectra of one spacing share their weights; documents hold one or a few.
+class SpectrumColours {
+public:
+    colour::Lab lab(double startNm, double stepNm, const std::vector<double> &values)
+    {
+        auto found = std::find_if(weights_.begin(), weights_.end(),
+                                  [&](const auto &w) { return w.fits(startNm, stepNm, values.size()); });
+        if (found == weights_.end()) {
+            if (weights_.size() >= kKept)
+                weights_.erase(weights_.begin());
+            weights_.emplace_back(startNm, stepNm, values.size());
+            found = weights_.end() - 1;
+        }
+        return colour::labD50(found->xyz(values));
+    }
+
+private:
+    static constexpr std::size_t kKept = 8;
+    std::vector<colour::D50ReflectanceWeights> weights_;
+};
+
+class RowWriter {
+public:
+    explicit RowWriter(const Document &document) : document_(document) {}
+
+    // name TAB L TAB A TAB B for the named object at index `index`.
+    void write(std::string &row, std::size_t index)
+    {
+        const Object &object = document_.objects()[index];
+        name_ = document_.text(object.name);
+        objectLine_ = object.line;
+        appendField(row, name_);
+
+        const Document::Range<Lab> labs = document_.labs(index);
+        const Lab *lab = chosenLab(labs);
+        const Document::Range<Spectrum> spectra = document_.spectra(index);
+        if (!lab && !spectra.empty()) {
+            appendSpectrumLab(row, spectra.front());
+            return;
+        }
+        // The first Lab when nothing better exists, else the failure of a missing one.
+        const Lab *written = lab ? lab : labs.empty() ? nullptr : &labs.front();
+        appendLabValue(row, object, written, "L", written ? &written->L : nullptr);
+        appendLabValue(row, object, written, "A", written ? &written->A : nullptr);
+        appendLabValue(row, object, written, "B", written ? &written->B : nullptr);
+    }
+
+private:
+    [[noreturn]] void fail(std::int64_t line, const std::string &reason) const
+    {
+        throw CxfReadError("line " + std::to_string(line) + ": object \"" + displayName(name_) + "\": " + reason);
+    }
+
+    void appendLabValue(std::string &row, const Object &object, const Lab *lab, std::string_view valueName,
+                        const Value *value) const
+    {
+        row += '\t';
+        if (value && value->status == Value::Status::Text) {
+            appendField(row, document_.text(value->text()));
+            return;
+        }
+        if (!value || value->status == Value::Status::Missing || value->status == Value::Status::Empty) {
+            std::string reason;
+            if (!object.hasColorValues)
+                reason = "it has no ColorValues element";
+            else if (!lab)
+                reason = "its ColorValues has no ColorCIELab element";
+            else if (value->status == Value::Status::Missing)
+                reason = "its ColorCIELab has no " + std::string(valueName) + " element";
+            else
+                reason = "its " + std::string(valueName) + " element is empty";
+            throw CxfReadError("line " + std::to_string(objectLine_) + ": object \"" + displayName(name_)
+                               + "\" has no " + std::string(valueName) + " value: " + reason);
+        }
+        fail(value->line(), "the " + std::string(valueName) + " element is no value: "
+                              + (value->status == Value::Status::SeveralNodes
+                                     ? std::string("it holds more than one node")
+                                     : "it holds " + nodeKindName(value->kind) + ", not text"));
+    }
+
+    // What the TristimulusSpec of a ColorSpecification says of one of its two settings.
+    std::optional<std::string_view> setting(const Value *value) const
+    {
+        return value ? document_.valueText(*value) : std::nullopt;
+    }
+
+    // The ColorCIELab declared under D50 and the 2° observer; else the first
+    // one declared under no other; else none.
+    const Lab *chosenLab(const Document::Range<Lab> &labs) const
+    {
+        const Lab *undeclared = nullptr;
+        for (const Lab &lab : labs) {
+            const Specification *conditions = document_.specification(lab.specification);
+            const std::optional<std::string_view> illuminant = setting(conditions ? &conditions->illuminant : nullptr);
+            const std::optional<std::string_view> observer = setting(conditions ? &conditions->observer : nullptr);
+            if (illuminant == "D50" && observer == "2_Degree")
+                return &lab;
+            const bool declaredOtherwise = (illuminant && *illuminant != "D50") || (observer && *observer != "2_Degree");
+            if (!declaredOtherwise && !undeclared)
+                undeclared = &lab;
+        }
+        return undeclared;
+    }
+
+    // A wavelength attribute of the spectrum, else of its ColorSpecification's
+    // WavelengthRange; nullopt when neither has it.
+    std::optional<double> wavelength(const Spectrum &spectrum, const TextRef &own, const TextRef *range,
+                                     std::string_view attributeName, bool positive) const
+    {
+        std::string_view holder = "ReflectanceSpectrum";
+        const TextRef *text = &own;
+        if (!text->present()) {
+            holder = "WavelengthRange";
+            text = range;
+        }
+        if (!text || !text->present())
+            return std::nullopt;
+        const std::string_view written = document_.text(*text);
+        const std::optional<double> value = parseDecimal(written);
+        if (!value || (positive && !(*value > 0)))
+            fail(spectrum.line, "the " + std::string(attributeName) + " \"" + std::string(written) + "\" of its "
+                                            + std::string(holder) + " is not a " + (positive ? "positive " : "")
+                                            + "number");
+        return value;
+    }
+
+    void appendSpectrumLab(std::string &row, const Spectrum &spectrum)
+    {
+        const Specification *conditions = document_.specification(spectrum.specification);
+        const std::int64_t line = spectrum.line;
+        const std::optional<double> start =
+            wavelength(spectrum, spectrum.startWL, conditions ? &conditions->startWL : nullptr, "StartWL", false);
+        if (!start)
+            fail(line, "its ReflectanceSpectrum has no StartWL, and no WavelengthRange of its ColorSpecification "
+                       "gives one");
+        const double step =
+            wavelength(spectrum, spectrum.increment, conditions ? &conditions->increment : nullptr, "Increment", true)
+                .value_or(kDefaultIncrementNm);
+
+        readValues(spectrum);
+        if (values_.size() < colour::kSpragueMinimumValues)
+            fail(line, "its spectrum has " + std::to_string(values_.size()) + " value"
+                           + (values_.size() == 1 ? "" : "s") + "; at least "
+                           + std::to_string(colour::kSpragueMinimumValues) + " are needed");
+        const double end = *start + step * double(values_.size() - 1);
+        if (*start > kNeededFromNm || end < kNeededToNm)
+            fail(line, "spectrum covers " + nanometres(*start) + std::string(kEnDash) + nanometres(end) + " nm; "
+                           + nanometres(kNeededFromNm) + std::string(kEnDash) + nanometres(kNeededToNm)
+                           + " nm at least is needed");
+
+        const colour::Lab lab = colours_.lab(*start, step, values_);
+        if (!std::isfinite(lab.L) || !std::isfinite(lab.a) || !std::isfinite(lab.b))
+            fail(line, "its spectrum values are too large to give a colour");
+        for (const double value : {lab.L, lab.a, lab.b}) {
+            row += '\t';
+            row += formatTwoDecimals(value);
+        }
+    }
+
+    void readValues(const Spectrum &spectrum)
+    {
+        values_.clear();
+        const Value &content = spectrum.content;
+        if (content.status == Value::Status::Missing || content.status == Value::Status::Empty)
+            return;
+        if (content.status != Value::Status::Text)
+            fail(spectrum.line, "its ReflectanceSpectrum holds "
+                                   + (content.status == Value::Status::SeveralNodes ? std::string("more than one node")
+                                                                                    : nodeKindName(content.kind))
+                                   + ", not numbers");
+        const std::string_view text = document_.text(content.text());
+        std::size_t i = 0;
+        while (i < text.size()) {
+            while (i < text.size() && isXmlSpace(text[i]))
+                ++i;
+            const std::size_t begin = i;
+            while (i < text.size() && !isXmlSpace(text[i]))
+                ++i;
+            if (begin == i)
+                break;
+            const std::string_view token = text.substr(begin, i - begin);
+            const std::optional<double> value = parseDecimal(token);
+            if (!value)
+                fail(spectrum.line, "spectrum value \"" + std::string(token) + "\" is not a number");
+            values_.push_back(*value);
+        }
+    }
+
+    const Document &document_;
+    std::string_view name_;
+    std::int64_t objectLine_ = 0;
+    SpectrumColours colours_;
+    std::vector<double> values_;
+};
+
+Document readDocument(std::string_view documentText, const ProgressCallback &parsing)
+{
+    int width = 0;
+    std::function<void(std::size_t)> bytesRead;
+    if (parsing) {
+        bytesRead = [&](std::size_t read) {
+            const int now = ProgressStepper::barWidth(std::int64_t(read), std::int64_t(documentText.size()));
+            if (now > width)
+                parsing(width = now);
+        };
+    }
+    try {
+        return Document::read(documentText, bytesRead);
+    } catch (const XmlError &e) {
+        throw CxfReadError(e.message());
+    }
+}
+
+// Reads up to the first start tag.
+class DocumentElement final : public XmlHandler {
+public:
+    void startElement(std::string_view namespaceUri, std::string_view localName, const XmlAttributes &) override
+    {
+        isCxf3 = localName == "CxF" && equalIgnoringAsciiCase(namespaceUri, kCxf3CoreNamespace);
+        reader->stop();
+    }
+    void endElement() override {}
+    void characters(std::string_view) override {}
+    void startCdata() override {}
+    void endCdata() override {}
+    void comment() override {}
+    void processingInstruction() override {}
+
+    XmlStreamReader *reader = nullptr;
+    bool isCxf3 = false;
+};
+
+} // namespace
+
+void readCxF(std::string_view documentText, const CxfRowSink &rows, const ProgressCallback &progress,
+             const ProgressCallback &parsing)
+{
+    const Document document = readDocument(documentText, parsing);
+    const std::int64_t count = std::int64_t(document.collectionChildCount());
+    const std::deque<Object> &objects = document.objects();
+    ProgressStepper stepper(count);
+    RowWriter writer(document);
+    std::string row;
+    std::size_t next = 0;
+    // Every child node counts for the progress indexes, named or not.
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (next < objects.size() && std::int64_t(objects[next].childIndex) == i) {
+            row.clear();
+            writer.write(row, next);
+            if (rows)
+                rows(row, objects[next].line);
+            ++next;
+        }
+        stepper.reach(i, count, progress);
+    }
+}
+
+bool isCxf3Document(std::string_view documentText)
+{
+    DocumentElement element;
+    XmlStreamReader parser(element);
+    element.reader = &parser;
+    try {
+        parser.parse(documentText);
+    } catch (const XmlError &) {
+        return false;
+    }
+    return element.isCxf3;
+}
+
+} // namespace pigmora

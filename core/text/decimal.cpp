@@ -1,0 +1,158 @@
+#include "core/text/decimal.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+
+// libstdc++ (Linux, mingw-w64) converts doubles with <charconv>, exactly and
+// in no locale. The libc++ of Emscripten has no floating-point <charconv>;
+// its C library is musl's, whose strtod and printf know no decimal point
+// but '.', so there the C functions are as locale-free.
+#if !defined(__cpp_lib_to_chars) && !defined(__EMSCRIPTEN__)
+#error "No locale-independent conversion of doubles: <charconv> lacks them and the C library may use a comma"
+#endif
+
+namespace pigmora {
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::size_t skipDigits(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i;
+}
+
+// The plain decimal forms only: what strtod and from_chars accept besides
+// ("inf", "0x1p3", leading blanks) is no number here.
+bool isPlainDecimal(std::string_view text)
+{
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const std::size_t integerEnd = skipDigits(text, i);
+    std::size_t digits = integerEnd - i;
+    i = integerEnd;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t fractionEnd = skipDigits(text, i + 1);
+        digits += fractionEnd - i - 1;
+        i = fractionEnd;
+    }
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t exponent = i + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        const std::size_t exponentEnd = skipDigits(text, exponent);
+        if (exponentEnd == exponent)
+            return false;
+        i = exponentEnd;
+    }
+    return i == text.size();
+}
+
+// printf's conversion of one double in the C locale. Room for the longest:
+// a fixed-point DBL_MAX has 309 digits before the point.
+std::string format(double value, [[maybe_unused]] const char *printfFormat,
+                   [[maybe_unused]] std::chars_format style, int precision)
+{
+    std::array<char, 320 + 32> buffer;
+#if defined(__cpp_lib_to_chars)
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, style, precision);
+    return error == std::errc() ? std::string(buffer.data(), end) : std::string();
+#else
+    const int length = std::snprintf(buffer.data(), buffer.size(), printfFormat, precision, value);
+    return length >= 0 && std::size_t(length) < buffer.size() ? std::string(buffer.data(), std::size_t(length))
+                                                              : std::string();
+#endif
+}
+
+} // namespace
+
+std::optional<double> parseDecimal(std::string_view text)
+{
+    // Most values are a few digits with a point: "0.4523". With at most 15
+    // digits the digits as an integer and the power of ten below them are both
+    // exact doubles, and one division rounds correctly (Clinger's fast path).
+    {
+        constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::size_t i = text.size() > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+        std::uint64_t digits = 0;
+        int count = 0;
+        int decimals = -1; // digits after the point; -1 before it
+        for (; i < text.size() && count <= 15; ++i) {
+            const char c = text[i];
+            if (isDigit(c)) {
+                digits = digits * 10 + std::uint64_t(c - '0');
+                ++count;
+                decimals += decimals >= 0;
+            } else if (c == '.' && decimals < 0) {
+                decimals = 0;
+            } else {
+                break;
+            }
+        }
+        if (i == text.size() && count > 0 && count <= 15) {
+            const double value = double(digits) / kPowersOfTen[std::max(decimals, 0)];
+            return text[0] == '-' ? -value : value;
+        }
+    }
+    if (!isPlainDecimal(text))
+        return std::nullopt;
+    // Neither takes a leading '+'.
+    const std::string_view number = text.front() == '+' ? text.substr(1) : text;
+#if defined(__cpp_lib_to_chars)
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size())
+        return std::nullopt;
+    return value;
+#else
+    const std::string terminated(number);
+    char *end = nullptr;
+    errno = 0;
+    const double value = std::strtod(terminated.c_str(), &end);
+    if (end != terminated.c_str() + terminated.size())
+        return std::nullopt;
+    // As from_chars: out of range when it overflows, or underflows to zero.
+    if (errno == ERANGE && (std::isinf(value) || value == 0))
+        return std::nullopt;
+    return value;
+#endif
+}
+
+std::string formatTwoDecimals(double value)
+{
+    std::string text = format(value, "%.*f", std::chars_format::fixed, 2);
+    // An odd multiple of 1/8 (x.125, x.375, x.625, x.875) is an exact tie,
+    // which printf and to_chars give to the even neighbour. Ours have always
+    // gone away from zero; the digit raised is a 2 or a 7, so nothing carries.
+    const double eighths = std::abs(value) * 8;
+    if (eighths < 0x1p53 && eighths == std::floor(eighths) && std::fmod(eighths, 2) == 1) {
+        text = format(value, "%.*f", std::chars_format::fixed, 3);
+        text.pop_back(); // the 5
+        ++text.back();
+        return text;
+    }
+    if (text == "-0.00")
+        text = "0.00";
+    return text;
+}
+
+std::string formatSignificant(double value, int digits)
+{
+    return format(value, "%.*g", std::chars_format::general, digits);
+}
+
+} // namespace pigmora
