@@ -77,7 +77,7 @@ const std::vector<std::string> kEverything{"a.txt", "b.CXF", "c.cxf", "notes", "
 
 const CompletionCase kCompletionCases[] = {
     {"LongOptions", ".", "pigmora-convert --",
-     {"--append", "--check", "--form", "--help", "--help-all", "--quiet", "--table", "--version"}},
+     {"--append", "--check", "--form", "--help", "--quiet", "--table", "--version"}},
     {"OptionByPrefix", ".", "pigmora-convert --a", {"--append"}},
     {"FormValues", ".", "pigmora-convert --form ", {"csv", "special"}},
     {"FormValueAfterEquals", ".", "pigmora-convert --form=s", {"special"}},
