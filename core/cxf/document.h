@@ -137,6 +137,8 @@ public:
     // The first ColorSpecification whose Id is the one a value refers to;
     // nullptr when it refers to none or to one that is not there.
     const Specification *specification(std::uint32_t reference) const;
+    // How many Ids values refer to: references run from 0 to this.
+    std::size_t referenceCount() const { return referenced_.size(); }
 
 private:
     class Collector;
