@@ -3,6 +3,7 @@
 #include "core/cxf/xmlstream.h"
 #include "core/text/decimal.h"
 
+#include "colour/lab.h"
 #include "colour/reflectance.h"
 
 #include <array>
@@ -95,9 +96,58 @@ private:
     std::vector<colour::D50ReflectanceWeights> weights_;
 };
 
+constexpr std::array<MeasurementCondition, 4> kConditions = {MeasurementCondition::M0, MeasurementCondition::M1,
+                                                           MeasurementCondition::M2, MeasurementCondition::M3};
+
+// The condition a ColorSpecification's device names.
+std::optional<MeasurementCondition> deviceCondition(const Document &document, const Specification *conditions)
+{
+    if (!conditions)
+        return std::nullopt;
+    constexpr std::array<std::string_view, 4> kIlluminations = {"M0_Incandescent", "M1_Daylight", "M2_UVExcluded",
+                                                                "M3_Polarized"};
+    if (const std::optional<std::string_view> illumination = document.valueText(conditions->deviceIllumination)) {
+        for (std::size_t i = 0; i < kIlluminations.size(); ++i) {
+            if (*illumination == kIlluminations[i])
+                return kConditions[i];
+        }
+    }
+    if (document.valueText(conditions->deviceFilter) == "Filter_UVExcluded")
+        return MeasurementCondition::M2;
+    return std::nullopt;
+}
+
+// The values one row is read from.
+struct Selection {
+    std::vector<const Lab *> labs;
+    std::vector<const Spectrum *> spectra;
+    std::optional<MeasurementCondition> condition;
+    std::vector<std::string> findings;
+};
+
 class RowWriter {
 public:
-    explicit RowWriter(const Document &document) : document_(document) {}
+    RowWriter(const Document &document, const CxfReadOptions &options)
+        : document_(document), options_(options), byReference_(document.referenceCount())
+    {
+        for (std::size_t i = 0; i < byReference_.size(); ++i)
+            byReference_[i] = deviceCondition(document, document.specification(std::uint32_t(i)));
+    }
+
+    // The conditions the values of the named objects are measured under.
+    std::vector<MeasurementCondition> conditionsPresent() const
+    {
+        unsigned present = 0;
+        const std::deque<Object> &objects = document_.objects();
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            present |= conditionsOf(i);
+        std::vector<MeasurementCondition> conditions;
+        for (const MeasurementCondition c : kConditions) {
+            if (present & bit(c))
+                conditions.push_back(c);
+        }
+        return conditions;
+    }
 
     // name TAB L TAB A TAB B for the named object at index `index`.
     void write(std::string &row, std::size_t index)
@@ -106,22 +156,95 @@ public:
         name_ = document_.text(object.name);
         objectLine_ = object.line;
         appendField(row, name_);
+        select(index);
 
-        const Document::Range<Lab> labs = document_.labs(index);
-        const Lab *lab = chosenLab(labs);
-        const Document::Range<Spectrum> spectra = document_.spectra(index);
-        if (!lab && !spectra.empty()) {
-            appendSpectrumLab(row, spectra.front());
+        const Lab *lab = chosenLab();
+        if (!lab && !selection_.spectra.empty()) {
+            const colour::Lab computed = spectrumLab(*selection_.spectra.front());
+            for (const double value : {computed.L, computed.a, computed.b}) {
+                row += '\t';
+                row += formatTwoDecimals(value);
+            }
             return;
         }
         // The first Lab when nothing better exists, else the failure of a missing one.
-        const Lab *written = lab ? lab : labs.empty() ? nullptr : &labs.front();
+        const Lab *written = lab ? lab : selection_.labs.empty() ? nullptr : selection_.labs.front();
         appendLabValue(row, object, written, "L", written ? &written->L : nullptr);
         appendLabValue(row, object, written, "A", written ? &written->A : nullptr);
         appendLabValue(row, object, written, "B", written ? &written->B : nullptr);
+        if (lab && options_.compareLabWithSpectrum && !selection_.spectra.empty())
+            compareWithSpectrum(*lab, *selection_.spectra.front());
     }
 
+    const Selection &selection() const { return selection_; }
+
 private:
+    static unsigned bit(MeasurementCondition condition) { return 1u << unsigned(condition); }
+
+    std::optional<MeasurementCondition> conditionOf(std::uint32_t reference, const Object &object) const
+    {
+        if (reference < byReference_.size() && byReference_[reference])
+            return byReference_[reference];
+        return object.objectTypeCondition();
+    }
+
+    unsigned conditionsOf(std::size_t index) const
+    {
+        const Object &object = document_.objects()[index];
+        unsigned present = 0;
+        for (const Lab &lab : document_.labs(index)) {
+            if (const std::optional<MeasurementCondition> c = conditionOf(lab.specification, object))
+                present |= bit(*c);
+        }
+        for (const Spectrum &spectrum : document_.spectra(index)) {
+            if (const std::optional<MeasurementCondition> c = conditionOf(spectrum.specification, object))
+                present |= bit(*c);
+        }
+        return present;
+    }
+
+    // The values of the object under the condition asked for, else under
+    // the first of the default order it has, else all of them.
+    void select(std::size_t index)
+    {
+        selection_.labs.clear();
+        selection_.spectra.clear();
+        selection_.findings.clear();
+        selection_.condition.reset();
+        const Object &object = document_.objects()[index];
+        const unsigned present = options_.condition || options_.conditionOrder ? conditionsOf(index) : 0;
+        const auto firstInDefaultOrder = [&]() -> std::optional<MeasurementCondition> {
+            for (const MeasurementCondition c : kDefaultConditionOrder) {
+                if (present & bit(c))
+                    return c;
+            }
+            return std::nullopt;
+        };
+        if (options_.condition && (present & bit(*options_.condition))) {
+            selection_.condition = options_.condition;
+        } else if (options_.condition) {
+            selection_.condition = firstInDefaultOrder();
+            const std::string asked(conditionName(*options_.condition));
+            selection_.findings.push_back(
+                "no values measured under " + asked + "; "
+                + (selection_.condition ? "those under " + std::string(conditionName(*selection_.condition)) + " are used"
+                                        : std::string("those with no measurement condition are used")));
+        } else if (options_.conditionOrder) {
+            selection_.condition = firstInDefaultOrder();
+        }
+        const auto wanted = [&](std::uint32_t reference) {
+            return !selection_.condition || conditionOf(reference, object) == selection_.condition;
+        };
+        for (const Lab &lab : document_.labs(index)) {
+            if (wanted(lab.specification))
+                selection_.labs.push_back(&lab);
+        }
+        for (const Spectrum &spectrum : document_.spectra(index)) {
+            if (wanted(spectrum.specification))
+                selection_.spectra.push_back(&spectrum);
+        }
+    }
+
     [[noreturn]] void fail(std::int64_t line, const std::string &reason) const
     {
         throw CxfReadError("line " + std::to_string(line) + ": object \"" + displayName(name_) + "\": " + reason);
@@ -149,9 +272,9 @@ private:
                                + "\" has no " + std::string(valueName) + " value: " + reason);
         }
         fail(value->line(), "the " + std::string(valueName) + " element is no value: "
-                              + (value->status == Value::Status::SeveralNodes
-                                     ? std::string("it holds more than one node")
-                                     : "it holds " + nodeKindName(value->kind) + ", not text"));
+                                + (value->status == Value::Status::SeveralNodes
+                                       ? std::string("it holds more than one node")
+                                       : "it holds " + nodeKindName(value->kind) + ", not text"));
     }
 
     // What the TristimulusSpec of a ColorSpecification says of one of its two settings.
@@ -162,18 +285,18 @@ private:
 
     // The ColorCIELab declared under D50 and the 2° observer; else the first
     // one declared under no other; else none.
-    const Lab *chosenLab(const Document::Range<Lab> &labs) const
+    const Lab *chosenLab() const
     {
         const Lab *undeclared = nullptr;
-        for (const Lab &lab : labs) {
-            const Specification *conditions = document_.specification(lab.specification);
+        for (const Lab *lab : selection_.labs) {
+            const Specification *conditions = document_.specification(lab->specification);
             const std::optional<std::string_view> illuminant = setting(conditions ? &conditions->illuminant : nullptr);
             const std::optional<std::string_view> observer = setting(conditions ? &conditions->observer : nullptr);
             if (illuminant == "D50" && observer == "2_Degree")
-                return &lab;
+                return lab;
             const bool declaredOtherwise = (illuminant && *illuminant != "D50") || (observer && *observer != "2_Degree");
             if (!declaredOtherwise && !undeclared)
-                undeclared = &lab;
+                undeclared = lab;
         }
         return undeclared;
     }
@@ -195,12 +318,12 @@ private:
         const std::optional<double> value = parseDecimal(written);
         if (!value || (positive && !(*value > 0)))
             fail(spectrum.line, "the " + std::string(attributeName) + " \"" + std::string(written) + "\" of its "
-                                            + std::string(holder) + " is not a " + (positive ? "positive " : "")
-                                            + "number");
+                                    + std::string(holder) + " is not a " + (positive ? "positive " : "") + "number");
         return value;
     }
 
-    void appendSpectrumLab(std::string &row, const Spectrum &spectrum)
+    // L*a*b* (D50, 2°) of a spectrum, or the failure that says why it gives none.
+    colour::Lab spectrumLab(const Spectrum &spectrum)
     {
         const Specification *conditions = document_.specification(spectrum.specification);
         const std::int64_t line = spectrum.line;
@@ -227,10 +350,7 @@ private:
         const colour::Lab lab = colours_.lab(*start, step, values_);
         if (!std::isfinite(lab.L) || !std::isfinite(lab.a) || !std::isfinite(lab.b))
             fail(line, "its spectrum values are too large to give a colour");
-        for (const double value : {lab.L, lab.a, lab.b}) {
-            row += '\t';
-            row += formatTwoDecimals(value);
-        }
+        return lab;
     }
 
     void readValues(const Spectrum &spectrum)
@@ -241,9 +361,9 @@ private:
             return;
         if (content.status != Value::Status::Text)
             fail(spectrum.line, "its ReflectanceSpectrum holds "
-                                   + (content.status == Value::Status::SeveralNodes ? std::string("more than one node")
-                                                                                    : nodeKindName(content.kind))
-                                   + ", not numbers");
+                                    + (content.status == Value::Status::SeveralNodes ? std::string("more than one node")
+                                                                                     : nodeKindName(content.kind))
+                                    + ", not numbers");
         const std::string_view text = document_.text(content.text());
         std::size_t i = 0;
         while (i < text.size()) {
@@ -262,7 +382,43 @@ private:
         }
     }
 
+    // A writer that truncated or mixed up its Lab values shows against its
+    // own spectrum. A spectrum that gives no colour, or a Lab that is no
+    // plain number, compares with nothing: the row is the written Lab's.
+    void compareWithSpectrum(const Lab &lab, const Spectrum &spectrum)
+    {
+        const std::string_view written[] = {document_.text(lab.L.text()), document_.text(lab.A.text()),
+                                            document_.text(lab.B.text())};
+        double numbers[3];
+        for (int i = 0; i < 3; ++i) {
+            const std::optional<double> number = parseDecimal(written[i]);
+            if (!number)
+                return;
+            numbers[i] = *number;
+        }
+        colour::Lab computed;
+        try {
+            computed = spectrumLab(spectrum);
+        } catch (const CxfReadError &) {
+            return;
+        }
+        const double difference = colour::deltaE76({numbers[0], numbers[1], numbers[2]}, computed);
+        if (!(difference > kLabSpectrumTolerance))
+            return;
+        std::string finding = "Lab";
+        for (const std::string_view value : written)
+            appendField(finding += ' ', value);
+        finding += " differs from its spectrum's";
+        for (const double value : {computed.L, computed.a, computed.b})
+            finding += ' ' + formatTwoDecimals(value);
+        finding += " by \u0394E " + formatFixed(difference, 1);
+        selection_.findings.push_back(std::move(finding));
+    }
+
     const Document &document_;
+    const CxfReadOptions &options_;
+    std::vector<std::optional<MeasurementCondition>> byReference_;
+    Selection selection_;
     std::string_view name_;
     std::int64_t objectLine_ = 0;
     SpectrumColours colours_;
@@ -308,14 +464,16 @@ public:
 
 } // namespace
 
-void readCxF(std::string_view documentText, const CxfRowSink &rows, const ProgressCallback &progress,
-             const ProgressCallback &parsing)
+std::vector<MeasurementCondition> readCxF(std::string_view documentText, const CxfReadOptions &options,
+                                          const CxfDetailedRowSink &rows, const ProgressCallback &progress,
+                                          const ProgressCallback &parsing)
 {
     const Document document = readDocument(documentText, parsing);
     const std::int64_t count = std::int64_t(document.collectionChildCount());
     const std::deque<Object> &objects = document.objects();
     ProgressStepper stepper(count);
-    RowWriter writer(document);
+    RowWriter writer(document, options);
+    std::vector<MeasurementCondition> conditions = writer.conditionsPresent();
     std::string row;
     std::size_t next = 0;
     // Every child node counts for the progress indexes, named or not.
@@ -323,12 +481,27 @@ void readCxF(std::string_view documentText, const CxfRowSink &rows, const Progre
         if (next < objects.size() && std::int64_t(objects[next].childIndex) == i) {
             row.clear();
             writer.write(row, next);
-            if (rows)
-                rows(row, objects[next].line);
+            if (rows) {
+                const Selection &selection = writer.selection();
+                rows(CxfRow{row, objects[next].line, selection.condition, selection.findings});
+            }
             ++next;
         }
         stepper.reach(i, count, progress);
     }
+    return conditions;
+}
+
+void readCxF(std::string_view documentText, const CxfRowSink &rows, const ProgressCallback &progress,
+             const ProgressCallback &parsing)
+{
+    const CxfReadOptions asEver{std::nullopt, false, false};
+    readCxF(
+        documentText, asEver, [&](const CxfRow &row) {
+            if (rows)
+                rows(row.text, row.line);
+        },
+        progress, parsing);
 }
 
 bool isCxf3Document(std::string_view documentText)

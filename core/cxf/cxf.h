@@ -2,10 +2,15 @@
 // Reading a CxF3 colour document into the rows of a colour table.
 #include "core/errors.h"
 #include "core/progress.h"
+#include "core/table/measurement.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace pigmora {
 
@@ -49,6 +54,49 @@ using CxfRowSink = std::function<void(std::string_view row, std::int64_t line)>;
 // row, an object that cannot be read after the rows before it.
 void readCxF(std::string_view documentText, const CxfRowSink &rows, const ProgressCallback &progress = {},
              const ProgressCallback &parsing = {});
+
+// Reading with a measurement condition and the reader's findings.
+//
+// A value's condition (ISO 13655) is the one its ColorSpecification names
+// in MeasurementSpec/Device/DeviceIllumination ("M0_Incandescent",
+// "M1_Daylight", "M2_UVExcluded", "M3_Polarized"); else M2 when its
+// DeviceFilter is "Filter_UVExcluded"; else the one the object's ObjectType
+// names ("M1_Measurement" and the like); else it has none.
+struct CxfReadOptions {
+    // The condition asked for. An object with values under it is read from
+    // those alone, by rules 1 to 4 above; one without them is read as if
+    // none was asked for, with conditionOrder on, and gets a finding.
+    std::optional<MeasurementCondition> condition;
+    // With no condition asked for: each object is read from its values under
+    // the first of kDefaultConditionOrder it has (M1, M0, M2, M3), else from
+    // all of them. Off: from all of them, as the plain readCxF reads.
+    bool conditionOrder = true;
+    // A finding when a row takes a written Lab (rule 1 or 2) and the first
+    // spectrum among the same values gives a colour more than
+    // kLabSpectrumTolerance ΔE*ab away. The written Lab is still the row's.
+    bool compareLabWithSpectrum = true;
+};
+
+inline constexpr double kLabSpectrumTolerance = 0.5;
+
+struct CxfRow {
+    std::string_view text; // as CxfRowSink receives it
+    std::int64_t line;
+    // Of the values the row was read from; none when they state none.
+    std::optional<MeasurementCondition> condition;
+    // Sentences without the line or the name: "Lab 43 56 16 differs from its
+    // spectrum's 43.56 56.33 16.75 by ΔE 0.9".
+    std::span<const std::string> findings;
+};
+using CxfDetailedRowSink = std::function<void(const CxfRow &row)>;
+
+// Rows as readCxF gives them, read as options say, with their conditions
+// and findings; valid during the call only. Returns the conditions the
+// values of the named objects are measured under, in the order M0 to M3.
+// With CxfReadOptions{std::nullopt, false, false} the rows are readCxF's.
+std::vector<MeasurementCondition> readCxF(std::string_view documentText, const CxfReadOptions &options,
+                                          const CxfDetailedRowSink &rows, const ProgressCallback &progress = {},
+                                          const ProgressCallback &parsing = {});
 
 // Whether the document element is CxF in the CxF3-core namespace (compared
 // ignoring ASCII case). Reads no further than the first start tag.

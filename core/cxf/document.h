@@ -19,7 +19,6 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,8 +110,17 @@ struct Specification {
 
 class Document {
 public:
+    // The labs or spectra of one object. (Not std::ranges: the libc++ of
+    // Emscripten and clang 14 with libstdc++ do not build them.)
     template <typename T>
-    using Range = std::ranges::subrange<typename std::deque<T>::const_iterator>;
+    struct Range {
+        typename std::deque<T>::const_iterator first;
+        typename std::deque<T>::const_iterator last;
+        auto begin() const { return first; }
+        auto end() const { return last; }
+        bool empty() const { return first == last; }
+        const T &front() const { return *first; }
+    };
 
     // Throws XmlError. bytesRead hears how much of the text has been parsed.
     static Document read(std::string_view text, const std::function<void(std::size_t bytesRead)> &bytesRead = {});
@@ -129,6 +137,8 @@ public:
     // The first ColorSpecification whose Id is the one a value refers to;
     // nullptr when it refers to none or to one that is not there.
     const Specification *specification(std::uint32_t reference) const;
+    // How many Ids values refer to: references run from 0 to this.
+    std::size_t referenceCount() const { return referenced_.size(); }
 
 private:
     class Collector;

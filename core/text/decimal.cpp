@@ -132,21 +132,22 @@ std::optional<double> parseDecimal(std::string_view text)
 #endif
 }
 
-std::string formatTwoDecimals(double value)
+std::string formatFixed(double value, int decimals)
 {
-    std::string text = format(value, "%.*f", std::chars_format::fixed, 2);
-    // An odd multiple of 1/8 (x.125, x.375, x.625, x.875) is an exact tie,
-    // which printf and to_chars give to the even neighbour. Ours have always
-    // gone away from zero; the digit raised is a 2 or a 7, so nothing carries.
-    const double eighths = std::abs(value) * 8;
-    if (eighths < 0x1p53 && eighths == std::floor(eighths) && std::fmod(eighths, 2) == 1) {
-        text = format(value, "%.*f", std::chars_format::fixed, 3);
+    std::string text = format(value, "%.*f", std::chars_format::fixed, decimals);
+    // An odd multiple of 2^-(decimals + 1) (with two decimals x.125, x.375,
+    // x.625, x.875) is an exact tie, which printf and to_chars give to the
+    // even neighbour. Ours have always gone away from zero. The digit raised
+    // is a 2 or a 7 (5^(decimals + 1) ends in 25), so nothing carries.
+    const double scaled = std::ldexp(std::abs(value), decimals + 1);
+    if (scaled < 0x1p53 && scaled == std::floor(scaled) && std::fmod(scaled, 2) == 1) {
+        text = format(value, "%.*f", std::chars_format::fixed, decimals + 1);
         text.pop_back(); // the 5
         ++text.back();
         return text;
     }
-    if (text == "-0.00")
-        text = "0.00";
+    if (text.find_first_not_of("-0.") == std::string::npos && text.front() == '-')
+        text.erase(0, 1);
     return text;
 }
 

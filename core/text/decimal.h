@@ -14,9 +14,16 @@ namespace pigmora {
 // for a double. Correctly rounded.
 std::optional<double> parseDecimal(std::string_view text);
 
-// value with two decimals, rounded to the nearest (an exact tie away from
-// zero: 0.125 gives "0.13"); a zero never carries a sign: "-0.004" gives "0.00".
-std::string formatTwoDecimals(double value);
+// value with 1 to 15 decimals, rounded to the nearest (an exact tie away
+// from zero: 0.125 gives "0.13" with two); a zero never carries a sign:
+// "-0.004" gives "0.00".
+std::string formatFixed(double value, int decimals);
+
+// How computed L*a*b* values are written.
+inline std::string formatTwoDecimals(double value)
+{
+    return formatFixed(value, 2);
+}
 
 // value with at most `digits` significant digits, as printf's "%.*g" in the
 // C locale gives it: 380, 402.5.

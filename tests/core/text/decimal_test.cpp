@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+using pigmora::formatFixed;
 using pigmora::formatSignificant;
 using pigmora::formatTwoDecimals;
 using pigmora::parseDecimal;
@@ -101,6 +102,16 @@ const FormatCase kFormatCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormatTwoDecimalsTest, testing::ValuesIn(kFormatCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FormatFixedTest, OtherNumbersOfDecimals)
+{
+    EXPECT_EQ(formatFixed(0.94, 1), "0.9");
+    EXPECT_EQ(formatFixed(0.25, 1), "0.3"); // a tie
+    EXPECT_EQ(formatFixed(-0.75, 1), "-0.8");
+    EXPECT_EQ(formatFixed(-0.04, 1), "0.0");
+    EXPECT_EQ(formatFixed(0.0625, 3), "0.063");
+    EXPECT_EQ(formatFixed(2.5, 3), "2.500");
+}
 
 TEST(FormatSignificantTest, WritesWavelengthsAsPeopleDo)
 {
