@@ -10,10 +10,16 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PACKAGE_DIR ?= build-package
 PACKAGE_FLAGS ?=
 
-.PHONY: setup configure build run test asan-test fuzz bench screenshot package check-package clean
+.PHONY: setup setup-fuzz setup-bench setup-package setup-screenshot setup-windows configure build run \
+	test asan-test fuzz bench screenshot package check-package windows-syntax clean
 
+# Each target installs what it needs (scripts/setup.sh has a list for each):
+# the build with its tests by default, the fuzz, bench, package and
+# screenshot tools only for those targets.
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh test
+setup-fuzz setup-bench setup-package setup-screenshot setup-windows:
+	@bash scripts/setup.sh $(@:setup-%=%)
 
 $(BUILD_DIR)/build.ninja: | setup
 	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
@@ -35,31 +41,38 @@ asan-test: setup
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-fuzz: setup
+fuzz: setup-fuzz
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DPIGMORA_FUZZ=ON -DPIGMORA_BUILD_GUI=OFF -DPIGMORA_BUILD_BENCHMARKS=OFF -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	bash tests/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
-screenshot: build
+screenshot: setup-screenshot build
 	@bash scripts/screenshot.sh $(BUILD_DIR)
 
-$(PACKAGE_DIR)/build.ninja: | setup
+$(PACKAGE_DIR)/build.ninja: | setup-package
 	export DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow; \
 	CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
 	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DBUILD_TESTING=OFF -DPIGMORA_BUILD_BENCHMARKS=OFF $(PACKAGE_FLAGS)
 
-package: setup $(PACKAGE_DIR)/build.ninja
+package: setup-package $(PACKAGE_DIR)/build.ninja
 	cmake --build $(PACKAGE_DIR) -j $(JOBS)
 	cd $(PACKAGE_DIR) && cpack -G DEB
 
 check-package:
 	bash scripts/check-package.sh $(PACKAGE_DIR)
 
-bench: build
+# The benchmarks are built once their library is there: configure again.
+bench: setup-bench build
+	cmake -S . -B $(BUILD_DIR)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	bash bench/compare.sh $(BUILD_DIR)
+
+# The core's Windows sources compile-checked with the mingw-w64 cross compiler.
+windows-syntax: setup-windows
+	bash scripts/check-windows-syntax.sh
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Times pigmora-convert against an awk one-liner doing the same CSV conversion
-# of a generated million-row table, and reports peak memory. Then runs the
-# library benchmarks and, when present, the other comparison scripts.
+# pigmora-convert on a generated million-row table, side by side (paired,
+# alternating rounds, medians) with its yardsticks: an awk one-liner doing
+# the same CSV conversion, and a durable copy of the table with dd (the save
+# forces its data to disk, so that is its floor). Then the library
+# benchmarks and the other comparison scripts.
+# Usage: bench/compare.sh [BUILD_DIR]   (ROWS=n for another size, ROUNDS=n)
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,10 +14,16 @@ generate_table
 echo "table: $rows rows, $size bytes"
 
 cd "$work"
-measure pigmora-convert "$size" "$convert" --quiet table.txt ours.csv
-measure awk "$size" sh -c "LC_ALL=C awk -F'\t' 'BEGIN{printf \"\\357\\273\\277\"} NR>1 && /^PANTONE/ {print \$1\",\"\$2\",\"\$3\",\"\$4}' table.txt > theirs.csv"
+awk_command="LC_ALL=C awk -F'\t' 'BEGIN{printf \"\\357\\273\\277\"} NR>1 && /^PANTONE/ {print \$1\",\"\$2\",\"\$3\",\"\$4}' table.txt > theirs.csv"
+"$convert" --quiet table.txt ours.csv
+sh -c "$awk_command"
 cmp ours.csv theirs.csv && echo "outputs identical"
-awk -v num="$pigmora_convert_time" -v den="$awk_time" 'BEGIN{if (den > 0) printf "pigmora-convert / awk time ratio: %.2f\n", num/den; else print "too fast to compare"}'
+python3 "$here/paired.py" --rounds "${ROUNDS:-7}" --size "$size" \
+    --ratio quiet/awk --ratio quiet/dd --ratio checks/quiet \
+    quiet "\"$convert\" --quiet table.txt ours.csv" \
+    checks "\"$convert\" table.txt ours.csv" \
+    awk "$awk_command" \
+    dd "dd if=table.txt of=copy bs=1M conv=fsync status=none"
 cd - > /dev/null
 
 if [ -x "$build/bench/pigmora_bench" ]; then

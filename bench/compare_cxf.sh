@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
-# Times `pigmora-convert --table` on a generated CxF3 document of 100,000
-# colour objects against a short ElementTree script giving the same table,
-# and reports peak memory against the document's size.
-# Usage: bench/compare_cxf.sh [BUILD_DIR]   (OBJECTS=n for another size)
+# `pigmora-convert --table` on generated CxF3 documents of 100,000 colour
+# objects, side by side (paired, alternating rounds, medians) with Python's
+# ElementTree giving the same table and ArgyllCMS's cxf2ti3 reading the same
+# document: the Lab-only document against both, and the spectra-only one
+# (every row computed from its spectrum) against the Lab-only one.
+# Goals: 0.15 x ElementTree, 0.4 x cxf2ti3, peak memory 2 x the document,
+# spectra 1.3 x Lab.
+# Usage: bench/compare_cxf.sh [BUILD_DIR]   (OBJECTS=n for another size, ROUNDS=n)
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 
 objects=${OBJECTS:-100000}
-python3 "$here/generate_cxf.py" "$work/colours.cxf" "$objects"
-size=$(stat -c %s "$work/colours.cxf")
-echo "CxF3 document: $objects objects, $size bytes"
+python3 "$here/generate_cxf.py" "$work/lab.cxf" "$objects" lab
+python3 "$here/generate_cxf.py" "$work/spectra.cxf" "$objects" spectrum
+size=$(stat -c %s "$work/lab.cxf")
+echo "CxF3 documents of $objects objects: Lab only $size bytes, spectra only $(stat -c %s "$work/spectra.cxf") bytes"
 
 cd "$work"
-measure pigmora-convert "$size" "$convert" --quiet --table colours.cxf ours.txt
-measure elementtree "$size" python3 "$here/cxf_extract.py" colours.cxf theirs.txt
+"$convert" --quiet --table lab.cxf ours.txt
+python3 "$here/cxf_extract.py" lab.cxf theirs.txt
 cmp ours.txt theirs.txt && echo "tables identical"
-awk -v num="$elementtree_time" -v den="$pigmora_convert_time" 'BEGIN{if (den > 0) printf "elementtree / pigmora-convert time ratio: %.2f\n", num/den; else print "too fast to compare"}'
+commands=(
+    lab "\"$convert\" --quiet --table lab.cxf ours.txt"
+    spectra "\"$convert\" --quiet --table spectra.cxf spectra.txt"
+    elementtree "python3 \"$here/cxf_extract.py\" lab.cxf theirs.txt"
+)
+ratios=(--ratio lab/elementtree --ratio spectra/lab)
+if command -v cxf2ti3 > /dev/null; then
+    commands+=(cxf2ti3 "cxf2ti3 lab.cxf argyll > /dev/null")
+    ratios+=(--ratio lab/cxf2ti3)
+else
+    echo "cxf2ti3 not installed (make bench installs argyll): left out"
+fi
+python3 "$here/paired.py" --rounds "${ROUNDS:-7}" --size "$size" "${ratios[@]}" "${commands[@]}"

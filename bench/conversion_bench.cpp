@@ -1,13 +1,16 @@
-// Load, classify, convert and save on a generated table of a million rows.
-#include "conversion/checks.h"
-#include "conversion/filekind.h"
-#include "conversion/linelist.h"
-#include "conversion/spotcolourfile.h"
-#include "conversion/wasatch.h"
+// Load, classify, convert, check and save on a generated table of a million rows.
+#include "core/table/checks.h"
+#include "core/table/filekind.h"
+#include "core/text/decimal.h"
+#include "core/text/linelist.h"
+#include "core/wasatch/spotcolourfile.h"
+#include "core/wasatch/wasatch.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 using namespace pigmora;
 
@@ -15,35 +18,46 @@ namespace {
 
 constexpr int kRows = 1'000'000;
 
-// The table file, written once for all benchmarks of the run.
-const QString &tablePath()
+// A folder of the run's own, removed at exit.
+const std::string &folder()
 {
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath(QStringLiteral("table.txt"));
-        QFile file(p);
-        if (!file.open(QIODevice::WriteOnly))
+    static const std::string path = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pigmora-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
             std::abort();
-        QByteArray bytes("Name\tL*\ta*\tb*\n");
+        std::atexit([] { std::filesystem::remove_all(folder()); });
+        return pattern;
+    }();
+    return path;
+}
+
+// The table file, written once for all benchmarks of the run.
+const std::string &tablePath()
+{
+    static const std::string path = [] {
+        const std::string p = folder() + "/table.txt";
+        std::string bytes = "Name\tL*\ta*\tb*\n";
         for (int i = 0; i < kRows; ++i)
-            bytes += QStringLiteral("PANTONE %1-%2 C\t%3\t%4\t%5\n")
-                         .arg(i / 1000).arg(i % 1000)
-                         .arg((i % 10000) / 100.0, 0, 'f', 2)
-                         .arg((i % 256) - 128.0 + 0.25, 0, 'f', 2)
-                         .arg(127.0 - (i % 256) - 0.5, 0, 'f', 2)
-                         .toUtf8();
-        file.write(bytes);
+            bytes += "PANTONE " + std::to_string(i / 1000) + "-" + std::to_string(i % 1000) + " C\t"
+                     + formatFixed((i % 10000) / 100.0, 2) + "\t" + formatFixed((i % 256) - 128.0 + 0.25, 2)
+                     + "\t" + formatFixed(127.0 - (i % 256) - 0.5, 2) + "\n";
+        std::ofstream(p, std::ios::binary) << bytes;
         return p;
     }();
     return path;
 }
 
+std::int64_t fileSize(const std::string &path)
+{
+    return std::int64_t(std::filesystem::file_size(path));
+}
+
 void BM_Load(benchmark::State &state)
 {
-    const QString &path = tablePath();
+    const std::string &path = tablePath();
     for (auto _ : state)
         benchmark::DoNotOptimize(LineList::fromFile(path));
-    state.SetBytesProcessed(state.iterations() * QFile(path).size());
+    state.SetBytesProcessed(state.iterations() * fileSize(path));
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
@@ -52,32 +66,35 @@ void BM_Classify(benchmark::State &state)
     const LineList table = LineList::fromFile(tablePath());
     // Worst case: no header anywhere, so every line is compared for both tests.
     LineList headless;
-    for (qsizetype i = 1; i < table.count(); ++i)
+    for (std::int64_t i = 1; i < table.count(); ++i)
         headless.add(table[i]);
     for (auto _ : state)
         benchmark::DoNotOptimize(validatePantoneFile(state.range(0) ? headless : table));
 }
 BENCHMARK(BM_Classify)->Arg(0)->Arg(1)->ArgNames({"headless"})->Unit(benchmark::kMillisecond);
 
+// Into the blocks a spot-colour file is written in, as the converter does.
 void BM_Convert(benchmark::State &state)
 {
     const LineList table = LineList::fromFile(tablePath());
     const auto form = state.range(0) ? OutputForm::SpecialColours : OutputForm::Csv;
     for (auto _ : state) {
-        qsizetype total = 0;
-        convertColourTable(table, form, [&](QStringView line) { total += line.size(); });
+        std::size_t total = 0;
+        LineEncoder encoder(TextEncoding::Utf8, [&](std::string_view block) { total += block.size(); });
+        convertColourTable(table, form, encoder);
+        encoder.flush();
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * table.count());
 }
 BENCHMARK(BM_Convert)->Arg(0)->Arg(1)->ArgNames({"special"})->Unit(benchmark::kMillisecond);
 
-// The checks beside the conversion: the window runs them on every open.
+// The checks beside the conversion: the converter's warnings and the window's marks.
 void BM_Check(benchmark::State &state)
 {
     const LineList table = LineList::fromFile(tablePath());
     for (auto _ : state)
-        benchmark::DoNotOptimize(checkColourTable(table, OutputForm::Csv));
+        benchmark::DoNotOptimize(colourTableFindings(table, OutputForm::Csv));
     state.SetItemsProcessed(state.iterations() * table.count());
 }
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
@@ -85,13 +102,13 @@ BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
 void BM_Save(benchmark::State &state)
 {
     const LineList table = LineList::fromFile(tablePath());
-    QStringList lines;
-    convertColourTable(table, OutputForm::Csv, [&](QStringView line) { lines.append(line.toString()); });
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("out.csv"));
-    for (auto _ : state)
-        writeSpecialColourFile(out, lines, false);
-    state.SetBytesProcessed(state.iterations() * QFile(out).size());
+    const std::string out = folder() + "/out.csv";
+    for (auto _ : state) {
+        SpecialColourFileWriter writer(out, false);
+        convertColourTable(table, OutputForm::Csv, writer.sink());
+        writer.commit();
+    }
+    state.SetBytesProcessed(state.iterations() * fileSize(out));
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 

@@ -1,22 +1,47 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests, the benchmarks and the
-# package checks (scripts/check-package.sh) need.
-# Idempotent: asks apt for nothing when every package is already there.
+# Installs the Debian packages a make target needs, and nothing more:
+#   scripts/setup.sh build      what builds both programs (make build, make run)
+#   scripts/setup.sh test       the build and its tests (make test, make asan-test)
+#   scripts/setup.sh fuzz       the libFuzzer harnesses with clang (make fuzz)
+#   scripts/setup.sh bench      the benchmarks and their yardsticks (make bench)
+#   scripts/setup.sh package    the Debian package and its checks (make package, make check-package)
+#   scripts/setup.sh screenshot the window under Xvfb (make screenshot)
+#   scripts/setup.sh windows    the Windows cross compiler (make windows-syntax)
+# Several targets may be named at once; with none, "test". A new target is a
+# new list below. Idempotent: asks apt for nothing when every package is there.
 set -euo pipefail
 
-packages=(
+build=(
   build-essential cmake ninja-build pkg-config
-  clang libclang-rt-14-dev
   qt6-base-dev libgl-dev liblcms2-dev libexpat1-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
-  time python3 gawk locales
-  bash-completion librsvg2-bin gzip
-  dpkg-dev file lintian desktop-file-utils appstream groff man-db
+  gzip librsvg2-bin
+)
+declare -A lists=(
+  [build]="${build[*]}"
+  [test]="${build[*]} libgtest-dev libgmock-dev googletest fonts-dejavu-core locales bash-completion"
+  # The fuzz build is the core alone, with clang's libFuzzer and sanitizers.
+  [fuzz]="cmake ninja-build pkg-config liblcms2-dev libexpat1-dev clang libclang-rt-14-dev"
+  # The yardsticks of bench/compare*.sh: gawk, dd, Python's ElementTree, ArgyllCMS.
+  [bench]="${build[*]} libbenchmark-dev time python3 gawk coreutils argyll"
+  [package]="${build[*]} dpkg-dev file lintian desktop-file-utils appstream groff man-db"
+  [screenshot]="${build[*]} xvfb xauth fonts-dejavu-core"
+  [windows]="g++-mingw-w64-x86-64-posix"
 )
 
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(test)
+wanted=()
+for target in "${targets[@]}"; do
+  if [ -z "${lists[$target]+set}" ]; then
+    echo "setup.sh: no package list for '$target'; known: ${!lists[*]}" >&2
+    exit 2
+  fi
+  read -r -a packages <<< "${lists[$target]}"
+  wanted+=("${packages[@]}")
+done
+
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
@@ -24,11 +49,23 @@ done
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
+# One package named twice is installed once.
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+echo "Installing for ${targets[*]}: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt may hold the lock for a while (an unattended upgrade, a second build).
+for attempt in 1 2 3 4 5 6 7 8 9 10; do
+  if $sudo apt-get update -qq && $sudo env DEBIAN_FRONTEND=noninteractive \
+       apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+    exit 0
+  fi
+  [ "$attempt" -eq 10 ] && break
+  echo "setup.sh: apt failed (locked by another install?); trying again in 30 s" >&2
+  sleep 30
+done
+echo "setup.sh: could not install ${missing[*]}; install them with apt-get and run make again" >&2
+exit 1
