@@ -567,11 +567,14 @@ public:
             imported.L = asField(L);
             imported.a = asField(a);
             imported.b = asField(b);
+            // A spectrum that gives no colour only leaves the written values unchecked.
             std::string ignored;
             if (layout_.hasSpectrum())
-                if (const std::optional<colour::Lab> measured = spectrumLab(row, ignored))
+                if (const std::optional<colour::Lab> measured = spectrumLab(row, ignored)) {
+                    usedSpectrum_ = true;
                     if (std::optional<std::string> finding = labSpectrumFinding(L, a, b, *measured))
                         imported.findings.push_back(std::move(*finding));
+                }
             return imported;
         }
         if (!layout_.hasSpectrum())

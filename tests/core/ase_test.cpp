@@ -71,26 +71,13 @@ std::string ase(const std::vector<std::string> &blocks, std::optional<std::uint3
     return bytes;
 }
 
-struct Row {
-    std::string name, L, a, b;
-    std::int64_t byteOffset;
-};
+using Row = test::ExpectedRow;
 
 void expectRows(const ImportedTable &table, const std::vector<Row> &expected)
 {
-    ASSERT_EQ(table.rows.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("row " + std::to_string(i));
-        const ImportedRow &row = table.rows[i];
-        EXPECT_EQ(row.name, expected[i].name);
-        EXPECT_EQ(row.L, expected[i].L);
-        EXPECT_EQ(row.a, expected[i].a);
-        EXPECT_EQ(row.b, expected[i].b);
-        EXPECT_EQ(row.byteOffset, expected[i].byteOffset);
-        EXPECT_EQ(row.line, 0);
+    test::expectRows(table, expected, test::RowPlace::ByteOffset);
+    for (const ImportedRow &row : table.rows)
         EXPECT_EQ(row.condition, std::nullopt);
-        EXPECT_TRUE(row.findings.empty());
-    }
 }
 
 std::vector<std::string> texts(const ImportedTable &table)

@@ -18,26 +18,11 @@ ImportedTable read(const std::string &text, std::optional<MeasurementCondition> 
     return readCgats(lines, chosen);
 }
 
-struct Row {
-    std::string name, L, a, b;
-    std::int64_t line;
-    std::vector<std::string> findings = {};
-};
+using Row = test::ExpectedRow;
 
 void expectRows(const ImportedTable &table, const std::vector<Row> &expected)
 {
-    ASSERT_EQ(table.rows.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("row " + std::to_string(i));
-        const ImportedRow &row = table.rows[i];
-        EXPECT_EQ(row.name, expected[i].name);
-        EXPECT_EQ(row.L, expected[i].L);
-        EXPECT_EQ(row.a, expected[i].a);
-        EXPECT_EQ(row.b, expected[i].b);
-        EXPECT_EQ(row.line, expected[i].line);
-        EXPECT_EQ(row.byteOffset, -1);
-        EXPECT_EQ(row.findings, expected[i].findings);
-    }
+    test::expectRows(table, expected, test::RowPlace::Line);
 }
 
 std::vector<std::string> texts(const std::vector<ImportedFinding> &findings)

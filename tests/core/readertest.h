@@ -1,7 +1,10 @@
 #pragma once
 // What the reader tests share: the real third-party files (present for
-// developers and CI, absent from a user's clone), lines split as the line
-// lists split them, and a failure checked by its type and its message.
+// developers and CI, absent from a user's clone), the rows a reader should
+// give, and a failure checked by its type and its message.
+#include "core/table/importedtable.h"
+#include "splitlines.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -23,22 +26,30 @@ inline std::optional<std::string> realFixture(const std::string &name)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Lines end at CR, LF or CR LF; a break at the very end adds no line.
-inline std::vector<std::string_view> splitLines(std::string_view text)
+// A row as a test expects it: `at` is the file line (CGATS) or the block's
+// byte offset (ASE).
+struct ExpectedRow {
+    std::string name, L, a, b;
+    std::int64_t at;
+    std::vector<std::string> findings = {};
+};
+
+enum class RowPlace { Line, ByteOffset };
+
+inline void expectRows(const ImportedTable &table, const std::vector<ExpectedRow> &expected, RowPlace place)
 {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    ASSERT_EQ(table.rows.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const ImportedRow &row = table.rows[i];
+        EXPECT_EQ(row.name, expected[i].name);
+        EXPECT_EQ(row.L, expected[i].L);
+        EXPECT_EQ(row.a, expected[i].a);
+        EXPECT_EQ(row.b, expected[i].b);
+        EXPECT_EQ(row.line, place == RowPlace::Line ? expected[i].at : 0);
+        EXPECT_EQ(row.byteOffset, place == RowPlace::ByteOffset ? expected[i].at : -1);
+        EXPECT_EQ(row.findings, expected[i].findings);
     }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
 }
 
 // Runs f, which must throw E with exactly this message.
