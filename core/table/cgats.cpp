@@ -122,7 +122,7 @@ Keyword parseKeyword(std::string_view text, std::int64_t line)
         const std::size_t close = rest.find('"', 1);
         if (close == std::string_view::npos)
             throw CgatsReadError(line, "the value of " + std::string(keyword.name)
-                                           + " has no closing quote; a quoted value ends on its own line");
+                                           + " has no closing quote on its line");
         keyword.value = rest.substr(1, close - 1);
         return keyword;
     }
@@ -148,7 +148,7 @@ void splitFields(std::string_view text, std::int64_t line, std::vector<std::stri
         if (text[i] == '"') {
             const std::size_t close = text.find('"', i + 1);
             if (close == std::string_view::npos)
-                throw CgatsReadError(line, "a quoted field has no closing quote; a quoted field ends on its own line");
+                throw CgatsReadError(line, "a quoted field has no closing quote on its line");
             fields.push_back(text.substr(i + 1, close - i - 1));
             i = close + 1;
             if (i < text.size() && !isBlank(text[i])) {
@@ -315,17 +315,21 @@ LabConditions labConditions(const DataSet &set)
             continue;
         const std::string_view what = trimmed(k.value.substr(0, comma));
         const std::string_view which = trimmed(k.value.substr(comma + 1));
+        if (which.empty())
+            continue;
         if (equalsIgnoringCase(what, "ILLUMINANT"))
             illuminants.push_back(which);
         else if (equalsIgnoringCase(what, "OBSERVER"))
             observers.push_back(which);
     }
-    for (std::string_view name : {"ILLUMINANT", "ILLUMINATION_NAME"})
-        if (const Keyword *k = set.keyword(name))
-            illuminants.push_back(trimmed(k->value));
-    for (std::string_view name : {"OBSERVER", "OBSERVER_ANGLE"})
-        if (const Keyword *k = set.keyword(name))
-            observers.push_back(trimmed(k->value));
+    const auto add = [&](std::string_view name, std::vector<std::string_view> &statements) {
+        if (const Keyword *k = set.keyword(name); k && !trimmed(k->value).empty())
+            statements.push_back(trimmed(k->value));
+    };
+    add("ILLUMINANT", illuminants);
+    add("ILLUMINATION_NAME", illuminants);
+    add("OBSERVER", observers);
+    add("OBSERVER_ANGLE", observers);
 
     const auto otherIlluminant = std::find_if(illuminants.begin(), illuminants.end(),
                                               [](std::string_view v) { return !equalsIgnoringCase(v, "D50"); });
@@ -560,7 +564,9 @@ public:
         imported.line = set_.rowLines[row];
         imported.condition = layout_.condition;
         const LabUnder under = layout_.labConditions.under;
-        if (layout_.lab && (under == LabUnder::D50TwoDegrees || (under == LabUnder::Unstated && !layout_.hasSpectrum()))) {
+        const bool written =
+            under == LabUnder::D50TwoDegrees || (under == LabUnder::Unstated && !layout_.hasSpectrum());
+        if (layout_.lab && written) {
             const std::string_view L = set_.value(row, (*layout_.lab)[0]);
             const std::string_view a = set_.value(row, (*layout_.lab)[1]);
             const std::string_view b = set_.value(row, (*layout_.lab)[2]);
@@ -591,6 +597,9 @@ public:
         return imported;
     }
 
+    const DataSet &set() const { return set_; }
+    const Layout &layout() const { return layout_; }
+    // Whether a row's values or check came from its spectrum.
     bool usedSpectrum() const { return usedSpectrum_; }
 
 private:
@@ -652,73 +661,71 @@ private:
     bool usedSpectrum_ = false;
 };
 
-// Rows of several data sets: matched by name, each from the first data set
-// in `preference` that holds it.
+// Rows of the data sets that hold colours: matched by name (the n-th row of
+// a name with the n-th of that name in another data set), in the order
+// names first appear, each from the first data set in `preference` that
+// holds it.
 class Merger {
 public:
-    Merger(const std::vector<DataSet> &sets, const std::vector<std::size_t> &colourSets,
-           std::vector<RowReader> &readers)
-        : sets_(sets), colourSets_(colourSets), readers_(readers), rowsByName_(colourSets.size())
+    explicit Merger(std::vector<RowReader> &readers) : readers_(readers), rowsByName_(readers.size())
     {
-        for (std::size_t s = 0; s < colourSets.size(); ++s)
-            for (std::size_t row = 0; row < sets[colourSets[s]].rowCount(); ++row)
+        for (std::size_t s = 0; s < readers.size(); ++s)
+            for (std::size_t row = 0; row < readers[s].set().rowCount(); ++row)
                 rowsByName_[s][readers[s].name(row)].push_back(row);
     }
 
     std::vector<ImportedRow> rows(const std::vector<std::size_t> &preference,
-                                  const std::optional<MeasurementCondition> &wanted,
-                                  const std::vector<Layout> &layouts)
+                                  const std::optional<MeasurementCondition> &wanted)
     {
         std::vector<ImportedRow> rows;
-        std::unordered_map<std::string_view, std::size_t> seen; // occurrences of a name taken so far
-        for (std::size_t s = 0; s < colourSets_.size(); ++s) {
-            std::unordered_map<std::string_view, std::size_t> occurrence;
-            for (std::size_t row = 0; row < sets_[colourSets_[s]].rowCount(); ++row) {
+        std::unordered_map<std::string_view, std::size_t> taken; // rows of a name made so far
+        for (std::size_t s = 0; s < readers_.size(); ++s) {
+            std::unordered_map<std::string_view, std::size_t> seen;
+            for (std::size_t row = 0; row < readers_[s].set().rowCount(); ++row) {
                 const std::string_view name = readers_[s].name(row);
-                const std::size_t k = occurrence[name]++;
-                std::size_t &taken = seen[name];
-                if (k < taken)
+                const std::size_t n = seen[name]++;
+                std::size_t &made = taken[name];
+                if (n < made)
                     continue;
-                taken = k + 1;
-                rows.push_back(take(name, k, preference, wanted, layouts));
+                made = n + 1;
+                rows.push_back(take(name, n, preference, wanted));
             }
         }
         return rows;
     }
 
 private:
-    const std::size_t *rowOf(std::size_t s, std::string_view name, std::size_t k) const
+    const std::size_t *rowOf(std::size_t s, std::string_view name, std::size_t n) const
     {
         const auto found = rowsByName_[s].find(name);
-        return found != rowsByName_[s].end() && k < found->second.size() ? &found->second[k] : nullptr;
+        return found != rowsByName_[s].end() && n < found->second.size() ? &found->second[n] : nullptr;
     }
 
-    ImportedRow take(std::string_view name, std::size_t k, const std::vector<std::size_t> &preference,
-                     const std::optional<MeasurementCondition> &wanted, const std::vector<Layout> &layouts)
+    ImportedRow take(std::string_view name, std::size_t n, const std::vector<std::size_t> &preference,
+                     const std::optional<MeasurementCondition> &wanted)
     {
         auto source = preference.begin();
-        while (!rowOf(*source, name, k))
+        while (!rowOf(*source, name, n))
             ++source;
-        ImportedRow row = readers_[*source].read(*rowOf(*source, name, k));
-        const std::optional<MeasurementCondition> &condition = layouts[*source].condition;
+        RowReader &reader = readers_[*source];
+        ImportedRow row = reader.read(*rowOf(*source, name, n));
+        const std::optional<MeasurementCondition> &condition = reader.layout().condition;
         if (wanted && condition != wanted)
             row.findings.push_back("no " + std::string(conditionName(*wanted)) + " measurement of this colour: "
                                    + (condition ? std::string(conditionName(*condition)) + " used"
                                                 : "taken from the data set of line "
-                                                      + std::to_string(sets_[colourSets_[*source]].formatLine)
+                                                      + std::to_string(reader.set().formatLine)
                                                       + ", which names no condition"));
         for (auto other = source + 1; other != preference.end(); ++other)
-            if (layouts[*other].condition == condition && rowOf(*other, name, k)) {
+            if (readers_[*other].layout().condition == condition && rowOf(*other, name, n)) {
                 row.findings.push_back("measured again on line "
-                                       + std::to_string(sets_[colourSets_[*other]].rowLines[*rowOf(*other, name, k)])
+                                       + std::to_string(readers_[*other].set().rowLines[*rowOf(*other, name, n)])
                                        + ", in a data set of the same condition; the first is used");
                 break;
             }
         return row;
     }
 
-    const std::vector<DataSet> &sets_;
-    const std::vector<std::size_t> &colourSets_;
     std::vector<RowReader> &readers_;
     std::vector<std::unordered_map<std::string_view, std::vector<std::size_t>>> rowsByName_;
 };
@@ -739,34 +746,37 @@ ImportedTable readCgats(std::span<const std::string_view> lines, std::optional<M
 {
     const std::vector<DataSet> sets = parseDataSets(lines);
     ImportedTable table;
-    std::vector<std::size_t> colourSets;
-    std::vector<Layout> layouts; // of the colour sets
-    for (std::size_t s = 0; s < sets.size(); ++s) {
-        checkCounts(sets[s], table.findings);
-        Layout layout = layoutOf(sets[s]);
+    std::vector<Layout> layouts; // of the data sets that hold colours
+    std::vector<const DataSet *> colourSets;
+    layouts.reserve(sets.size());
+    const auto held = [&](MeasurementCondition c) {
+        return std::find(table.conditions.begin(), table.conditions.end(), c) != table.conditions.end();
+    };
+    for (const DataSet &set : sets) {
+        checkCounts(set, table.findings);
+        Layout layout = layoutOf(set);
         if (!layout.hasColour()) {
-            table.findings.push_back({sets[s].formatLine, "this data set has no LAB_L, LAB_A, LAB_B or spectral "
-                                                          "fields: passed over"});
+            table.findings.push_back({set.formatLine, "this data set has no LAB_L, LAB_A, LAB_B or spectral "
+                                                      "fields: passed over"});
             continue;
         }
         if (layout.nameFields.empty())
-            throw CgatsReadError(sets[s].formatLine, "the data format has no SAMPLE_NAME, SAMPLE_ID or SampleID "
-                                                     "field: the colours have no names");
-        if (layout.condition && std::find(table.conditions.begin(), table.conditions.end(), *layout.condition)
-                                    == table.conditions.end())
+            throw CgatsReadError(set.formatLine, "the data format has no SAMPLE_NAME, SAMPLE_ID or SampleID "
+                                                 "field: the colours have no names");
+        if (layout.condition && !held(*layout.condition))
             table.conditions.push_back(*layout.condition);
-        colourSets.push_back(s);
         layouts.push_back(std::move(layout));
+        colourSets.push_back(&set);
     }
     if (colourSets.empty())
         throw CgatsReadError(sets.front().formatLine, "the data format has no LAB_L, LAB_A, LAB_B and no "
                                                       "spectral fields: there is no colour to convert");
 
     std::optional<MeasurementCondition> wanted;
-    if (chosen && std::find(table.conditions.begin(), table.conditions.end(), *chosen) != table.conditions.end())
+    if (chosen && held(*chosen))
         wanted = chosen;
     for (MeasurementCondition c : kDefaultConditionOrder)
-        if (!wanted && std::find(table.conditions.begin(), table.conditions.end(), c) != table.conditions.end())
+        if (!wanted && held(c))
             wanted = c;
     if (chosen && wanted != chosen)
         table.findings.push_back({0, wanted ? "the file holds no " + std::string(conditionName(*chosen))
@@ -792,22 +802,14 @@ ImportedTable readCgats(std::span<const std::string_view> lines, std::optional<M
     std::vector<RowReader> readers;
     readers.reserve(colourSets.size());
     for (std::size_t s = 0; s < colourSets.size(); ++s)
-        readers.emplace_back(sets[colourSets[s]], layouts[s], colours);
+        readers.emplace_back(*colourSets[s], layouts[s], colours);
+    table.rows = Merger(readers).rows(preference, wanted);
 
-    if (colourSets.size() == 1) {
-        const DataSet &set = sets[colourSets.front()];
-        table.rows.reserve(set.rowCount());
-        for (std::size_t row = 0; row < set.rowCount(); ++row)
-            table.rows.push_back(readers.front().read(row));
-    } else {
-        Merger merger(sets, colourSets, readers);
-        table.rows = merger.rows(preference, wanted, layouts);
-    }
-    for (std::size_t s = 0; s < colourSets.size(); ++s)
-        if (layouts[s].percent && readers[s].usedSpectrum())
-            table.findings.push_back({layouts[s].percentLine,
+    for (const RowReader &reader : readers)
+        if (reader.layout().percent && reader.usedSpectrum())
+            table.findings.push_back({reader.layout().percentLine,
                                       "spectral values read on a 0\u2013100 scale, as this line holds "
-                                          + quoted(layouts[s].percentValue) + ", above 1.5"});
+                                          + quoted(reader.layout().percentValue) + ", above 1.5"});
     return table;
 }
 

@@ -107,7 +107,8 @@ TEST(AseColours, LabColoursBecomeRowsInFileOrderWithGroupsFlattened)
     const std::int64_t firstAt = 12 + std::int64_t(groupStart(u"Brand").size());
     const std::int64_t secondAt = firstAt + std::int64_t(first.size() + kGroupEnd.size());
     const ImportedTable table = readAse(bytes);
-    expectRows(table, {{"PANTONE 100 C", "92.80", "-4.05", "61.68", firstAt}, {"Loose", "50.00", "0.00", "25.25", secondAt}});
+    expectRows(table, {{"PANTONE 100 C", "92.80", "-4.05", "61.68", firstAt},
+                       {"Loose", "50.00", "0.00", "25.25", secondAt}});
     EXPECT_TRUE(table.findings.empty());
     EXPECT_TRUE(table.conditions.empty());
 }
@@ -254,7 +255,8 @@ TEST(AseRealFiles, MixedModelsKeepTheLabColourOnly)
     const ImportedTable table = readAse(*bytes);
     expectRows(table, {{"LAB", "39.00", "19.68", "-61.24", 212}});
     EXPECT_EQ(texts(table),
-              std::vector<std::string>{"4 RGB, 1 CMYK and 1 Gray colours passed over: only Lab colours can be converted"});
+              std::vector<std::string>{
+                  "4 RGB, 1 CMYK and 1 Gray colours passed over: only Lab colours can be converted"});
 }
 
 } // namespace

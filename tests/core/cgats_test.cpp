@@ -249,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "ILLUMINANT D50\nOBSERVER 10 degree\n" + kLabFormat + "BEGIN_DATA\nA 1 2 3\nEND_DATA\n",
                     "line 7: LAB_* are D50/10\u00b0: no spectrum to compute D50/2\u00b0 from"},
         FailureCase{"labUnderAnotherIlluminant",
-                    "ILLUMINATION_NAME \"D65\"\nOBSERVER_ANGLE \"10\"\n" + kLabFormat + "BEGIN_DATA\nA 1 2 3\nEND_DATA\n",
+                    "ILLUMINATION_NAME \"D65\"\nOBSERVER_ANGLE \"10\"\n" + kLabFormat
+                        + "BEGIN_DATA\nA 1 2 3\nEND_DATA\n",
                     "line 7: LAB_* are D65/10\u00b0: no spectrum to compute D50/2\u00b0 from"},
         FailureCase{"fewerFields", kLabFormat + "BEGIN_DATA\nA 1 2\nEND_DATA\n",
                     "line 5: 3 fields where the data format (line 1) names 4: each row needs one value for each "
@@ -284,7 +285,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"noDataSet", "CGATS.17\nORIGINATOR x\n",
                     "the file has no BEGIN_DATA_FORMAT \u2026 END_DATA block: it is no CGATS measurement file"},
         FailureCase{"unclosedQuote", kLabFormat + "BEGIN_DATA\n\"A 1 2 3\nEND_DATA\n",
-                    "line 5: a quoted field has no closing quote; a quoted field ends on its own line"},
+                    "line 5: a quoted field has no closing quote on its line"},
+        FailureCase{"unclosedKeywordQuote", "ORIGINATOR \"X-Rite\n" + kLabFormat + "BEGIN_DATA\nA 1 2 3\nEND_DATA\n",
+                    "line 1: the value of ORIGINATOR has no closing quote on its line"},
+        FailureCase{"endDataAlone", "CGATS.17\nEND_DATA\n" + kLabFormat + "BEGIN_DATA\nA 1 2 3\nEND_DATA\n",
+                    "line 2: END_DATA without the BEGIN line that opens it"},
         FailureCase{"quoteRunsIntoText", kLabFormat + "BEGIN_DATA\n\"A\"B 1 2 3\nEND_DATA\n",
                     "line 5: the quoted field \"A\" is followed by \"B\" without a blank: fields are separated by "
                     "TABs or spaces"},
