@@ -10,16 +10,20 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 
 def run(command):
-    start = time.perf_counter()
-    child = subprocess.Popen(["sh", "-c", command], stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
-    seconds = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
-    return seconds, usage.ru_maxrss * 1024, code
+    # GNU time measures the peak: a child of this Python would start its count
+    # at Python's own size.
+    with tempfile.NamedTemporaryFile("r") as peak:
+        start = time.perf_counter()
+        code = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name, "sh", "-c", command],
+                              stdout=subprocess.DEVNULL).returncode
+        seconds = time.perf_counter() - start
+        kilobytes = int(peak.read().split()[-1])
+    return seconds, kilobytes * 1024, code
 
 
 def main():

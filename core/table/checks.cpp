@@ -14,6 +14,21 @@ namespace pigmora {
 
 namespace {
 
+// A plain decimal number as written: its digits as one integer (the first
+// 19), how many there are, and how many follow the point.
+struct PlainDecimal {
+    bool negative = false;
+    std::uint64_t digits = 0;
+    int digitCount = 0;
+    int fractionDigits = 0;
+    std::string_view unsignedText;
+
+    // digits / 10^fractionDigits is exactly the number, and both fit a double.
+    bool exact() const { return digitCount <= 15 && fractionDigits <= 15; }
+};
+
+std::optional<PlainDecimal> readPlainDecimal(std::string_view text);
+
 constexpr std::array<std::string_view, 3> kValueNames = {"L*", "a*", "b*"};
 
 struct Range {
@@ -77,22 +92,40 @@ void foldName(std::string_view name, std::string &key)
     }
 }
 
-// A hash of 32 bits; equal hashes are only a reason to compare the names.
-std::uint32_t hashKey(std::string_view key)
+// Lower-cases the ASCII letters of eight ASCII bytes at once.
+std::uint64_t asciiLower(std::uint64_t word)
+{
+    const std::uint64_t fromA = word + 0x3F3F3F3F3F3F3F3FULL; // high bit set from 'A' on
+    const std::uint64_t pastZ = word + 0x2525252525252525ULL; // high bit set past 'Z'
+    return word | ((fromA & ~pastZ & 0x8080808080808080ULL) >> 2);
+}
+
+// A hash of 32 bits of a key's bytes, lower-cased first when `lower`;
+// equal hashes are only a reason to compare the names.
+template <bool lower>
+std::uint32_t hashBytes(std::string_view key)
 {
     std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ key.size();
     std::size_t i = 0;
     for (; i + 8 <= key.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, key.data() + i, 8);
-        h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
+        h = (h ^ (lower ? asciiLower(word) : word)) * 0xBF58476D1CE4E5B9ULL;
         h ^= h >> 31;
     }
     std::uint64_t tail = 0;
     std::memcpy(&tail, key.data() + i, key.size() - i);
-    h = (h ^ tail) * 0x94D049BB133111EBULL;
+    h = (h ^ (lower ? asciiLower(tail) : tail)) * 0x94D049BB133111EBULL;
     h ^= h >> 29;
     return std::uint32_t(h ^ (h >> 32));
+}
+
+bool isAscii(std::string_view text)
+{
+    unsigned char any = 0;
+    for (const char c : text)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
 }
 
 // Calls visit(row) for each row the conversion makes a line of, in order.
@@ -197,33 +230,56 @@ public:
 
     void checkValue(std::string_view value, std::size_t index)
     {
+        if (const std::optional<PlainDecimal> number = readPlainDecimal(value)) {
+            checkRange(value, *number, index);
+            return;
+        }
         if (isDecimalCommaNumber(value)) {
             const std::string written = writtenValue(value);
             add(decimalCommaWrittenMessage(kValueNames[index], value, written));
-            checkRange(written, *plainDecimal(written), index);
+            checkRange(written, *readPlainDecimal(written), index);
             return;
         }
-        const std::optional<double> number = plainDecimal(value);
-        if (!number) {
-            add(std::string(kValueNames[index]) + " " + quoted(value) + " is not a number"
-                + (wouldBeNumberWithPoint(value) ? " (decimal comma?)" : ""));
-            return;
-        }
-        checkRange(value, *number, index);
+        add(std::string(kValueNames[index]) + " " + quoted(value) + " is not a number"
+            + (wouldBeNumberWithPoint(value) ? " (decimal comma?)" : ""));
     }
 
-    void checkRange(std::string_view value, double number, std::size_t index)
+    void checkRange(std::string_view value, const PlainDecimal &number, std::size_t index)
     {
         const Range &range = kRanges[index];
-        if (number < range.low || number > range.high)
+        if (!inRange(number, range))
             add(std::string(kValueNames[index]) + " " + std::string(trimBlanks(value)) + " is outside "
                 + std::string(range.text));
     }
 
+    // Compared as integers where the number is exact (a million rows need no
+    // division), as doubles where it is long.
+    static bool inRange(const PlainDecimal &number, const Range &range)
+    {
+        static constexpr std::uint64_t kPowersOfTen[] = {
+            1,           10,           100,           1000,           10000,           100000,
+            1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
+            1000000000000, 10000000000000, 100000000000000, 1000000000000000};
+        if (!number.exact()) {
+            const double value = *plainDecimal(number.unsignedText) * (number.negative ? -1 : 1);
+            return value >= range.low && value <= range.high;
+        }
+        const double bound = number.negative ? -range.low : range.high;
+        // Bounds are whole numbers up to 128: times 10^15 they fit 64 bits.
+        return number.digits <= std::uint64_t(bound) * kPowersOfTen[number.fractionDigits];
+    }
+
+    // The hash of the name's key (see foldName); an ASCII name, nearly every
+    // one, is lower-cased as it is hashed.
     void remember(std::string_view name)
     {
+        name = trimBlanks(name);
+        if (isAscii(name)) {
+            hashes_.push_back(hashBytes<true>(name));
+            return;
+        }
         foldName(name, key_);
-        hashes_.push_back(hashKey(key_));
+        hashes_.push_back(hashBytes<false>(key_));
     }
 
     // Bits of the hashes that more than one name has. A name whose bit is
@@ -342,48 +398,58 @@ std::span<const Finding> TableCheck::findingsOf(std::int64_t row) const
     return {first, last};
 }
 
-std::optional<double> plainDecimal(std::string_view text)
+namespace {
+
+std::optional<PlainDecimal> readPlainDecimal(std::string_view text)
 {
     text = trimBlanks(text);
     if (text.empty())
         return std::nullopt;
-    const bool negative = text.front() == '-';
-    const std::size_t start = (negative || text.front() == '+') ? 1 : 0;
+    PlainDecimal number;
+    number.negative = text.front() == '-';
+    const std::size_t start = (number.negative || text.front() == '+') ? 1 : 0;
+    const char *p = text.data() + start;
+    const char *const end = text.data() + text.size();
     // Up to 19 digits fit a 64-bit integer; Lab values have a handful.
-    std::uint64_t digits = 0;
-    int digitCount = 0;
-    int fractionDigits = 0;
-    bool point = false;
-    for (std::size_t i = start; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            if (digitCount < 19)
-                digits = digits * 10 + std::uint64_t(c - '0');
-            ++digitCount;
-            if (point)
-                ++fractionDigits;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return std::nullopt;
-        }
+    const auto readDigits = [&] {
+        for (; p < end && unsigned(*p - '0') <= 9; ++p, ++number.digitCount)
+            if (number.digitCount < 19)
+                number.digits = number.digits * 10 + unsigned(*p - '0');
+    };
+    readDigits();
+    const int integerDigits = number.digitCount;
+    if (p < end && *p == '.') {
+        ++p;
+        readDigits();
     }
-    if (digitCount == 0)
+    if (p != end || number.digitCount == 0)
+        return std::nullopt;
+    number.fractionDigits = number.digitCount - integerDigits;
+    number.unsignedText = text.substr(start);
+    return number;
+}
+
+} // namespace
+
+std::optional<double> plainDecimal(std::string_view text)
+{
+    const std::optional<PlainDecimal> number = readPlainDecimal(text);
+    if (!number)
         return std::nullopt;
     // An integer and a power of ten both exact in a double give a correctly
     // rounded quotient; longer numbers take the general route.
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     double value = 0;
-    if (digitCount <= 15 && fractionDigits <= 15) {
-        value = double(digits) / kPowersOfTen[fractionDigits];
+    if (number->exact()) {
+        value = double(number->digits) / kPowersOfTen[number->fractionDigits];
     } else {
-        const std::optional<double> general = decimalValue(text.substr(start));
+        const std::optional<double> general = decimalValue(number->unsignedText);
         if (!general)
             return std::nullopt;
         value = *general;
     }
-    return negative ? -value : value;
+    return number->negative ? -value : value;
 }
 
 std::optional<double> writtenNumber(std::string_view value)

@@ -140,8 +140,10 @@ void SplitTextIntoWords(std::string_view text, WordList &words)
             ++i;
         if (i >= length)
             break;
-        const void *tab = std::memchr(text.data() + i + 1, '\t', length - i - 1);
-        const std::size_t j = tab ? std::size_t(static_cast<const char *>(tab) - text.data()) : length;
+        // Fields are short: a plain loop beats a call to memchr.
+        std::size_t j = i + 1;
+        while (j < length && text[j] != '\t')
+            ++j;
         words.push_back(text.substr(i, j - i));
         i = j + 1;
     }
