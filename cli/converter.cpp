@@ -122,6 +122,7 @@ public:
     virtual ~OutputTarget() = default;
     virtual LineBlockSink &sink() = 0;
     virtual void addLine(std::string_view line) = 0;
+    virtual void sync() {}     // throws OutputFileError
     virtual void commit() = 0; // throws OutputFileError
     // The lines of the file that Append keeps; none otherwise.
     virtual const LineList *existingLines() const { return nullptr; }
@@ -132,6 +133,7 @@ public:
     FileTarget(const std::string &path, bool append) : writer_(path, append), append_(append) {}
     LineBlockSink &sink() override { return writer_.sink(); }
     void addLine(std::string_view line) override { writer_.addLine(line); }
+    void sync() override { writer_.sync(); }
     void commit() override { writer_.commit(); }
     const LineList *existingLines() const override { return append_ ? &writer_.existingLines() : nullptr; }
 
@@ -208,13 +210,18 @@ int writeOutput(const Options &options, const LineList &table, const TableOrigin
             }
             endProgressLine(options);
         }
-        target->commit();
+        // While the disk takes the data, the checks finish; the file takes
+        // its name only when they have, so their failure still leaves the
+        // old file as it was.
+        target->sync();
+        std::vector<Finding> findings;
         if (checking.valid()) {
-            std::vector<Finding> findings = checking.get();
+            findings = checking.get();
             if (const LineList *existing = target->existingLines())
                 checkAgainstExistingFile(findings, table, origin, *existing);
-            printFindings(kProgramName, inputName(options), findings);
         }
+        target->commit();
+        printFindings(kProgramName, inputName(options), findings);
     } catch (const NotASpotColourFileError &e) {
         endProgressLine(options);
         return usageError("--append: " + e.message());

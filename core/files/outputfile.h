@@ -26,6 +26,9 @@ public:
     OutputFile &operator=(const OutputFile &) = delete;
 
     void write(std::string_view bytes); // throws OutputFileError
+    // Forces what was written to the disk without giving it the name yet, so
+    // a caller can do other work while the disk is busy and still back out.
+    void sync();                        // throws OutputFileError
     void commit();                      // throws OutputFileError; the old file stays on failure
 
 private:

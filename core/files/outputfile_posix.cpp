@@ -147,6 +147,15 @@ void OutputFile::write(std::string_view bytes)
     }
 }
 
+void OutputFile::sync()
+{
+    Impl &d = *impl_;
+    // Some file systems report a full disk or a failed device only when the
+    // data reaches it; the old file must stay until the new one is safe.
+    if (!d.temporary.empty() && ::fsync(d.fd) != 0 && errno != EINVAL)
+        d.failAndDiscard(errno);
+}
+
 void OutputFile::commit()
 {
     Impl &d = *impl_;
@@ -158,10 +167,7 @@ void OutputFile::commit()
             fail(d.path, errno);
         return;
     }
-    // Some file systems report a full disk or a failed device only when the
-    // data reaches it; the old file must stay until the new one is safe.
-    if (::fsync(d.fd) != 0 && errno != EINVAL)
-        d.failAndDiscard(errno);
+    sync(); // quick when sync() has been called already
     const int fd = d.fd;
     d.fd = -1;
     if (::close(fd) != 0 && errno != EINTR)

@@ -126,6 +126,14 @@ void OutputFile::write(std::string_view bytes)
     }
 }
 
+void OutputFile::sync()
+{
+    Impl &d = *impl_;
+    // The data must be on the disk before the new file takes the old one's name.
+    if (!d.temporary.empty() && !FlushFileBuffers(d.handle))
+        d.failAndDiscard(GetLastError());
+}
+
 void OutputFile::commit()
 {
     Impl &d = *impl_;
@@ -137,9 +145,7 @@ void OutputFile::commit()
             fail(d.path, GetLastError());
         return;
     }
-    // The data must be on the disk before the new file takes the old one's name.
-    if (!FlushFileBuffers(d.handle))
-        d.failAndDiscard(GetLastError());
+    sync();
     const HANDLE handle = d.handle;
     d.handle = INVALID_HANDLE_VALUE;
     if (!CloseHandle(handle))

@@ -110,6 +110,12 @@ LineFileWriter::LineFileWriter(const std::string &path, TextEncoding encoding, B
 {
 }
 
+void LineFileWriter::sync()
+{
+    encoder_.flush();
+    file_.sync();
+}
+
 void LineFileWriter::commit()
 {
     encoder_.flush();

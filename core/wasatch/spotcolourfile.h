@@ -52,6 +52,7 @@ public:
 
     void addLine(std::string_view line) { encoder_.addLine(line); }
     LineBlockSink &sink() { return encoder_; }
+    void sync();   // throws OutputFileError; see OutputFile::sync()
     void commit(); // throws OutputFileError
 
 private:
@@ -75,6 +76,7 @@ public:
     SpecialColourFileWriter(const std::string &path, bool append);
     void addLine(std::string_view line) { writer_->addLine(line); }
     LineBlockSink &sink() { return writer_->sink(); }
+    void sync() { writer_->sync(); }
     void commit() { writer_->commit(); }
     TextEncoding encoding() const { return encoding_; }
     // The lines that were in the file (Append only).
