@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
 """Differential run: the converter of a baseline commit against the one of
 this tree, both built for release, on every input the project holds (the
-fuzz corpus, examples/, the test fixtures and ../shared/fixtures/real/ when
-present), in every mode: csv, special, --append onto each example output,
---table, --check without and with a REPORT, and standard input to standard
-output. Each run starts in a fresh folder holding the input under its own
-name; exit codes, standard output, and every file left behind must be equal
-byte for byte. Standard error is compared too: each message whose wording
-changed is listed once, old beside new, with how often it changed.
+fuzz corpus, examples/, the test fixtures, the failing inputs of
+tests/differential/inputs/ and ../shared/fixtures/real/ when present), in
+every mode: csv, special, --append onto each example output (and onto a
+colour table, which is refused), --table, --check without and with a REPORT,
+and standard input to standard output; then a few command lines with
+mistakes in them. Each run starts in a fresh folder holding the input under
+its own name; exit codes, standard output, and every file left behind must be
+equal byte for byte, except where this converter changed on purpose (the
+command lines that name Qt's --help-all, the help itself). Standard error is
+compared too: each message whose wording changed is listed once, old beside
+new, with how often it changed.
 
 usage: tests/differential/run.py [BASELINE_COMMIT] [--keep DIR] [--jobs N]
 BASELINE_COMMIT defaults to the last main commit whose converter is the Qt one.
 Exit status 0 when outputs and exit codes all agree."""
 import argparse
 import collections
+import difflib
 import os
 import shutil
 import subprocess
@@ -39,7 +44,7 @@ def build(source, folder, jobs):
 def inputs():
     found = []
     for folder in [ROOT / "tests" / "fuzz" / "corpus", ROOT / "examples", ROOT / "tests" / "cli" / "data",
-                   ROOT.parent / "shared" / "fixtures" / "real"]:
+                   ROOT / "tests" / "differential" / "inputs", ROOT.parent / "shared" / "fixtures" / "real"]:
         if folder.is_dir():
             found += sorted(p for p in folder.rglob("*") if p.is_file() and p.name != "README.md")
     return found
@@ -55,6 +60,26 @@ def modes(outputs):
     yield "stdin-stdout", ["-", "-"], {}, True
     for output in outputs:
         yield "append-" + output.name, ["--append", "IN", output.name], {output.name: output}, False
+
+
+# Command lines with mistakes, run once each with the first input; the
+# labels of those whose output changed on purpose.
+USAGE = [
+    ("unknown-option", ["--bogus", "IN"]),
+    ("unknown-short-option", ["-x", "IN"]),
+    ("form-without-value", ["IN", "--form"]),
+    ("unknown-form", ["--form", "pdf", "IN"]),
+    ("flag-with-value", ["--quiet=yes", "IN"]),
+    ("missing-input", []),
+    ("too-many-arguments", ["IN", "a.csv", "b.csv"]),
+    ("table-without-output", ["--table", "IN"]),
+    ("check-with-append", ["--check", "--append", "IN", "r.tsv"]),
+    ("output-is-input", ["IN", "IN"]),
+    ("qt-help-all", ["--help-all", "IN"]),
+    ("help", ["--help"]),
+    ("version", ["--version"]),
+]
+CHANGED_ON_PURPOSE = {"qt-help-all", "help"}
 
 
 def run(converter, folder, source, arguments, placed, stdin):
@@ -91,40 +116,51 @@ def main():
         old = build(baseline_source, work / "baseline-build", args.jobs)
         new = build(ROOT, work / "result-build", args.jobs)
 
-        outputs = sorted((ROOT / "examples").glob("*.csv"))
+        outputs = sorted((ROOT / "examples").glob("*.csv")) + [
+            ROOT / "tests" / "differential" / "inputs" / "not-a-spot-colour-file.csv"]
+        sources = inputs()
+        jobs = [(source, label, arguments, placed, stdin) for source in sources
+                for label, arguments, placed, stdin in modes(outputs)]
+        jobs += [(sources[0], label, arguments, {}, False) for label, arguments in USAGE]
         runs = 0
         failures = []
+        on_purpose = []
         wording = collections.Counter()
-        for source in inputs():
-            for label, arguments, placed, stdin in modes(outputs):
-                runs += 1
-                where = work / "runs" / str(runs)
-                where.mkdir(parents=True)
-                a = run(old, where / "baseline", source, arguments, placed, stdin)
-                b = run(new, where / "result", source, arguments, placed, stdin)
-                name = f"{source.relative_to(ROOT.parent) if ROOT.parent in source.parents else source} [{label}]"
-                if a[0] != b[0]:
-                    failures.append(f"{name}: exit {a[0]} became {b[0]}")
-                if a[1] != b[1]:
-                    failures.append(f"{name}: standard output differs")
-                if a[3] != b[3]:
-                    failures.append(f"{name}: files differ: {sorted(set(a[3]) ^ set(b[3])) or 'bytes'}")
-                if a[2] != b[2]:
-                    old_lines = a[2].decode("utf-8", "replace").splitlines()
-                    new_lines = b[2].decode("utf-8", "replace").splitlines()
-                    for line in old_lines:
-                        if line not in new_lines:
-                            counterpart = next((n for n in new_lines if n not in old_lines), "(nothing)")
-                            wording[(line.replace(source.name, "INPUT"), counterpart.replace(source.name, "INPUT"))] += 1
-                    for line in new_lines:
-                        if line not in old_lines and all(line != pair[1].replace("INPUT", source.name) for pair in wording):
-                            if not any(line not in old_lines for line in old_lines if line not in new_lines):
-                                wording[("(nothing)", line.replace(source.name, "INPUT"))] += 1
-                shutil.rmtree(where)
-        print(f"{runs} runs ({len(inputs())} inputs x {runs // max(len(inputs()), 1)} modes), "
-              f"{len(failures)} differences in output or exit code")
+        for source, label, arguments, placed, stdin in jobs:
+            runs += 1
+            where = work / "runs" / str(runs)
+            where.mkdir(parents=True)
+            a = run(old, where / "baseline", source, arguments, placed, stdin)
+            b = run(new, where / "result", source, arguments, placed, stdin)
+            name = f"{source.relative_to(ROOT.parent) if ROOT.parent in source.parents else source} [{label}]"
+            differences = []
+            if a[0] != b[0]:
+                differences.append(f"exit {a[0]} became {b[0]}")
+            if a[1] != b[1]:
+                differences.append("standard output differs")
+            if a[3] != b[3]:
+                differences.append(f"files differ: {sorted(set(a[3]) ^ set(b[3])) or 'bytes'}")
+            if differences:
+                (on_purpose if label in CHANGED_ON_PURPOSE else failures).append(f"{name}: {'; '.join(differences)}")
+            if a[2] != b[2]:
+                def lines(err):
+                    return [line.replace(source.name, "INPUT") for line in err.decode("utf-8", "replace").splitlines()]
+                old_lines, new_lines = lines(a[2]), lines(b[2])
+                matcher = difflib.SequenceMatcher(a=old_lines, b=new_lines, autojunk=False)
+                for tag, i1, i2, j1, j2 in matcher.get_opcodes():
+                    if tag == "equal":
+                        continue
+                    before, after = old_lines[i1:i2], new_lines[j1:j2]
+                    for k in range(max(len(before), len(after))):
+                        wording[(before[k] if k < len(before) else "(nothing)",
+                                 after[k] if k < len(after) else "(nothing)")] += 1
+            shutil.rmtree(where)
+        print(f"{runs} runs ({len(sources)} inputs x {len(list(modes(outputs)))} modes, "
+              f"and {len(USAGE)} command lines), {len(failures)} differences in output or exit code")
         for failure in failures:
             print("  DIFFERENT:", failure)
+        for change in on_purpose:
+            print("  changed on purpose:", change)
         if wording:
             print("messages whose wording changed (baseline -> result, times):")
             for (before, after), times in sorted(wording.items()):
