@@ -19,11 +19,11 @@ def run(command):
     # at Python's own size.
     with tempfile.NamedTemporaryFile("r") as peak:
         start = time.perf_counter()
-        code = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name, "sh", "-c", command],
+        code = subprocess.run(["/usr/bin/time", "-f", "%M %U %S", "-o", peak.name, "sh", "-c", command],
                               stdout=subprocess.DEVNULL).returncode
         seconds = time.perf_counter() - start
-        kilobytes = int(peak.read().split()[-1])
-    return seconds, kilobytes * 1024, code
+        kilobytes, user, system = peak.read().split()[-3:]
+    return seconds, int(kilobytes) * 1024, float(user) + float(system), code
 
 
 def main():
@@ -38,22 +38,29 @@ def main():
         parser.error("each command needs a name")
     commands = list(zip(args.pairs[::2], args.pairs[1::2]))
     times = {name: [] for name, _ in commands}
+    processor = {name: [] for name, _ in commands}
     peaks = {name: 0 for name, _ in commands}
     for _ in range(args.rounds):
         for name, command in commands:
-            seconds, peak, code = run(command)
+            seconds, peak, used, code = run(command)
             if code not in args.allow_status:
                 sys.exit(f"paired.py: {name} exited with {code}: {command}")
             times[name].append(seconds)
+            processor[name].append(used)
             peaks[name] = max(peaks[name], peak)
     medians = {name: statistics.median(values) for name, values in times.items()}
+    # Processor time (user and system) is steadier than wall time on a shared
+    # machine, but counts work done beside the wait as well.
+    cpu = {name: statistics.median(values) for name, values in processor.items()}
     for name, command in commands:
         memory = f"  ({peaks[name] / args.size:.2f} x input)" if args.size else ""
-        print(f"{name:<22} median {medians[name]:7.3f} s  peak {peaks[name] / 1e6:8.1f} MB{memory}")
+        print(f"{name:<22} median {medians[name]:7.3f} s wall {cpu[name]:7.3f} s processor"
+              f"  peak {peaks[name] / 1e6:8.1f} MB{memory}")
         print(f"{'':<22} $ {command}")
     for ratio in args.ratio:
         top, bottom = ratio.split("/")
-        print(f"ratio {top} / {bottom}: {medians[top] / medians[bottom]:.2f}")
+        print(f"ratio {top} / {bottom}: {medians[top] / medians[bottom]:.2f} wall, "
+              f"{cpu[top] / cpu[bottom]:.2f} processor")
 
 
 if __name__ == "__main__":

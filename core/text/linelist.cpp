@@ -27,7 +27,7 @@ namespace {
 // Reads are this large so that each piece is checked and split while it is
 // still in the cache.
 constexpr std::size_t kReadChunk = std::size_t(1) << 18;
-// Lines are 32-bit spans of the text.
+// Line ends are 32-bit offsets into the text.
 constexpr std::size_t kMaxText = std::numeric_limits<std::uint32_t>::max();
 
 using Reader = std::function<std::size_t(char *into, std::size_t most)>;
