@@ -87,6 +87,7 @@ std::optional<LineList> readColourTable(const Options &options, TableOrigin &ori
             return lines;
         if (kind == cxf3_Type) {
             origin.cxf3 = true;
+            lines.forgetLines();
             LineList table =
                 readCxfTable(lines.loadedText(), progressReporter(options, "reading"), &origin.lines);
             endProgressLine(options);

@@ -360,6 +360,14 @@ void LineList::clear()
     addedStart_ = 0;
 }
 
+void LineList::forgetLines()
+{
+    std::vector<std::uint32_t>().swap(ends_);
+    size_ = loadedLength_;
+    loadedCount_ = 0;
+    addedStart_ = size_;
+}
+
 std::int64_t LineList::indexOf(std::string_view text) const
 {
     for (std::int64_t i = 0; i < count(); ++i) {

@@ -62,6 +62,9 @@ public:
 
     void add(std::string_view line);
     void clear(); // removes the lines; the remembered encoding stays
+    // Removes the lines but keeps the loaded text: a CxF3 document is read
+    // from its text whole, and its lines only cost memory then.
+    void forgetLines();
     // Index of the first line equal to text ignoring letter case, or -1.
     std::int64_t indexOf(std::string_view text) const;
 

@@ -107,6 +107,17 @@ TEST(LineListTest, LinesAddedAfterALoadFollowItsLines)
     }
 }
 
+TEST(LineListTest, ForgettingTheLinesKeepsTheText)
+{
+    LineList list = LineList::fromBytes(std::string("a\r\nb\0c", 6));
+    list.forgetLines();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(list.loadedText(), std::string("a\r\nb\0", 5));
+    list.add("x");
+    EXPECT_EQ(list.toStrings(), Lines{"x"});
+    EXPECT_EQ(list.loadedText(), std::string("a\r\nb\0", 5));
+}
+
 class LineListFileTest : public testing::Test {
 protected:
     std::string write(const std::string &name, const std::string &bytes)
