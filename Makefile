@@ -59,6 +59,7 @@ check-package:
 	bash scripts/check-package.sh $(PACKAGE_DIR)
 
 bench: build
+	@bash scripts/setup.sh bench
 	bash bench/compare.sh $(BUILD_DIR)
 
 clean:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests, the benchmarks and the
-# package checks (scripts/check-package.sh) need.
+# package checks (scripts/check-package.sh) need; with the argument bench
+# also the programs the benchmarks compare with.
 # Idempotent: asks apt for nothing when every package is already there.
 set -euo pipefail
 
@@ -14,6 +15,11 @@ packages=(
   bash-completion librsvg2-bin gzip
   dpkg-dev file lintian desktop-file-utils appstream groff man-db
 )
+
+# Speed yardsticks only (bench/compare_cxf.sh): ArgyllCMS cxf2ti3.
+if [ "${1:-}" = bench ]; then
+  packages+=(argyll)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -85,27 +85,28 @@ std::optional<double> parseDecimal(std::string_view text)
     // digits the digits as an integer and the power of ten below them are both
     // exact doubles, and one division rounds correctly (Clinger's fast path).
     {
-        constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        std::size_t i = text.size() > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-        std::uint64_t digits = 0;
-        int count = 0;
-        int decimals = -1; // digits after the point; -1 before it
-        for (; i < text.size() && count <= 15; ++i) {
-            const char c = text[i];
-            if (isDigit(c)) {
-                digits = digits * 10 + std::uint64_t(c - '0');
-                ++count;
-                decimals += decimals >= 0;
-            } else if (c == '.' && decimals < 0) {
-                decimals = 0;
-            } else {
-                break;
-            }
+        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const char *p = text.data();
+        const char *const end = p + text.size();
+        const bool negative = p != end && *p == '-';
+        p += p != end && (*p == '-' || *p == '+');
+        std::uint64_t digits = 0; // wraps past 19 digits, which the count then refuses
+        const char *const integer = p;
+        while (p != end && isDigit(*p))
+            digits = digits * 10 + std::uint64_t(*p++ - '0');
+        std::ptrdiff_t count = p - integer;
+        std::ptrdiff_t decimals = 0;
+        if (p != end && *p == '.') {
+            const char *const fraction = ++p;
+            while (p != end && isDigit(*p))
+                digits = digits * 10 + std::uint64_t(*p++ - '0');
+            decimals = p - fraction;
+            count += decimals;
         }
-        if (i == text.size() && count > 0 && count <= 15) {
-            const double value = double(digits) / kPowersOfTen[std::max(decimals, 0)];
-            return text[0] == '-' ? -value : value;
+        if (p == end && count > 0 && count <= 15) {
+            const double value = double(digits) / kPowersOfTen[decimals];
+            return negative ? -value : value;
         }
     }
     if (!isPlainDecimal(text))
@@ -134,13 +135,29 @@ std::optional<double> parseDecimal(std::string_view text)
 
 std::string formatFixed(double value, int decimals)
 {
+    // Most values are small: scaled by 10^decimals they round to an integer
+    // that is written with the point put in, unless the scaled value lies so
+    // near a tie that the multiplication's error could decide it.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double scaled = value * kPowersOfTen[decimals];
+    const double below = std::floor(scaled);
+    if (std::abs(scaled) < 1e12 && std::abs(scaled - below - 0.5) > 1e-3) {
+        const long long rounded = std::llround(scaled);
+        std::string digits = std::to_string(rounded < 0 ? -rounded : rounded);
+        if (digits.size() <= std::size_t(decimals))
+            digits.insert(0, std::size_t(decimals) + 1 - digits.size(), '0');
+        digits.insert(digits.size() - std::size_t(decimals), 1, '.');
+        return rounded < 0 ? "-" + digits : digits;
+    }
+
     std::string text = format(value, "%.*f", std::chars_format::fixed, decimals);
     // An odd multiple of 2^-(decimals + 1) (with two decimals x.125, x.375,
     // x.625, x.875) is an exact tie, which printf and to_chars give to the
     // even neighbour. Ours have always gone away from zero. The digit raised
     // is a 2 or a 7 (5^(decimals + 1) ends in 25), so nothing carries.
-    const double scaled = std::ldexp(std::abs(value), decimals + 1);
-    if (scaled < 0x1p53 && scaled == std::floor(scaled) && std::fmod(scaled, 2) == 1) {
+    const double doubled = std::ldexp(std::abs(value), decimals + 1);
+    if (doubled < 0x1p53 && doubled == std::floor(doubled) && std::fmod(doubled, 2) == 1) {
         text = format(value, "%.*f", std::chars_format::fixed, decimals + 1);
         text.pop_back(); // the 5
         ++text.back();

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 
 using pigmora::formatFixed;
@@ -120,6 +122,35 @@ TEST(FormatSignificantTest, WritesWavelengthsAsPeopleDo)
     EXPECT_EQ(formatSignificant(797.5, 10), "797.5");
     EXPECT_EQ(formatSignificant(1.0 / 3, 10), "0.3333333333");
     EXPECT_EQ(formatSignificant(1e21, 10), "1e+21");
+}
+
+// The common short forms take a shortcut; against the C library under the
+// C locale, on many values of each length and scale.
+TEST(DecimalShortcutTest, AgreesWithTheCLibrary)
+{
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + int(random() % 17);
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const int point = int(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d)
+            text += (d == point ? "." : "") + std::to_string(random() % 10);
+        const double expected = std::strtod(text.c_str(), nullptr);
+        ASSERT_EQ(parseDecimal(text), expected) << text;
+
+        const double value = std::ldexp(double(random() % (1ull << 53)), -int(random() % 60)) * (i % 2 ? -1 : 1);
+        char printed[512];
+        for (const int decimals : {1, 2, 4}) {
+            std::snprintf(printed, sizeof printed, "%.*f", decimals, value);
+            std::string written = printed;
+            if (written.find_first_not_of("-0.") == std::string::npos && written.front() == '-')
+                written.erase(0, 1);
+            const double doubled = std::ldexp(std::abs(value), decimals + 1);
+            if (doubled != std::floor(doubled) || std::fmod(doubled, 2) != 1) { // not a tie
+                ASSERT_EQ(formatFixed(value, decimals), written) << printed;
+            }
+        }
+    }
 }
 
 // The window sets the C locale from the environment, where printf and strtod
