@@ -90,18 +90,9 @@ BENCHMARK(BM_ReadCxFWithChecks)->Unit(benchmark::kMillisecond);
 // expat and the reader's bounds, without the reader's rules.
 void BM_XmlStreamReader(benchmark::State &state)
 {
-    struct Nothing final : XmlHandler {
-        void startElement(std::string_view, std::string_view, const XmlAttributes &) override {}
-        void endElement() override {}
-        void characters(std::string_view) override {}
-        void startCdata() override {}
-        void endCdata() override {}
-        void comment() override {}
-        void processingInstruction() override {}
-    };
     const std::string text = document(Carries::Everything);
     for (auto _ : state) {
-        Nothing nothing;
+        XmlHandler nothing;
         XmlStreamReader reader(nothing);
         reader.parse(text);
     }

@@ -451,12 +451,6 @@ public:
         isCxf3 = localName == "CxF" && equalIgnoringAsciiCase(namespaceUri, kCxf3CoreNamespace);
         reader->stop();
     }
-    void endElement() override {}
-    void characters(std::string_view) override {}
-    void startCdata() override {}
-    void endCdata() override {}
-    void comment() override {}
-    void processingInstruction() override {}
 
     XmlStreamReader *reader = nullptr;
     bool isCxf3 = false;

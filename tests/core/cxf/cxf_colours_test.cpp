@@ -199,14 +199,6 @@ const RowCase kRowCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, CxfRowValuesTest, testing::ValuesIn(kRowCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-struct FailureCase {
-    const char *name;
-    std::string text;
-    std::string message;
-};
-
-void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
-
 class CxfColourFailureTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(CxfColourFailureTest, SaysWhichObjectAndWhy)

@@ -132,14 +132,6 @@ const ReadCase kReadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ReadCxfTest, testing::ValuesIn(kReadCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-struct FailureCase {
-    const char *name;
-    std::string text;
-    std::string message;
-};
-
-void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
-
 class ReadCxfFailureTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(ReadCxfFailureTest, SaysWhy)
