@@ -161,6 +161,9 @@ protected:
     void SetUp() override
     {
         if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+#if defined(_WIN32)
+            std::setlocale(LC_NUMERIC, "German_Germany.1252");
+#else
             // glibc remembers a locale it did not find: build it first.
             const std::filesystem::path folder = PIGMORA_TEST_LOCALES;
             const std::filesystem::path built = folder / "de_DE.UTF-8";
@@ -170,6 +173,7 @@ protected:
                 setenv("LOCPATH", folder.c_str(), 1);
                 std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
             }
+#endif
         }
         char text[16];
         std::snprintf(text, sizeof text, "%.1f", 0.5);
