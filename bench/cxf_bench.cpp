@@ -5,10 +5,11 @@
 // values). expat alone is the floor under all of them.
 #include "core/cxf/cxf.h"
 #include "core/cxf/xmlstream.h"
-#include "core/text/decimal.h"
+#include "core/text/numbers.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -24,8 +25,9 @@ enum class Carries { Everything, Lab, Spectrum };
 std::string document(Carries carries)
 {
     std::mt19937_64 random(7);
-    const auto uniform = [&](double low, double high, int decimals) {
-        return formatFixed(low + std::uniform_real_distribution<double>(0, 1)(random) * (high - low), decimals);
+    // Two decimals, as instruments write L*a*b*, and for the spectra.
+    const auto uniform = [&](double low, double high) {
+        return twoDecimals(low + std::uniform_real_distribution<double>(0, 1)(random) * (high - low));
     };
     std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\" "
@@ -38,18 +40,21 @@ std::string document(Carries carries)
             t += "\t\t\t\t<cc:CreationDate>2026-01-01T00:00:00Z</cc:CreationDate>\n";
         t += "\t\t\t\t<cc:ColorValues>\n";
         if (carries != Carries::Spectrum)
-            t += "\t\t\t\t\t<cc:ColorCIELab ColorSpecification=\"CS1\">\n\t\t\t\t\t\t<cc:L>" + uniform(0, 100, 2)
-                 + "</cc:L>\n\t\t\t\t\t\t<cc:A>" + uniform(-128, 127, 2) + "</cc:A>\n\t\t\t\t\t\t<cc:B>"
-                 + uniform(-128, 127, 2) + "</cc:B>\n\t\t\t\t\t</cc:ColorCIELab>\n";
+            t += "\t\t\t\t\t<cc:ColorCIELab ColorSpecification=\"CS1\">\n\t\t\t\t\t\t<cc:L>" + uniform(0, 100)
+                 + "</cc:L>\n\t\t\t\t\t\t<cc:A>" + uniform(-128, 127) + "</cc:A>\n\t\t\t\t\t\t<cc:B>"
+                 + uniform(-128, 127) + "</cc:B>\n\t\t\t\t\t</cc:ColorCIELab>\n";
         if (carries == Carries::Everything)
-            t += "\t\t\t\t\t<cc:ColorCMYK ColorSpecification=\"CS2\">\n\t\t\t\t\t\t<cc:Cyan>" + uniform(0, 100, 1)
-                 + "</cc:Cyan>\n\t\t\t\t\t\t<cc:Magenta>" + uniform(0, 100, 1) + "</cc:Magenta>\n\t\t\t\t\t\t<cc:Yellow>"
-                 + uniform(0, 100, 1) + "</cc:Yellow>\n\t\t\t\t\t\t<cc:Black>" + uniform(0, 100, 1)
+            t += "\t\t\t\t\t<cc:ColorCMYK ColorSpecification=\"CS2\">\n\t\t\t\t\t\t<cc:Cyan>" + uniform(0, 100)
+                 + "</cc:Cyan>\n\t\t\t\t\t\t<cc:Magenta>" + uniform(0, 100) + "</cc:Magenta>\n\t\t\t\t\t\t<cc:Yellow>"
+                 + uniform(0, 100) + "</cc:Yellow>\n\t\t\t\t\t\t<cc:Black>" + uniform(0, 100)
                  + "</cc:Black>\n\t\t\t\t\t</cc:ColorCMYK>\n";
         if (carries != Carries::Lab) {
             t += "\t\t\t\t\t<cc:ReflectanceSpectrum ColorSpecification=\"CS1\" StartWL=\"400\">";
-            for (int band = 0; band < 31; ++band)
-                t += (band > 0 ? " " : "") + uniform(0, 1, 4);
+            char value[16];
+            for (int band = 0; band < 31; ++band) {
+                std::snprintf(value, sizeof value, "%.4f", std::uniform_real_distribution<double>(0, 1)(random));
+                t += (band > 0 ? " " : "") + std::string(value);
+            }
             t += "</cc:ReflectanceSpectrum>\n";
         }
         t += "\t\t\t\t</cc:ColorValues>\n\t\t\t</cc:Object>\n";

@@ -1,5 +1,5 @@
 #include "core/cxf/cxf.h"
-#include "tests/core/cxf/cxf_test_support.h"
+#include "tests/core/cxf_test_support.h"
 
 #include <gtest/gtest.h>
 

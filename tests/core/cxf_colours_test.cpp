@@ -1,7 +1,7 @@
 // Which values a CxF3 object's row gets: L*a*b* as written, or computed from
 // its reflectance spectrum under D50 and the 2° observer.
 #include "core/cxf/cxf.h"
-#include "tests/core/cxf/cxf_test_support.h"
+#include "tests/core/cxf_test_support.h"
 
 #include <gtest/gtest.h>
 
