@@ -26,9 +26,11 @@ python3 "$here/paired.py" --rounds "${ROUNDS:-7}" --size "$size" \
     dd "dd if=table.txt of=copy bs=1M conv=fsync status=none"
 cd - > /dev/null
 
-if [ -x "$build/bench/pigmora_bench" ]; then
-    "$build/bench/pigmora_bench" --benchmark_min_time=1
-fi
+for library in pigmora_bench pigmora_core_bench; do
+    if [ -x "$build/bench/$library" ]; then
+        "$build/bench/$library" --benchmark_min_time=1
+    fi
+done
 for other in "$here"/compare_*.sh; do
     [ -e "$other" ] && bash "$other" "$build"
 done

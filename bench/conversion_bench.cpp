@@ -1,7 +1,7 @@
 // Load, classify, convert, check and save on a generated table of a million rows.
 #include "core/table/checks.h"
 #include "core/table/filekind.h"
-#include "core/text/decimal.h"
+#include "core/text/numbers.h"
 #include "core/text/linelist.h"
 #include "core/wasatch/spotcolourfile.h"
 #include "core/wasatch/wasatch.h"
@@ -39,8 +39,8 @@ const std::string &tablePath()
         std::string bytes = "Name\tL*\ta*\tb*\n";
         for (int i = 0; i < kRows; ++i)
             bytes += "PANTONE " + std::to_string(i / 1000) + "-" + std::to_string(i % 1000) + " C\t"
-                     + formatFixed((i % 10000) / 100.0, 2) + "\t" + formatFixed((i % 256) - 128.0 + 0.25, 2)
-                     + "\t" + formatFixed(127.0 - (i % 256) - 0.5, 2) + "\n";
+                     + twoDecimals((i % 10000) / 100.0) + "\t" + twoDecimals((i % 256) - 128.0 + 0.25)
+                     + "\t" + twoDecimals(127.0 - (i % 256) - 0.5) + "\n";
         std::ofstream(p, std::ios::binary) << bytes;
         return p;
     }();

@@ -1,10 +1,11 @@
 #include "core/cxf/cxf.h"
 #include "core/cxf/document.h"
 #include "core/cxf/xmlstream.h"
-#include "core/text/decimal.h"
+#include "core/table/labcheck.h"
+#include "core/table/spectrumlab.h"
+#include "core/text/numbers.h"
 
 #include "colour/lab.h"
-#include "colour/reflectance.h"
 
 #include <array>
 #include <cmath>
@@ -26,11 +27,6 @@ using cxf::Value;
 
 // The CxF3 default when neither the spectrum nor its measurement conditions give one.
 constexpr double kDefaultIncrementNm = 10;
-// Under D50 the eye's weights outside this range hold under 2 % of X, Y or Z.
-constexpr double kNeededFromNm = 400;
-constexpr double kNeededToNm = 680;
-
-constexpr std::string_view kEnDash = "\u2013";
 
 // A TAB, CR or LF from a character reference would split or shift the row.
 void appendField(std::string &row, std::string_view field)
@@ -64,37 +60,10 @@ std::string nodeKindName(NodeKind kind)
     }
 }
 
-// A wavelength as people write it: 380, 382.5.
-std::string nanometres(double nm)
-{
-    return formatSignificant(nm, 10);
-}
-
 bool isXmlSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
-
-// Spectra of one spacing share their weights; documents hold one or a few.
-class SpectrumColours {
-public:
-    colour::Lab lab(double startNm, double stepNm, const std::vector<double> &values)
-    {
-        auto found = std::find_if(weights_.begin(), weights_.end(),
-                                  [&](const auto &w) { return w.fits(startNm, stepNm, values.size()); });
-        if (found == weights_.end()) {
-            if (weights_.size() >= kKept)
-                weights_.erase(weights_.begin());
-            weights_.emplace_back(startNm, stepNm, values.size());
-            found = weights_.end() - 1;
-        }
-        return colour::labD50(found->xyz(values));
-    }
-
-private:
-    static constexpr std::size_t kKept = 8;
-    std::vector<colour::D50ReflectanceWeights> weights_;
-};
 
 constexpr std::array<MeasurementCondition, 4> kConditions = {MeasurementCondition::M0, MeasurementCondition::M1,
                                                            MeasurementCondition::M2, MeasurementCondition::M3};
@@ -132,22 +101,30 @@ public:
     {
         for (std::size_t i = 0; i < byReference_.size(); ++i)
             byReference_[i] = deviceCondition(document, document.specification(std::uint32_t(i)));
-    }
 
-    // The conditions the values of the named objects are measured under.
-    std::vector<MeasurementCondition> conditionsPresent() const
-    {
         unsigned present = 0;
-        const std::deque<Object> &objects = document_.objects();
-        for (std::size_t i = 0; i < objects.size(); ++i)
+        for (std::size_t i = 0; i < document_.objects().size(); ++i)
             present |= conditionsOf(i);
-        std::vector<MeasurementCondition> conditions;
         for (const MeasurementCondition c : kConditions) {
             if (present & bit(c))
-                conditions.push_back(c);
+                facts_.conditions.push_back(c);
         }
-        return conditions;
+        const auto held = [&](MeasurementCondition c) { return (present & bit(c)) != 0; };
+        if (options.condition && held(*options.condition))
+            wanted_ = options.condition;
+        for (const MeasurementCondition c : kDefaultConditionOrder) {
+            if (!wanted_ && (options.condition || options.conditionOrder) && held(c))
+                wanted_ = c;
+        }
+        if (options.condition && wanted_ != options.condition)
+            facts_.findings.push_back(wanted_ ? "the file holds no " + std::string(conditionName(*options.condition))
+                                                    + " measurements: " + std::string(conditionName(*wanted_)) + " used"
+                                              : "the file names no measurement condition, so "
+                                                    + std::string(conditionName(*options.condition))
+                                                    + " could not be chosen");
     }
+
+    const CxfDocumentFacts &facts() const { return facts_; }
 
     // name TAB L TAB A TAB B for the named object at index `index`.
     void write(std::string &row, std::size_t index)
@@ -163,7 +140,7 @@ public:
             const colour::Lab computed = spectrumLab(*selection_.spectra.front());
             for (const double value : {computed.L, computed.a, computed.b}) {
                 row += '\t';
-                row += formatTwoDecimals(value);
+                row += twoDecimals(value);
             }
             return;
         }
@@ -203,8 +180,9 @@ private:
         return present;
     }
 
-    // The values of the object under the condition asked for, else under
-    // the first of the default order it has, else all of them.
+    // The object's values under the condition wanted; else under the first
+    // of the default order it has, else those that name none, with a
+    // finding; all of them when no condition is wanted.
     void select(std::size_t index)
     {
         selection_.labs.clear();
@@ -212,35 +190,30 @@ private:
         selection_.findings.clear();
         selection_.condition.reset();
         const Object &object = document_.objects()[index];
-        const unsigned present = options_.condition || options_.conditionOrder ? conditionsOf(index) : 0;
-        const auto firstInDefaultOrder = [&]() -> std::optional<MeasurementCondition> {
-            for (const MeasurementCondition c : kDefaultConditionOrder) {
-                if (present & bit(c))
-                    return c;
+        if (wanted_) {
+            const unsigned present = conditionsOf(index);
+            if (present & bit(*wanted_)) {
+                selection_.condition = wanted_;
+            } else {
+                for (const MeasurementCondition c : kDefaultConditionOrder) {
+                    if (!selection_.condition && (present & bit(c)))
+                        selection_.condition = c;
+                }
+                selection_.findings.push_back(
+                    "no " + std::string(conditionName(*wanted_)) + " measurement of this colour: "
+                    + (selection_.condition ? std::string(conditionName(*selection_.condition)) + " used"
+                                            : std::string("its values that name no condition used")));
             }
-            return std::nullopt;
-        };
-        if (options_.condition && (present & bit(*options_.condition))) {
-            selection_.condition = options_.condition;
-        } else if (options_.condition) {
-            selection_.condition = firstInDefaultOrder();
-            const std::string asked(conditionName(*options_.condition));
-            selection_.findings.push_back(
-                "no values measured under " + asked + "; "
-                + (selection_.condition ? "those under " + std::string(conditionName(*selection_.condition)) + " are used"
-                                        : std::string("those with no measurement condition are used")));
-        } else if (options_.conditionOrder) {
-            selection_.condition = firstInDefaultOrder();
         }
-        const auto wanted = [&](std::uint32_t reference) {
+        const auto taken = [&](std::uint32_t reference) {
             return !selection_.condition || conditionOf(reference, object) == selection_.condition;
         };
         for (const Lab &lab : document_.labs(index)) {
-            if (wanted(lab.specification))
+            if (taken(lab.specification))
                 selection_.labs.push_back(&lab);
         }
         for (const Spectrum &spectrum : document_.spectra(index)) {
-            if (wanted(spectrum.specification))
+            if (taken(spectrum.specification))
                 selection_.spectra.push_back(&spectrum);
         }
     }
@@ -337,20 +310,11 @@ private:
                 .value_or(kDefaultIncrementNm);
 
         readValues(spectrum);
-        if (values_.size() < colour::kSpragueMinimumValues)
-            fail(line, "its spectrum has " + std::to_string(values_.size()) + " value"
-                           + (values_.size() == 1 ? "" : "s") + "; at least "
-                           + std::to_string(colour::kSpragueMinimumValues) + " are needed");
-        const double end = *start + step * double(values_.size() - 1);
-        if (*start > kNeededFromNm || end < kNeededToNm)
-            fail(line, "spectrum covers " + nanometres(*start) + std::string(kEnDash) + nanometres(end) + " nm; "
-                           + nanometres(kNeededFromNm) + std::string(kEnDash) + nanometres(kNeededToNm)
-                           + " nm at least is needed");
-
-        const colour::Lab lab = colours_.lab(*start, step, values_);
-        if (!std::isfinite(lab.L) || !std::isfinite(lab.a) || !std::isfinite(lab.b))
-            fail(line, "its spectrum values are too large to give a colour");
-        return lab;
+        std::string whyNot;
+        const std::optional<colour::Lab> lab = colours_.lab(*start, step, values_, whyNot);
+        if (!lab)
+            fail(line, whyNot);
+        return *lab;
     }
 
     void readValues(const Spectrum &spectrum)
@@ -382,42 +346,28 @@ private:
         }
     }
 
-    // A writer that truncated or mixed up its Lab values shows against its
-    // own spectrum. A spectrum that gives no colour, or a Lab that is no
-    // plain number, compares with nothing: the row is the written Lab's.
+    // A spectrum that gives no colour compares with nothing: the row is the
+    // written Lab's, as it would be without the spectrum.
     void compareWithSpectrum(const Lab &lab, const Spectrum &spectrum)
     {
-        const std::string_view written[] = {document_.text(lab.L.text()), document_.text(lab.A.text()),
-                                            document_.text(lab.B.text())};
-        double numbers[3];
-        for (int i = 0; i < 3; ++i) {
-            const std::optional<double> number = parseDecimal(written[i]);
-            if (!number)
-                return;
-            numbers[i] = *number;
-        }
+        std::string written[3];
+        for (const auto &[field, value] : {std::pair{&written[0], &lab.L}, {&written[1], &lab.A}, {&written[2], &lab.B}})
+            appendField(*field, document_.text(value->text()));
         colour::Lab computed;
         try {
             computed = spectrumLab(spectrum);
         } catch (const CxfReadError &) {
             return;
         }
-        const double difference = colour::deltaE76({numbers[0], numbers[1], numbers[2]}, computed);
-        if (!(difference > kLabSpectrumTolerance))
-            return;
-        std::string finding = "Lab";
-        for (const std::string_view value : written)
-            appendField(finding += ' ', value);
-        finding += " differs from its spectrum's";
-        for (const double value : {computed.L, computed.a, computed.b})
-            finding += ' ' + formatTwoDecimals(value);
-        finding += " by \u0394E " + formatFixed(difference, 1);
-        selection_.findings.push_back(std::move(finding));
+        if (std::optional<std::string> finding = labSpectrumFinding(written[0], written[1], written[2], computed))
+            selection_.findings.push_back(std::move(*finding));
     }
 
     const Document &document_;
     const CxfReadOptions &options_;
     std::vector<std::optional<MeasurementCondition>> byReference_;
+    CxfDocumentFacts facts_;
+    std::optional<MeasurementCondition> wanted_;
     Selection selection_;
     std::string_view name_;
     std::int64_t objectLine_ = 0;
@@ -451,12 +401,6 @@ public:
         isCxf3 = localName == "CxF" && equalIgnoringAsciiCase(namespaceUri, kCxf3CoreNamespace);
         reader->stop();
     }
-    void endElement() override {}
-    void characters(std::string_view) override {}
-    void startCdata() override {}
-    void endCdata() override {}
-    void comment() override {}
-    void processingInstruction() override {}
 
     XmlStreamReader *reader = nullptr;
     bool isCxf3 = false;
@@ -464,16 +408,14 @@ public:
 
 } // namespace
 
-std::vector<MeasurementCondition> readCxF(std::string_view documentText, const CxfReadOptions &options,
-                                          const CxfDetailedRowSink &rows, const ProgressCallback &progress,
-                                          const ProgressCallback &parsing)
+CxfDocumentFacts readCxF(std::string_view documentText, const CxfReadOptions &options, const CxfDetailedRowSink &rows,
+                         const ProgressCallback &progress, const ProgressCallback &parsing)
 {
     const Document document = readDocument(documentText, parsing);
     const std::int64_t count = std::int64_t(document.collectionChildCount());
     const std::deque<Object> &objects = document.objects();
     ProgressStepper stepper(count);
     RowWriter writer(document, options);
-    std::vector<MeasurementCondition> conditions = writer.conditionsPresent();
     std::string row;
     std::size_t next = 0;
     // Every child node counts for the progress indexes, named or not.
@@ -489,7 +431,7 @@ std::vector<MeasurementCondition> readCxF(std::string_view documentText, const C
         }
         stepper.reach(i, count, progress);
     }
-    return conditions;
+    return writer.facts();
 }
 
 void readCxF(std::string_view documentText, const CxfRowSink &rows, const ProgressCallback &progress,

@@ -55,48 +55,59 @@ using CxfRowSink = std::function<void(std::string_view row, std::int64_t line)>;
 void readCxF(std::string_view documentText, const CxfRowSink &rows, const ProgressCallback &progress = {},
              const ProgressCallback &parsing = {});
 
-// Reading with a measurement condition and the reader's findings.
+// Reading with a measurement condition and the reader's findings, as the
+// CGATS reader does (core/table/cgats.h).
 //
 // A value's condition (ISO 13655) is the one its ColorSpecification names
 // in MeasurementSpec/Device/DeviceIllumination ("M0_Incandescent",
 // "M1_Daylight", "M2_UVExcluded", "M3_Polarized"); else M2 when its
 // DeviceFilter is "Filter_UVExcluded"; else the one the object's ObjectType
 // names ("M1_Measurement" and the like); else it has none.
+//
+// The condition wanted is the one asked for when the document holds it,
+// else the first of kDefaultConditionOrder (M1, M0, M2, M3) it holds. Each
+// object is read from its values under that condition, by rules 1 to 4
+// above; an object without them is read from its values under the first of
+// the default order it has, else from those that name none, and gets a
+// finding ("no M1 measurement of this colour: M0 used"). No condition is
+// wanted when the document holds none, or when none is asked for and
+// conditionOrder is off: then every object is read from all its values.
 struct CxfReadOptions {
-    // The condition asked for. An object with values under it is read from
-    // those alone, by rules 1 to 4 above; one without them is read as if
-    // none was asked for, with conditionOrder on, and gets a finding.
-    std::optional<MeasurementCondition> condition;
-    // With no condition asked for: each object is read from its values under
-    // the first of kDefaultConditionOrder it has (M1, M0, M2, M3), else from
-    // all of them. Off: from all of them, as the plain readCxF reads.
-    bool conditionOrder = true;
+    std::optional<MeasurementCondition> condition; // asked for
+    bool conditionOrder = true; // wanting the default order's first when none is asked for
     // A finding when a row takes a written Lab (rule 1 or 2) and the first
     // spectrum among the same values gives a colour more than
-    // kLabSpectrumTolerance ΔE*ab away. The written Lab is still the row's.
+    // kLabSpectrumToleranceDeltaE away (labSpectrumFinding,
+    // core/table/labcheck.h). The written Lab is still the row's.
     bool compareLabWithSpectrum = true;
 };
-
-inline constexpr double kLabSpectrumTolerance = 0.5;
 
 struct CxfRow {
     std::string_view text; // as CxfRowSink receives it
     std::int64_t line;
-    // Of the values the row was read from; none when they state none.
+    // Of the values the row was read from; none when they name none.
     std::optional<MeasurementCondition> condition;
     // Sentences without the line or the name: "Lab 43 56 16 differs from its
-    // spectrum's 43.56 56.33 16.75 by ΔE 0.9".
+    // spectrum's 43.56 56.33 16.75 by ΔE 1.0".
     std::span<const std::string> findings;
 };
 using CxfDetailedRowSink = std::function<void(const CxfRow &row)>;
 
+struct CxfDocumentFacts {
+    // The conditions the named objects' values are measured under, in the
+    // order M0 to M3: a choice is worth offering only when there are two or
+    // more.
+    std::vector<MeasurementCondition> conditions;
+    // About the document, not one row: "the file holds no M3 measurements:
+    // M1 used".
+    std::vector<std::string> findings;
+};
+
 // Rows as readCxF gives them, read as options say, with their conditions
-// and findings; valid during the call only. Returns the conditions the
-// values of the named objects are measured under, in the order M0 to M3.
-// With CxfReadOptions{std::nullopt, false, false} the rows are readCxF's.
-std::vector<MeasurementCondition> readCxF(std::string_view documentText, const CxfReadOptions &options,
-                                          const CxfDetailedRowSink &rows, const ProgressCallback &progress = {},
-                                          const ProgressCallback &parsing = {});
+// and findings (valid during the call only). With CxfReadOptions{
+// std::nullopt, false, false} the rows are readCxF's.
+CxfDocumentFacts readCxF(std::string_view documentText, const CxfReadOptions &options, const CxfDetailedRowSink &rows,
+                         const ProgressCallback &progress = {}, const ProgressCallback &parsing = {});
 
 // Whether the document element is CxF in the CxF3-core namespace (compared
 // ignoring ASCII case). Reads no further than the first start tag.

@@ -65,22 +65,23 @@ private:
     const char **pairs_; // name, value, ..., nullptr
 };
 
-// What the reader reports, in document order. A handler may throw: the
-// parse stops and parse() throws it.
+// What the reader reports, in document order; each does nothing unless a
+// handler says otherwise. A handler may throw: the parse stops and parse()
+// throws it.
 class XmlHandler {
 public:
     virtual ~XmlHandler() = default;
     // namespaceUri is empty for an element in no namespace.
-    virtual void startElement(std::string_view namespaceUri, std::string_view localName,
-                              const XmlAttributes &attributes) = 0;
-    virtual void endElement() = 0;
+    virtual void startElement(std::string_view /*namespaceUri*/, std::string_view /*localName*/,
+                              const XmlAttributes & /*attributes*/) {}
+    virtual void endElement() {}
     // Character data, references replaced and line ends made LF; one run of
     // text may come in several calls.
-    virtual void characters(std::string_view text) = 0;
-    virtual void startCdata() = 0;
-    virtual void endCdata() = 0;
-    virtual void comment() = 0;
-    virtual void processingInstruction() = 0;
+    virtual void characters(std::string_view /*text*/) {}
+    virtual void startCdata() {}
+    virtual void endCdata() {}
+    virtual void comment() {}
+    virtual void processingInstruction() {}
 };
 
 class XmlStreamReader {

@@ -47,16 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     std::vector<std::optional<MeasurementCondition>> used;
     try {
-        const std::vector<MeasurementCondition> present = readCxF(text, options, [&](const CxfRow &row) {
+        const CxfDocumentFacts facts = readCxF(text, options, [&](const CxfRow &row) {
             FUZZ_CHECK(isOneLineRow(row.text));
             for (const std::string &finding : row.findings)
                 FUZZ_CHECK(!finding.empty() && finding.find_first_of("\r\n\t") == std::string::npos);
             used.push_back(row.condition);
         });
+        const std::vector<MeasurementCondition> &present = facts.conditions;
         FUZZ_CHECK(std::is_sorted(present.begin(), present.end()));
         FUZZ_CHECK(std::adjacent_find(present.begin(), present.end()) == present.end());
         for (const std::optional<MeasurementCondition> &condition : used)
             FUZZ_CHECK(!condition || std::find(present.begin(), present.end(), *condition) != present.end());
+        for (const std::string &finding : facts.findings)
+            FUZZ_CHECK(!finding.empty() && finding.find_first_of("\r\n\t") == std::string::npos);
     } catch (const CxfReadError &e) {
         FUZZ_CHECK(!e.message().empty());
     }

@@ -1,5 +1,5 @@
 #include "core/cxf/cxf.h"
-#include "tests/core/cxf/cxf_test_support.h"
+#include "tests/core/cxf_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -131,14 +131,6 @@ const ReadCase kReadCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadCxfTest, testing::ValuesIn(kReadCases),
                          [](const auto &info) { return std::string(info.param.name); });
-
-struct FailureCase {
-    const char *name;
-    std::string text;
-    std::string message;
-};
-
-void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
 
 class ReadCxfFailureTest : public testing::TestWithParam<FailureCase> {};
 

@@ -1,7 +1,7 @@
 // Which values a CxF3 object's row gets: L*a*b* as written, or computed from
 // its reflectance spectrum under D50 and the 2° observer.
 #include "core/cxf/cxf.h"
-#include "tests/core/cxf/cxf_test_support.h"
+#include "tests/core/cxf_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -198,14 +198,6 @@ const RowCase kRowCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CxfRowValuesTest, testing::ValuesIn(kRowCases),
                          [](const auto &info) { return std::string(info.param.name); });
-
-struct FailureCase {
-    const char *name;
-    std::string text;
-    std::string message;
-};
-
-void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
 
 class CxfColourFailureTest : public testing::TestWithParam<FailureCase> {};
 

@@ -4,6 +4,7 @@
 #include "core/cxf/cxf.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ inline std::string readError(const std::string &text)
     }
     return "<no error>";
 }
+
+// A document and the whole message its read fails with.
+struct FailureCase {
+    const char *name;
+    std::string text;
+    std::string message;
+};
+
+inline void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
 
 inline std::string repeated(const std::string &text, std::size_t times)
 {

@@ -1,7 +1,7 @@
 // Which measurement condition (ISO 13655 M0 to M3) a row is read under, and
 // the finding when a written Lab and its spectrum disagree.
 #include "core/cxf/cxf.h"
-#include "tests/core/cxf/cxf_test_support.h"
+#include "tests/core/cxf_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -43,17 +43,19 @@ void PrintTo(const DetailedRow &row, std::ostream *os)
 
 struct Read {
     std::vector<DetailedRow> rows;
-    std::vector<MeasurementCondition> conditions;
+    CxfDocumentFacts facts;
 };
 
 Read read(const std::string &text, const CxfReadOptions &options = {})
 {
     Read result;
-    result.conditions = readCxF(text, options, [&](const CxfRow &row) {
+    result.facts = readCxF(text, options, [&](const CxfRow &row) {
         result.rows.push_back({std::string(row.text), row.condition, {row.findings.begin(), row.findings.end()}});
     });
     return result;
 }
+
+using Findings = std::vector<std::string>;
 
 std::string document(const std::string &objects, const std::string &conditions)
 {
@@ -124,7 +126,7 @@ TEST(CxfConditionTest, EachValueHasTheConditionItsSpecificationOrObjectNames)
                                      + object("NoSpecification", lab("1", "2", "3"), "M3_Measurement")
                                      + object("None", flatSpectrum("0.5", "Unnamed") + lab("1", "2", "3", "D50")),
                                  kSpecifications));
-    EXPECT_EQ(r.conditions, (std::vector<MeasurementCondition>{M0, M1, M2, M3}));
+    EXPECT_EQ(r.facts.conditions, (std::vector<MeasurementCondition>{M0, M1, M2, M3}));
     const std::vector<Condition> expected = {M0, M1, M2, M3, M2, M1, M3, std::nullopt};
     ASSERT_EQ(r.rows.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -135,43 +137,57 @@ struct ChoiceCase {
     const char *name;
     std::string objects;
     CxfReadOptions options;
-    DetailedRow row;
+    std::vector<DetailedRow> rows;
+    Findings aboutTheDocument;
 };
 
 void PrintTo(const ChoiceCase &c, std::ostream *os) { *os << c.name; }
 
 class CxfConditionChoiceTest : public testing::TestWithParam<ChoiceCase> {};
 
-TEST_P(CxfConditionChoiceTest, ReadsTheRowFromTheValuesUnderIt)
+TEST_P(CxfConditionChoiceTest, ReadsEachRowFromTheValuesUnderTheConditionWanted)
 {
-    EXPECT_EQ(read(document(GetParam().objects, kSpecifications), GetParam().options).rows,
-              std::vector<DetailedRow>{GetParam().row});
+    const Read r = read(document(GetParam().objects, kSpecifications), GetParam().options);
+    EXPECT_EQ(r.rows, GetParam().rows);
+    EXPECT_EQ(r.facts.findings, GetParam().aboutTheDocument);
 }
 
 const std::string kThree = object("x", flatSpectrum("0.5", "M0") + lab("1", "2", "3", "M1") + flatSpectrum("0.18", "M2"));
 const std::string kUnconditioned = object("x", lab("1", "2", "3") + flatSpectrum("0.18", "M0"));
+const std::string kUnderM1 = object("x", lab("1", "2", "3", "M1"));
+const std::string kUnderM0 = object("y", flatSpectrum("0.5", "M0"));
+const std::string kUnderNone = object("z", lab("4", "5", "6"));
 
 const ChoiceCase kChoiceCases[] = {
-    {"M1First", kThree, {}, {"x\t1\t2\t3", M1, {}}},
-    {"ThenM0", object("x", flatSpectrum("0.18", "M2") + flatSpectrum("0.5", "M0")), {}, {"x\t" + kHalf, M0, {}}},
-    {"ThenM2", object("x", flatSpectrum("0.5", "M3") + flatSpectrum("0.18", "M2")), {}, {"x\t" + kGrey, M2, {}}},
-    {"ChosenOne", kThree, {M2}, {"x\t" + kGrey, M2, {}}},
-    {"ChosenAbsentFallsBackToTheOrder", kThree, {M3},
-     {"x\t1\t2\t3", M1, {"no values measured under M3; those under M1 are used"}}},
-    {"ChosenAbsentAndNoneStated", object("x", lab("1", "2", "3")), {M2},
-     {"x\t1\t2\t3", std::nullopt, {"no values measured under M2; those with no measurement condition are used"}}},
-    // Values of no stated condition give way to those of one...
-    {"ConditionedBeforeUnconditioned", kUnconditioned, {}, {"x\t" + kGrey, M0, {}}},
+    {"M1First", kThree, {}, {{"x\t1\t2\t3", M1, {}}}, {}},
+    {"ThenM0", object("x", flatSpectrum("0.18", "M2") + flatSpectrum("0.5", "M0")), {}, {{"x\t" + kHalf, M0, {}}}, {}},
+    {"ThenM2", object("x", flatSpectrum("0.5", "M3") + flatSpectrum("0.18", "M2")), {}, {{"x\t" + kGrey, M2, {}}}, {}},
+    {"AskedFor", kThree, {M2}, {{"x\t" + kGrey, M2, {}}}, {}},
+    {"AskedForAndAbsent", kThree, {M3}, {{"x\t1\t2\t3", M1, {}}}, {"the file holds no M3 measurements: M1 used"}},
+    {"AskedForAndNoneNamed", kUnderNone, {M2}, {{"z\t4\t5\t6", std::nullopt, {}}},
+     {"the file names no measurement condition, so M2 could not be chosen"}},
+    // An object without the condition wanted says so.
+    {"ObjectsWithout", kUnderM1 + kUnderM0 + kUnderNone, {},
+     {{"x\t1\t2\t3", M1, {}},
+      {"y\t" + kHalf, M0, {"no M1 measurement of this colour: M0 used"}},
+      {"z\t4\t5\t6", std::nullopt, {"no M1 measurement of this colour: its values that name no condition used"}}},
+     {}},
+    {"ObjectsWithoutTheOneAskedFor", kUnderM1 + kUnderM0, {M0},
+     {{"x\t1\t2\t3", M1, {"no M0 measurement of this colour: M1 used"}}, {"y\t" + kHalf, M0, {}}}, {}},
+    // Values that name no condition give way to those that name one...
+    {"ConditionedBeforeUnconditioned", kUnconditioned, {}, {{"x\t" + kGrey, M0, {}}}, {}},
     // ...unless the order is off, which reads as ever.
-    {"OrderOffReadsAsEver", kUnconditioned, {std::nullopt, false, false}, {"x\t1\t2\t3", std::nullopt, {}}},
-    {"OrderOffWithAChoice", kUnconditioned, {M0, false, true}, {"x\t" + kGrey, M0, {}}},
-    // Within the condition, the rules as ever: the D50/2° Lab first.
+    {"OrderOffReadsAsEver", kUnconditioned + kUnderM0, {std::nullopt, false, false},
+     {{"x\t1\t2\t3", std::nullopt, {}}, {"y\t" + kHalf, std::nullopt, {}}}, {}},
+    {"OrderOffWithAChoice", kUnconditioned, {M0, false, true}, {{"x\t" + kGrey, M0, {}}}, {}},
+    // Within the condition, the rules as ever: the D50/2° Lab first...
     {"RulesWithinTheCondition",
      object("x", lab("4", "5", "6", "M1D65") + lab("7", "8", "9", "M1D50") + lab("1", "2", "3", "D50")), {},
-     {"x\t7\t8\t9", M1, {}}},
+     {{"x\t7\t8\t9", M1, {}}}, {}},
+    // ...and a Lab declared otherwise after a spectrum of its condition.
     {"DeclaredOtherwiseGivesWayToTheSpectrumOfItsCondition",
      object("x", lab("4", "5", "6", "M1D65") + flatSpectrum("0.5", "M1") + lab("1", "2", "3", "D50")), {},
-     {"x\t" + kHalf, M1, {}}},
+     {{"x\t" + kHalf, M1, {}}}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CxfConditionChoiceTest, testing::ValuesIn(kChoiceCases),
@@ -184,7 +200,7 @@ TEST(CxfConditionTest, PlainReadIgnoresConditions)
     EXPECT_EQ(rows(text), (Rows{"x\t1\t2\t3", "x\t1\t2\t3"}));
     const Read r = read(text, {std::nullopt, false, false});
     EXPECT_EQ(r.rows, (std::vector<DetailedRow>{{"x\t1\t2\t3", std::nullopt, {}}, {"x\t1\t2\t3", std::nullopt, {}}}));
-    EXPECT_EQ(r.conditions, (std::vector<MeasurementCondition>{M0, M1, M2}));
+    EXPECT_EQ(r.facts.conditions, (std::vector<MeasurementCondition>{M0, M1, M2}));
 }
 
 struct ComparisonCase {
@@ -213,12 +229,14 @@ const ComparisonCase kComparisonCases[] = {
      {"Lab 75 1 -1 differs from its spectrum's 76.07 0.00 0.00 by \u0394E 1.8"}},
     {"UndeclaredLabToo", lab("70", "0", "0") + flatSpectrum("0.5"),
      {"Lab 70 0 0 differs from its spectrum's 76.07 0.00 0.00 by \u0394E 6.1"}},
-    {"SpectrumOfItsCondition", lab("50", "0", "0", "M1D50") + flatSpectrum("0.5", "M0") + flatSpectrum("0.18", "M1"),
-     {"Lab 50 0 0 differs from its spectrum's 49.50 0.00 0.00 by \u0394E 0.5"}},
+    {"SpectrumOfItsCondition", lab("50.2", "0", "0", "M1D50") + flatSpectrum("0.5", "M0") + flatSpectrum("0.18", "M1"),
+     {"Lab 50.2 0 0 differs from its spectrum's 49.50 0.00 0.00 by \u0394E 0.7"}},
+    {"DecimalComma", lab("70,0", "0", "0", "D50") + flatSpectrum("0.5"),
+     {"Lab 70,0 0 0 differs from its spectrum's 76.07 0.00 0.00 by \u0394E 6.1"}},
     // Nothing to compare: the row is the spectrum's own, or one of the two is no number.
     {"DeclaredOtherwise", lab("1", "2", "3", "M1D65") + flatSpectrum("0.5"), {}},
     {"SpectrumGivesNoColour", lab("70", "0", "0", "D50") + "<cc:ReflectanceSpectrum>0.5 x</cc:ReflectanceSpectrum>", {}},
-    {"LabNoPlainNumber", lab("70,0", "0", "0", "D50") + flatSpectrum("0.5"), {}},
+    {"LabNoNumber", lab("n/a", "0", "0", "D50") + flatSpectrum("0.5"), {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CxfLabSpectrumTest, testing::ValuesIn(kComparisonCases),
@@ -242,17 +260,23 @@ TEST(CxfConditionRealTest, SpectraUnderThreeConditions)
         GTEST_SKIP() << "no real fixtures at " << PIGMORA_REAL_FIXTURES;
     const Read plain = read(*text, {std::nullopt, false, false});
     const Read r = read(*text);
-    EXPECT_EQ(r.conditions, (std::vector<MeasurementCondition>{M0, M1, M2}));
+    EXPECT_EQ(r.facts.conditions, (std::vector<MeasurementCondition>{M0, M1, M2}));
+    EXPECT_EQ(r.facts.findings, Findings{});
     ASSERT_EQ(r.rows.size(), 7u);
-    const std::vector<Condition> expected = {M0, M1, M2, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-    for (std::size_t i = 0; i < r.rows.size(); ++i) {
-        EXPECT_EQ(r.rows[i].text, plain.rows[i].text);
-        EXPECT_EQ(r.rows[i].condition, expected[i]) << r.rows[i].text;
-        EXPECT_EQ(r.rows[i].findings, std::vector<std::string>{}) << r.rows[i].text;
-    }
+    const std::string noM1 = "no M1 measurement of this colour: ";
+    const std::vector<DetailedRow> expected = {
+        {plain.rows[0].text, M0, {noM1 + "M0 used"}},
+        {plain.rows[1].text, M1, {}},
+        {plain.rows[2].text, M2, {noM1 + "M2 used"}},
+        {plain.rows[3].text, std::nullopt, {noM1 + "its values that name no condition used"}},
+        {plain.rows[4].text, std::nullopt, {noM1 + "its values that name no condition used"}},
+        {plain.rows[5].text, std::nullopt, {noM1 + "its values that name no condition used"}},
+        {plain.rows[6].text, std::nullopt, {noM1 + "its values that name no condition used"}},
+    };
+    EXPECT_EQ(r.rows, expected);
 
     // One object holding the three measurements of Warm White: M1 by
-    // default, the one asked for, or M1 with a finding when it is not there.
+    // default, or the one asked for.
     std::string merged = *text;
     const std::regex secondAndThird("</cc:ColorValues>\\s*</cc:Object>\\s*<cc:Object[^>]*Warm White \\(M[12]\\)[^>]*>"
                                     "\\s*<cc:CreationDate>[^<]*</cc:CreationDate>\\s*<cc:ColorValues>");
@@ -264,7 +288,7 @@ TEST(CxfConditionRealTest, SpectraUnderThreeConditions)
     EXPECT_EQ(warmWhite({}).condition, M1);
     EXPECT_EQ(valuesOf(warmWhite({M0}).text), valuesOf(plain.rows[0].text));
     EXPECT_EQ(valuesOf(warmWhite({M2}).text), valuesOf(plain.rows[2].text));
-    EXPECT_EQ(warmWhite({M3}).findings, std::vector<std::string>{"no values measured under M3; those under M1 are used"});
+    EXPECT_EQ(read(merged, {M3}).facts.findings, Findings{"the file holds no M3 measurements: M1 used"});
     EXPECT_EQ(valuesOf(warmWhite({std::nullopt, false, false}).text), valuesOf(plain.rows[0].text));
 }
 
@@ -301,8 +325,8 @@ TEST(CxfConditionRealTest, WrittenLabAgainstTheInstrumentSpectra)
     std::replace(spectrum.begin(), spectrum.end(), '\t', ' ');
     const std::string start = "Lab 47 63 36 differs from its spectrum's " + spectrum + " by \u0394E ";
     ASSERT_EQ(findings[0].substr(0, start.size()), start);
-    // Rounded to one decimal, from values the row shows with two.
-    EXPECT_NEAR(std::stod(findings[0].substr(start.size())), difference, 0.06);
+    // From the values shown with two decimals, rounded to one.
+    EXPECT_NEAR(std::stod(findings[0].substr(start.size())), difference, 0.051);
 }
 
 } // namespace
