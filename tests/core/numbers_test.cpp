@@ -30,7 +30,8 @@ TEST(NumbersTest, TwoDecimalsRoundTheBinaryValueAndDropTheSignOfZero)
 TEST(NumbersTest, TheProcessLocaleChangesNothing)
 {
     bool commaLocale = false;
-    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+    // The last is how Windows names a German locale.
+    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "German_Germany.1252"})
         if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',') {
             commaLocale = true;
             break;
