@@ -9,8 +9,17 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The Debian package builds apart, with Debian's flags and the /usr prefix.
 PACKAGE_DIR ?= build-package
 PACKAGE_FLAGS ?=
+# The cross targets: Windows (MinGW-w64, its tests under Wine) and WebAssembly
+# (Emscripten, its tests under node). LittleCMS, expat and GoogleTest are built
+# for each once, into DEPS_DIR/windows and DEPS_DIR/wasm (scripts/cross-deps.sh).
+WINDOWS_DIR ?= build-windows
+WEB_DIR ?= build-web
+DEPS_DIR ?= build-deps
+CROSS_FLAGS ?= -DCMAKE_BUILD_TYPE=Release $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+WINE ?= /usr/lib/wine/wine64
 
-.PHONY: setup configure build run test asan-test fuzz bench screenshot package check-package clean
+.PHONY: setup configure build run test asan-test fuzz bench screenshot package check-package clean \
+	setup-windows windows-deps windows windows-test setup-web web-deps web web-test clean-deps
 
 setup:
 	@bash scripts/setup.sh
@@ -61,5 +70,46 @@ check-package:
 bench: build
 	bash bench/compare.sh $(BUILD_DIR)
 
+setup-windows:
+	@bash scripts/setup-windows.sh
+
+windows-deps: setup-windows
+	@JOBS=$(JOBS) bash scripts/cross-deps.sh windows $(DEPS_DIR)
+
+$(WINDOWS_DIR)/build.ninja: | windows-deps
+	cmake -S . -B $(WINDOWS_DIR) -G Ninja $(CROSS_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_FIND_ROOT_PATH=$(abspath $(DEPS_DIR))/windows
+
+windows: windows-deps $(WINDOWS_DIR)/build.ninja
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# The programs run in a Wine prefix of the build's own (the path is the
+# build's PIGMORA_WINEPREFIX), set up once: without that Wine's own start-up
+# messages land in the programs' stderr.
+$(WINDOWS_DIR)/wine/system.reg: | windows
+	WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine WINEDEBUG=-all $(WINE) wineboot --init
+
+windows-test: windows $(WINDOWS_DIR)/wine/system.reg
+	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)
+
+setup-web:
+	@bash scripts/setup-web.sh
+
+web-deps: setup-web
+	@JOBS=$(JOBS) bash scripts/cross-deps.sh wasm $(DEPS_DIR)
+
+$(WEB_DIR)/build.ninja: | web-deps
+	emcmake cmake -S . -B $(WEB_DIR) -G Ninja $(CROSS_FLAGS) -DCMAKE_FIND_ROOT_PATH=$(abspath $(DEPS_DIR))/wasm
+
+web: web-deps $(WEB_DIR)/build.ninja
+	cmake --build $(WEB_DIR) -j $(JOBS)
+
+web-test: web
+	cd $(WEB_DIR) && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(PACKAGE_DIR) $(WINDOWS_DIR) $(WEB_DIR)
+
+# The cross libraries and their downloaded sources: minutes to make again.
+clean-deps:
+	rm -rf $(DEPS_DIR)
