@@ -78,9 +78,8 @@ apt_fetch() {
              -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
              -o "APT::Sandbox::User=$(id -un)")
   echo "cross-deps: fetching Debian's sources of lcms2 and expat ($*)"
-  apt-get "${apt[@]}" -qq update ||
-    fail "apt-get update of the source list $list failed (network, or the archive's signature): see above"
-  (cd "$src/download" && apt-get "${apt[@]}" -qq source --download-only lcms2 expat)
+  apt-get "${apt[@]}" -qq update &&
+    (cd "$src/download" && apt-get "${apt[@]}" -qq source --download-only lcms2 expat)
 }
 
 fetch_sources() {
@@ -103,10 +102,15 @@ fetch_sources() {
   apt_dir=$deps/apt
   # The security suite's fixes first, as the Linux build gets them from its
   # binary packages. Some mirrors serve no sources for it: then the release's own.
-  if ! apt_fetch "$suite" "$suite-updates" "$suite-security"; then
-    echo "cross-deps: warning: the sources of $suite-updates and $suite-security could not be fetched;" \
-         "building $suite's own, which may lack security fixes of the Linux build's binary packages" >&2
-    apt_fetch "$suite" || fail "apt-get source lcms2 expat failed: see above"
+  local why=$deps/fetch-updates.log
+  if apt_fetch "$suite" "$suite-updates" "$suite-security" 2>"$why"; then
+    rm -f "$why"
+  else
+    echo "cross-deps: warning: the sources of $suite-updates and $suite-security could not be fetched" \
+         "($(grep -m1 '^E:' "$why" || echo "see $why")); building $suite's own, which may lack" \
+         "security fixes that the Linux build's binary packages have" >&2
+    apt_fetch "$suite" ||
+      fail "apt-get could not fetch lcms2 and expat from $suite (network, or the archive's signature): see above"
   fi
 
   local dsc name
