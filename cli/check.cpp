@@ -84,8 +84,12 @@ void writeCheckReport(const std::function<void(QStringView line)> &addLine, cons
             line += QString::number(origin.fileLine(row));
             for (qsizetype field = 0; field < 4; ++field) {
                 line += u'\t';
-                if (field < w.size())
+                if (field >= w.size())
+                    continue;
+                if (field == 0)
                     line += w[field];
+                else
+                    appendWrittenValue(line, w[field]);
             }
             line += u'\t';
             if (numeric[i]) {

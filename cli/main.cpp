@@ -1,7 +1,8 @@
 // pigmora-convert: the window's conversion, from a terminal or a script.
-// Exit status: 0 written, 1 input problem, 2 usage error, 3 output problem;
-// with --check, 0 no findings and 4 findings. Nothing reaches OUTPUT unless
-// the status is 0.
+// Exit status: 0 written, 1 input problem (a table with nothing to convert
+// included), 2 usage error (OUTPUT that is INPUT, --append onto a file that
+// is no spot-colour file), 3 output problem; with --check, 0 no findings and
+// 4 findings. Nothing reaches OUTPUT unless the status is 0.
 #include "cli/check.h"
 #include "conversion/checks.h"
 #include "conversion/cxf.h"
@@ -69,7 +70,9 @@ std::optional<int> parseOptions(const QStringList &arguments, Options &options)
         "Converts a PANTONE colour table (a tab-separated text table or a CxF3 document)\n"
         "into a Wasatch spot-colour database file.\n"
         "A CxF3 object's row takes its L*a*b* as written for D50/2\u00B0 (or undeclared), else the\n"
-        "L*a*b* computed from its reflectance spectrum under D50 and the 2\u00B0 observer."));
+        "L*a*b* computed from its reflectance spectrum under D50 and the 2\u00B0 observer.\n"
+        "A value written with a decimal comma (92,8) is written with a point (92.8).\n"
+        "A table of which no name begins with PANTONE writes nothing (exit status 1)."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption formOption(
@@ -78,7 +81,9 @@ std::optional<int> parseOptions(const QStringList &arguments, Options &options)
                        "Wasatch 7.1 and below)."),
         QStringLiteral("csv|special"), QStringLiteral("csv"));
     const QCommandLineOption appendOption(
-        QStringLiteral("append"), QStringLiteral("Add the new lines after those of an existing OUTPUT."));
+        QStringLiteral("append"),
+        QStringLiteral("Add the new lines after those of an existing OUTPUT. A colour table or a "
+                       "CxF3 document is refused and left as it is."));
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Show no progress and no warnings."));
     const QCommandLineOption tableOption(
@@ -102,7 +107,8 @@ std::optional<int> parseOptions(const QStringList &arguments, Options &options)
     parser.addPositionalArgument(
         QStringLiteral("OUTPUT"),
         QStringLiteral("The file to write, or - for standard output. Default: %1 (csv) or %2 "
-                       "(special), in the current folder. With --check: the report, if any.")
+                       "(special), in the current folder. With --check: the report, if any. "
+                       "The INPUT file itself is refused.")
             .arg(kCsvFileName, kSpecialColorsFileName),
         QStringLiteral("[OUTPUT]"));
 
@@ -154,6 +160,19 @@ std::optional<int> parseOptions(const QStringList &arguments, Options &options)
 QString inputName(const Options &options)
 {
     return options.input == u"-" ? QStringLiteral("standard input") : options.input;
+}
+
+// Writing over the input would lose the table the output is made from; the
+// atomic replace reads it whole first, so nothing else would stop it.
+std::optional<QString> sameFileRefusal(const Options &options)
+{
+    if (options.output.isEmpty() || options.output == u"-")
+        return std::nullopt;
+    const bool same = options.input == u"-" ? standardInputIsFile(options.output)
+                                            : isSameFile(options.output, options.input);
+    if (!same)
+        return std::nullopt;
+    return sameFileMessage(options.output, inputName(options));
 }
 
 LineList loadInput(const Options &options)
@@ -310,6 +329,14 @@ std::vector<Finding> conversionFindings(const Options &options, const LineList &
 // The spot-colour lines of the table, or with --table the table itself.
 int writeOutput(const Options &options, const LineList &table, const TableOrigin &origin)
 {
+    if (!options.table) {
+        try {
+            ensureLinesToWrite(table);
+        } catch (const NothingToWriteError &e) {
+            printError(QStringLiteral("%1: %2").arg(inputName(options), e.message()));
+            return kInputProblem;
+        }
+    }
     try {
         const std::vector<Finding> findings = conversionFindings(options, table, origin);
         const std::unique_ptr<OutputTarget> target = openTarget(options);
@@ -328,6 +355,9 @@ int writeOutput(const Options &options, const LineList &table, const TableOrigin
         }
         target->commit();
         cli::printFindings(QLatin1String(kProgramName), inputName(options), findings);
+    } catch (const NotASpotColourFileError &e) {
+        endProgressLine(options);
+        return usageError(QStringLiteral("--append: %1").arg(e.message()));
     } catch (const OutputFileError &e) {
         endProgressLine(options);
         printError(e.message());
@@ -383,6 +413,9 @@ int main(int argc, char *argv[])
     Options options;
     if (const auto status = parseOptions(QCoreApplication::arguments(), options))
         return *status;
+
+    if (const std::optional<QString> refusal = sameFileRefusal(options))
+        return usageError(*refusal);
 
     TableOrigin origin;
     const std::optional<LineList> table = readColourTable(options, origin);

@@ -1,4 +1,5 @@
 #include "conversion/checks.h"
+#include "conversion/texts.h"
 
 #include <QHash>
 
@@ -145,16 +146,28 @@ public:
 
     void checkValue(QStringView value, std::size_t index)
     {
-        const std::optional<double> number = plainDecimal(value);
-        if (!number) {
+        if (isDecimalCommaNumber(value)) {
+            const QString written = writtenValue(value);
+            add(decimalCommaWrittenMessage(kValueNames[index], value, written));
+            checkRange(written, index);
+            return;
+        }
+        if (!plainDecimal(value)) {
             add(QStringLiteral("%1 %2 is not a number%3")
                     .arg(kValueNames[index], quoted(value),
                          wouldBeNumberWithPoint(value) ? QStringLiteral(" (decimal comma?)")
                                                        : QString()));
             return;
         }
+        checkRange(value, index);
+    }
+
+    // value is a plain decimal number.
+    void checkRange(QStringView value, std::size_t index)
+    {
+        const double number = *plainDecimal(value);
         const Range &range = kRanges[index];
-        if (*number < range.low || *number > range.high)
+        if (number < range.low || number > range.high)
             add(QStringLiteral("%1 %2 is outside %3")
                     .arg(kValueNames[index], trimBlanks(value), range.text));
     }
@@ -289,13 +302,20 @@ std::optional<double> plainDecimal(QStringView text)
     return negative ? -value : value;
 }
 
+std::optional<double> writtenNumber(QStringView value)
+{
+    if (isDecimalCommaNumber(value))
+        return plainDecimal(writtenValue(value));
+    return plainDecimal(value);
+}
+
 std::optional<colour::Lab> rowLab(const WordList &words)
 {
     if (words.size() < 4)
         return std::nullopt;
-    const std::optional<double> L = plainDecimal(words[1]);
-    const std::optional<double> a = plainDecimal(words[2]);
-    const std::optional<double> b = plainDecimal(words[3]);
+    const std::optional<double> L = writtenNumber(words[1]);
+    const std::optional<double> a = writtenNumber(words[2]);
+    const std::optional<double> b = writtenNumber(words[3]);
     if (!L || !a || !b)
         return std::nullopt;
     return colour::Lab{*L, *a, *b};
@@ -340,7 +360,7 @@ TableCheck checkColourTable(const LineList &table, OutputForm form, const TableO
                  : QStringLiteral("%1 of %2 colours skipped: their names do not begin with \"PANTONE\"")
                        .arg(QString::number(skipped), QString::number(named))});
     if (check.convertedRows.empty())
-        whole.push_back({-1, 0, QStringLiteral("no row begins with \"PANTONE\": nothing to convert")});
+        whole.push_back({-1, 0, nothingToWriteMessage(passedOverColours(table))});
     check.findings.insert(check.findings.begin(), std::make_move_iterator(whole.begin()),
                           std::make_move_iterator(whole.end()));
     return check;

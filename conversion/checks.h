@@ -58,8 +58,12 @@ void checkAgainstExistingFile(TableCheck &check, const LineList &table, const Ta
 // blanks around allowed; no exponent, no thousands separator.
 std::optional<double> plainDecimal(QStringView text);
 
-// The L*, a* and b* of a table row, when it has four fields and all three
-// are plain decimal numbers.
+// The number a value is written as: a plain decimal number, or a number
+// written with a decimal comma, which the line holds with a point.
+std::optional<double> writtenNumber(QStringView value);
+
+// The L*, a* and b* of a table row as its line is written, when it has four
+// fields and all three are written as numbers.
 std::optional<colour::Lab> rowLab(QStringView row);
 std::optional<colour::Lab> rowLab(const WordList &words);
 

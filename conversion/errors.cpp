@@ -1,4 +1,5 @@
 #include "conversion/errors.h"
+#include "conversion/texts.h"
 
 namespace pigmora {
 
@@ -18,5 +19,8 @@ ShortRowError::ShortRowError(qsizetype missingIndex, qsizetype tableLine)
     : ListIndexError(missingIndex), tableLine_(tableLine) {}
 
 OutputFileError::OutputFileError(QString reason) : Error(std::move(reason)) {}
+
+NothingToWriteError::NothingToWriteError(qsizetype passedOver)
+    : Error(nothingToWriteMessage(passedOver)), passedOver_(passedOver) {}
 
 } // namespace pigmora

@@ -73,4 +73,21 @@ public:
     explicit OutputFileError(QString reason);
 };
 
+// Append was asked to add to a file that is not a spot-colour file (a
+// colour table, a CxF3 document); the file was left as it was.
+class NotASpotColourFileError : public OutputFileError {
+public:
+    using OutputFileError::OutputFileError;
+};
+
+// No row of the colour table becomes a line, so there is nothing to write.
+class NothingToWriteError : public Error {
+public:
+    explicit NothingToWriteError(qsizetype passedOver);
+    qsizetype passedOver() const noexcept { return passedOver_; }
+
+private:
+    qsizetype passedOver_;
+};
+
 } // namespace pigmora

@@ -1,5 +1,7 @@
 #include "conversion/spotcolourfile.h"
 #include "conversion/errors.h"
+#include "conversion/filekind.h"
+#include "conversion/texts.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -54,10 +56,39 @@ LineList loadForAppend(const QString &path)
         throw OutputFileError(
             QStringLiteral("%1: cannot read the existing file: %2").arg(path, e.reason()));
     }
+    if (const std::optional<QStringView> looksLike = notASpotColourFile(existing))
+        throw NotASpotColourFileError(notASpotColourFileMessage(path, *looksLike));
     return existing;
 }
 
 } // namespace
+
+bool isSameFile(const QString &path, const QString &otherPath)
+{
+    struct stat one {};
+    struct stat other {};
+    return ::stat(QFile::encodeName(path).constData(), &one) == 0
+           && ::stat(QFile::encodeName(otherPath).constData(), &other) == 0
+           && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+bool standardInputIsFile(const QString &path)
+{
+    struct stat input {};
+    struct stat file {};
+    return ::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode)
+           && ::stat(QFile::encodeName(path).constData(), &file) == 0
+           && input.st_dev == file.st_dev && input.st_ino == file.st_ino;
+}
+
+std::optional<QStringView> notASpotColourFile(const LineList &existing)
+{
+    if (existing.indexOf(kHeaderLine) == 0)
+        return kLooksLikeColourTable;
+    if (validatePantoneFile(existing) == cxf3_Type)
+        return kLooksLikeCxf3Document;
+    return std::nullopt;
+}
 
 LineEncoder::LineEncoder(TextEncoding encoding, QIODevice *device, ByteOrderMark mark)
     : LineEncoder(

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 
@@ -64,11 +65,23 @@ private:
     std::unique_ptr<LineEncoder> encoder_;
 };
 
+// Whether two paths name one existing file (the same device and inode), so
+// links and other spellings of a path are caught.
+bool isSameFile(const QString &path, const QString &otherPath);
+// Whether standard input reads the existing regular file at path.
+bool standardInputIsFile(const QString &path);
+
+// What an existing file that Append must not add to looks like:
+// kLooksLikeColourTable when its first line is a colour-table header,
+// kLooksLikeCxf3Document for a CxF3 document; nothing otherwise.
+std::optional<QStringView> notASpotColourFile(const LineList &existing);
+
 // The special-colour file. With append, the lines of the file already at
 // path come first and its encoding is kept; a missing file counts as empty.
 // An existing file that cannot be read or decoded, or that is not a regular
 // file, throws OutputFileError before anything is written, so its content is
-// never lost.
+// never lost; one that is no spot-colour file (notASpotColourFile) throws
+// NotASpotColourFileError.
 class SpecialColourFileWriter {
 public:
     SpecialColourFileWriter(const QString &path, bool append);

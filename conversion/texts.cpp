@@ -33,4 +33,35 @@ QString notATableMessage(const QString &fileName)
         .arg(fileName);
 }
 
+QString nothingToWriteMessage(qsizetype passedOver)
+{
+    QString message = QStringLiteral("no colour name begins with \"PANTONE\": nothing to write");
+    if (passedOver == 0)
+        return message + QStringLiteral(" (the table holds no colours)");
+    message += passedOver == 1 ? QStringLiteral(" (1 colour passed over")
+                               : QStringLiteral(" (%1 colours passed over").arg(passedOver);
+    message += QStringLiteral("; only names that begin with \"PANTONE\", in capitals, are converted)");
+    return message;
+}
+
+QString sameFileMessage(const QString &output, const QString &input)
+{
+    // One arg() for both: a file name holding "%2" stays as it is.
+    return QStringLiteral("%1 is the same file as INPUT %2: writing it would replace the table; "
+                          "nothing written, name another OUTPUT")
+        .arg(output, input);
+}
+
+QString notASpotColourFileMessage(const QString &path, QStringView looksLike)
+{
+    return QStringLiteral("%1 looks like %2, not a spot-colour file: nothing appended to it; "
+                          "choose the spot-colour file to add to")
+        .arg(path, looksLike);
+}
+
+QString decimalCommaWrittenMessage(QStringView valueName, QStringView value, QStringView written)
+{
+    return QStringLiteral("%1 \"%2\" written as %3").arg(valueName, value, written);
+}
+
 } // namespace pigmora

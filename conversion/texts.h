@@ -18,6 +18,24 @@ inline constexpr QStringView kPantoneFileNotSelected = u"PANTONE file not select
 // "\"notes.txt\" is neither a PANTONE text table (...) nor a CxF3 document."
 QString notATableMessage(const QString &fileName);
 
+// What refuses to write a file the person did not mean to write. Each says
+// what was found and what to do instead.
+// A table of which no row becomes a line; passedOver counts its colours
+// (rows holding more than blanks). 'no colour name begins with "PANTONE":
+// nothing to write (144 colours passed over; ...)'.
+QString nothingToWriteMessage(qsizetype passedOver);
+// Writing OUTPUT would replace the INPUT it is made from.
+QString sameFileMessage(const QString &output, const QString &input);
+// Append onto a file that is no spot-colour file; looksLike is
+// kLooksLikeColourTable or kLooksLikeCxf3Document.
+QString notASpotColourFileMessage(const QString &path, QStringView looksLike);
+inline constexpr QStringView kLooksLikeColourTable = u"a PANTONE colour table";
+inline constexpr QStringView kLooksLikeCxf3Document = u"a CxF3 document";
+
+// A value written with a point where the table had a decimal comma:
+// 'L* "92,8" written as 92.8'.
+QString decimalCommaWrittenMessage(QStringView valueName, QStringView value, QStringView written);
+
 // Header line of a PANTONE text table: Name, L*, a*, b* separated by TAB.
 inline constexpr QStringView kHeaderLine = u"Name\tL*\ta*\tb*";
 // The line that opens a CxF3 document's root element, exactly.

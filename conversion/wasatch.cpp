@@ -1,6 +1,8 @@
 #include "conversion/wasatch.h"
 #include "conversion/errors.h"
 
+#include <algorithm>
+
 namespace pigmora {
 
 namespace {
@@ -29,6 +31,43 @@ void SplitTextIntoWords(QStringView text, WordList &words)
     }
 }
 
+bool isDecimalCommaNumber(QStringView value)
+{
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype i = 0;
+    const qsizetype length = value.size();
+    if (i < length && (value[i] == u'+' || value[i] == u'-'))
+        ++i;
+    const qsizetype integerStart = i;
+    while (i < length && isDigit(value[i]))
+        ++i;
+    if (i == integerStart || i == length || value[i] != u',')
+        return false;
+    const qsizetype fractionStart = ++i;
+    while (i < length && isDigit(value[i]))
+        ++i;
+    return i > fractionStart && i == length;
+}
+
+void appendWrittenValue(QString &line, QStringView value)
+{
+    if (!isDecimalCommaNumber(value)) {
+        line += value;
+        return;
+    }
+    const qsizetype comma = value.indexOf(u',');
+    line += value.first(comma);
+    line += u'.';
+    line += value.sliced(comma + 1);
+}
+
+QString writtenValue(QStringView value)
+{
+    QString written;
+    appendWrittenValue(written, value);
+    return written;
+}
+
 void appendSpotColourLine(OutputForm form, const WordList &words, QString &line)
 {
     if (words.size() < 4)
@@ -41,11 +80,11 @@ void appendSpotColourLine(OutputForm form, const WordList &words, QString &line)
         line += words[0];
         line += kLabPrefix;
     }
-    line += words[1];
+    appendWrittenValue(line, words[1]);
     line += u',';
-    line += words[2];
+    appendWrittenValue(line, words[2]);
     line += u',';
-    line += words[3];
+    appendWrittenValue(line, words[3]);
 }
 
 void convertColourTable(const LineList &table, OutputForm form, const LineSink &sink,
@@ -70,6 +109,33 @@ void convertColourTable(const LineList &table, OutputForm form, const LineSink &
         }
         stepper.reach(i, count, progress);
     }
+}
+
+bool hasLinesToWrite(const LineList &table)
+{
+    for (qsizetype i = 1; i < table.count(); ++i)
+        if (table[i].startsWith(u"PANTONE"))
+            return true;
+    return false;
+}
+
+qsizetype passedOverColours(const LineList &table)
+{
+    qsizetype passedOver = 0;
+    for (qsizetype i = 1; i < table.count(); ++i) {
+        const QStringView row = table[i];
+        if (row.startsWith(u"PANTONE"))
+            continue;
+        if (std::any_of(row.begin(), row.end(), [](QChar c) { return c != u' ' && c != u'\t'; }))
+            ++passedOver;
+    }
+    return passedOver;
+}
+
+void ensureLinesToWrite(const LineList &table)
+{
+    if (!hasLinesToWrite(table))
+        throw NothingToWriteError(passedOverColours(table));
 }
 
 } // namespace pigmora

@@ -22,8 +22,20 @@ using WordList = QList<QStringView>;
 // fields move up. An empty text leaves the list as it was.
 void SplitTextIntoWords(QStringView text, WordList &words);
 
-// Builds the output line from the first four words; throws ListIndexError
-// naming the first missing index when there are fewer.
+// A plain number written with a decimal comma: an optional sign, digits,
+// one comma, digits ("92,8", "-4,05"). A Lab value never needs a thousands
+// separator, so the comma is a decimal one; the RIP would read it as a field
+// separator.
+bool isDecimalCommaNumber(QStringView value);
+
+// Appends a value as the spot-colour line holds it: a decimal-comma number
+// with a point instead of its comma, anything else exactly as it is.
+void appendWrittenValue(QString &line, QStringView value);
+QString writtenValue(QStringView value);
+
+// Builds the output line from the first four words, the values as
+// appendWrittenValue writes them; throws ListIndexError naming the first
+// missing index when there are fewer.
 void appendSpotColourLine(OutputForm form, const WordList &words, QString &line);
 
 // Receives each output line as soon as it is made; the view is only valid
@@ -34,5 +46,15 @@ using LineSink = std::function<void(QStringView line)>;
 // A short row throws ShortRowError after the lines before it were delivered.
 void convertColourTable(const LineList &table, OutputForm form, const LineSink &sink,
                         const ProgressCallback &progress = {});
+
+// Whether some table row (line 0 excluded) begins with "PANTONE", so the
+// conversion gives at least one line.
+bool hasLinesToWrite(const LineList &table);
+// The colours a conversion passes over: rows after line 0 that hold more than
+// blanks and tabs and do not begin with "PANTONE".
+qsizetype passedOverColours(const LineList &table);
+// Throws NothingToWriteError, with the count of colours passed over, when
+// the conversion would give no line: a file holding nothing is never written.
+void ensureLinesToWrite(const LineList &table);
 
 } // namespace pigmora

@@ -73,7 +73,7 @@ QString ColourRows::toolTip(View view, qsizetype line) const
     SplitTextIntoWords((*table_)[row], words);
     QStringList parts;
     for (qsizetype i = 1; i < std::min<qsizetype>(words.size(), 4); ++i)
-        parts.append(kValueNames[std::size_t(i - 1)].toString() + u' ' + shownValue(words[i]));
+        parts.append(kValueNames[std::size_t(i - 1)].toString() + u' ' + shownValue(writtenValue(words[i])));
     QString text = parts.join(QStringLiteral("  "));
     QStringList lines;
     if (const std::optional<colour::Lab> lab = rowLab(words)) {

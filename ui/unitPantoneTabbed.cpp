@@ -389,6 +389,14 @@ void TTabbedForm::readCxF(const QString &path)
 
 void TTabbedForm::buildWasatchTable()
 {
+    // A file of no lines is never what the person meant: say why instead of
+    // asking where to save it.
+    try {
+        ensureLinesToWrite(*colourTable_);
+    } catch (const NothingToWriteError &e) {
+        seam_->showMessage(this, MessageType::Error, e.message());
+        return;
+    }
     RectangleProgress->resize(0, kProgressBar.height());
     RectangleProgress->show();
     // Boxes first: hiding a box under the pointer sends it a leave event,

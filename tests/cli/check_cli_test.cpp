@@ -21,7 +21,7 @@ QByteArray fixture(const char *name)
 QByteArray warnings(const QByteArray &input)
 {
     const QByteArray p = "pigmora-convert: warning: " + input + ": ";
-    return p + "line 3: L* \"92,8\" is not a number (decimal comma?)\n"
+    return p + "line 3: L* \"92,8\" written as 92.8\n"
          + p + "line 5: same name as line 2\n"
          + p + "line 6: extra field \"extra\" after b* is ignored\n"
          + p + "line 7: name contains a comma: the CSV line gets extra fields\n"
@@ -86,7 +86,8 @@ TEST_F(CheckCliTest, ExitStatus)
         {"cleanWithReport", {"--check", "clean.txt", "-"}, 0, ""},
         {"findingsQuiet", {"--check", "--quiet", "table.txt"}, 4, ""},
         {"wholeTable", {"--check", "empty.txt"}, 4,
-         "pigmora-convert: warning: empty.txt: no row begins with \"PANTONE\": nothing to convert\n"},
+         "pigmora-convert: warning: empty.txt: no colour name begins with \"PANTONE\": nothing to write "
+         "(1 colour passed over; only names that begin with \"PANTONE\", in capitals, are converted)\n"},
         {"missingInput", {"--check", "gone.txt"}, 1, "pigmora-convert: gone.txt: cannot read: ..."},
         {"withAppend", {"--check", "--append", "table.txt", "r.tsv"}, 2,
          "pigmora-convert: --check cannot be combined with --append or --table\n..."},
@@ -125,7 +126,7 @@ TEST_F(CheckCliTest, ConversionWarnsAfterWritingTheSameBytes)
     EXPECT_EQ(quiet.err, QByteArray());
     const QByteArray written = readBytes(path("loud.csv"));
     EXPECT_EQ(written, readBytes(path("quiet.csv")));
-    EXPECT_TRUE(written.startsWith("\xEF\xBB\xBFPANTONE 100 C,92.8,-4.05,61.68\nPANTONE 101 C,92,8,"));
+    EXPECT_TRUE(written.startsWith("\xEF\xBB\xBFPANTONE 100 C,92.8,-4.05,61.68\nPANTONE 101 C,92.8,-4.05,61.68\n"));
     EXPECT_TRUE(written.contains("\nPANTONE 286, C,23.42,22.53,-66.25\n"));
 
     // Standard output carries the file alone.
@@ -176,10 +177,10 @@ TEST_F(CheckCliTest, CxfFindingsNameTheObjectsLine)
     EXPECT_EQ(result.err,
               "pigmora-convert: warning: in.cxf: 1 of 2 colours skipped: its name does not begin "
               "with \"PANTONE\"\n"
-              "pigmora-convert: warning: in.cxf: line 5: L* \"50,5\" is not a number (decimal comma?)\n");
+              "pigmora-convert: warning: in.cxf: line 5: L* \"50,5\" written as 50.5\n");
     // The start tag begins on line 5 and ends on line 6.
     EXPECT_EQ(result.out, "Line\tName\tL*\ta*\tb*\tsRGB\tGamut\tWarnings\n"
-                          "5\tPANTONE 1 C\t50,5\t0\t0\t\t\tL* \"50,5\" is not a number (decimal comma?)\n");
+                          "5\tPANTONE 1 C\t50.5\t0\t0\t#787878\tin\tL* \"50,5\" written as 50.5\n");
 }
 
 TEST_F(CheckCliTest, RealDocumentWithoutPantoneNames)
@@ -193,7 +194,9 @@ TEST_F(CheckCliTest, RealDocumentWithoutPantoneNames)
     EXPECT_EQ(result.exitCode, 4);
     const QByteArray p = "pigmora-convert: warning: " + input.toUtf8() + ": ";
     EXPECT_EQ(result.err, p + "144 of 144 colours skipped: their names do not begin with \"PANTONE\"\n"
-                              + p + "no row begins with \"PANTONE\": nothing to convert\n");
+                              + p + "no colour name begins with \"PANTONE\": nothing to write (144 colours "
+                                    "passed over; only names that begin with \"PANTONE\", in capitals, are "
+                                    "converted)\n");
 }
 
 } // namespace

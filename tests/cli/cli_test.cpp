@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -178,6 +179,148 @@ const FailureCase kFailureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailureTest, testing::ValuesIn(kFailureCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A table that gives no line writes nothing: an existing file stays as it
+// was, with or without --append, and the reason names the colours passed over.
+TEST_F(ConvertTest, NothingToWriteKeepsTheExistingFile)
+{
+    const QByteArray existing = utf8File({"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 185 C,47.72,70.28,44.42"});
+    const struct {
+        const char *name;
+        QByteArray table;
+        QStringList arguments;
+        QByteArray message;
+    } cases[] = {
+        {"names in other letter case", "Name\tL*\ta*\tb*\nPantone 100 C\t92.8\t-4.05\t61.68\n\n"
+                                       "Pantone 185 C\t47.72\t70.28\t44.42\n",
+         {"table.txt"},
+         "pigmora-convert: table.txt: no colour name begins with \"PANTONE\": nothing to write "
+         "(2 colours passed over; only names that begin with \"PANTONE\", in capitals, are converted)\n"},
+        {"append", "Name\tL*\ta*\tb*\n1\t92.8\t-4.05\t61.68\n", {"--append", "table.txt"},
+         "pigmora-convert: table.txt: no colour name begins with \"PANTONE\": nothing to write "
+         "(1 colour passed over; only names that begin with \"PANTONE\", in capitals, are converted)\n"},
+        {"special form to standard output", "Name\tL*\ta*\tb*\n",
+         {"--form", "special", "table.txt", "-"},
+         "pigmora-convert: table.txt: no colour name begins with \"PANTONE\": nothing to write "
+         "(the table holds no colours)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path("table.txt"), c.table);
+        writeBytes(path("PANTONE_Color_Database.csv"), existing);
+        const ProcessResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, c.message);
+        EXPECT_EQ(result.out, QByteArray());
+        EXPECT_EQ(readBytes(path("PANTONE_Color_Database.csv")), existing);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+                  (QStringList{"PANTONE_Color_Database.csv", "table.txt"}));
+    }
+}
+
+TEST_F(ConvertTest, RealCxfDocumentWithNumberedColoursWritesNothing)
+{
+    const QDir real(QStringLiteral(PIGMORA_REAL_FIXTURES));
+    const QStringList found = real.entryList({"xrite-colorport-target-144*.cxf"}, QDir::Files);
+    if (found.isEmpty())
+        GTEST_SKIP() << "no real fixtures at " << real.path().toStdString();
+    const ProcessResult result = run({real.filePath(found.first())});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(": no colour name begins with \"PANTONE\": nothing to write "
+                                    "(144 colours passed over;"))
+        << result.err.constData();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// OUTPUT that is INPUT under any spelling is refused before anything is read.
+TEST_F(ConvertTest, RefusesToWriteOverItsInput)
+{
+    writeBytes(path("in.txt"), kTable);
+    ASSERT_TRUE(QFile::link(path("in.txt"), path("link.txt")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    const struct {
+        const char *name;
+        QStringList arguments;
+        QByteArray message;
+    } cases[] = {
+        {"same name", {"in.txt", "in.txt"}, "in.txt is the same file as INPUT in.txt"},
+        {"another spelling", {"in.txt", "./sub/../in.txt"}, "./sub/../in.txt is the same file as INPUT in.txt"},
+        {"symbolic link", {"link.txt", "in.txt"}, "in.txt is the same file as INPUT link.txt"},
+        {"absolute path", {"in.txt", path("in.txt")}, "is the same file as INPUT in.txt"},
+        {"append", {"--append", "in.txt", "in.txt"}, "in.txt is the same file as INPUT in.txt"},
+        {"table", {"--table", "in.txt", "in.txt"}, "in.txt is the same file as INPUT in.txt"},
+        {"check report", {"--check", "in.txt", "in.txt"}, "in.txt is the same file as INPUT in.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.err.startsWith("pigmora-convert: ")) << result.err.constData();
+        EXPECT_TRUE(result.err.contains(c.message)) << result.err.constData();
+        EXPECT_TRUE(result.err.contains(": writing it would replace the table; nothing written, name "
+                                        "another OUTPUT\n"))
+            << result.err.constData();
+        EXPECT_EQ(readBytes(path("in.txt")), kTable);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"in.txt", "link.txt"}));
+    }
+
+    // Standard input read from the file that OUTPUT names.
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.setStandardInputFile(path("in.txt"));
+    process.start(QStringLiteral(PIGMORA_CONVERT_PATH), {"-", "in.txt"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().contains("in.txt is the same file as INPUT standard input"));
+    EXPECT_EQ(readBytes(path("in.txt")), kTable);
+}
+
+// Append adds spot-colour lines; added to a colour table or a CxF3 document
+// they would spoil it, so the file is named for what it looks like and kept.
+TEST_F(ConvertTest, AppendRefusesAFileThatIsNoSpotColourFile)
+{
+    writeBytes(path("table.txt"), kTable);
+    const struct {
+        const char *name;
+        QByteArray existing;
+        QByteArray message;
+    } cases[] = {
+        {"colour table", "\xEF\xBB\xBFName\tL*\ta*\tb*\r\nPANTONE 1\t1\t2\t3\r\n",
+         "pigmora-convert: --append: other.txt looks like a PANTONE colour table, not a spot-colour file: "
+         "nothing appended to it; choose the spot-colour file to add to\n"},
+        {"CxF3 document",
+         "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\">\n"
+         "</cc:CxF>\n",
+         "pigmora-convert: --append: other.txt looks like a CxF3 document, not a spot-colour file: "
+         "nothing appended to it; choose the spot-colour file to add to\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path("other.txt"), c.existing);
+        const ProcessResult result = run({"--append", "table.txt", "other.txt"});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.err.startsWith(c.message)) << result.err.constData();
+        EXPECT_EQ(readBytes(path("other.txt")), c.existing);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"other.txt", "table.txt"}));
+    }
+}
+
+// A decimal comma would split a value into two fields of the line.
+TEST_F(ConvertTest, DecimalCommasAreWrittenAsPoints)
+{
+    writeBytes(path("table.txt"), "Name\tL*\ta*\tb*\nPANTONE 100 C\t92,8\t-4,05\t61,68\n"
+                                  "PANTONE 101 C\t1,234.5\t0\t0\n");
+    const ProcessResult csv = run({"table.txt", "-"});
+    EXPECT_EQ(csv.exitCode, 0);
+    EXPECT_EQ(csv.out, utf8File({"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 101 C,1,234.5,0,0"}));
+    EXPECT_EQ(csv.err, "pigmora-convert: warning: table.txt: line 2: L* \"92,8\" written as 92.8\n"
+                       "pigmora-convert: warning: table.txt: line 2: a* \"-4,05\" written as -4.05\n"
+                       "pigmora-convert: warning: table.txt: line 2: b* \"61,68\" written as 61.68\n"
+                       "pigmora-convert: warning: table.txt: line 3: L* \"1,234.5\" is not a number\n");
+    const ProcessResult special = run({"--quiet", "--form", "special", "table.txt", "-"});
+    EXPECT_EQ(special.out, utf8File({"SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68",
+                                     "SPOTCOLOR_NAME:PANTONE 101 C; D50_LAB:1,234.5,0,0"}));
+}
 
 // A message names the file as it is, whatever place markers its name holds.
 TEST_F(ConvertTest, FileNamesWithPlaceMarkersAreNamedUnchanged)

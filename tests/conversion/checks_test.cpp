@@ -54,9 +54,18 @@ const CheckCase kCheckCases[] = {
     {"CleanRowsHaveNone",
      {"PANTONE 100 C\t92.8\t-4.05\t61.68", "PANTONE Black C\t0\t+0.5\t.5", "PANTONE White\t100\t-128\t127"},
      {}},
-    {"DecimalCommaIsNamed",
-     {"PANTONE 100 C\t92,8\t-4.05\t61.68"},
-     {{2, "L* \"92,8\" is not a number (decimal comma?)"}}},
+    {"DecimalCommaIsWrittenWithAPoint",
+     {"PANTONE 100 C\t92,8\t-4,05\t+61,68", "PANTONE 101 C\t192,8\t0\t0"},
+     {{2, "L* \"92,8\" written as 92.8"},
+      {2, "a* \"-4,05\" written as -4.05"},
+      {2, "b* \"+61,68\" written as +61.68"},
+      {3, "L* \"192,8\" written as 192.8"},
+      {3, "L* 192.8 is outside 0\u2026100"}}},
+    {"OnlyPlainDecimalCommaNumbersAreRewritten",
+     {"PANTONE 1 C\t92,8 \t,5\t5,"},
+     {{2, "L* \"92,8 \" is not a number (decimal comma?)"},
+      {2, "a* \",5\" is not a number (decimal comma?)"},
+      {2, "b* \"5,\" is not a number (decimal comma?)"}}},
     {"OtherTextIsNoNumber",
      {"PANTONE 1 C\tabc\t1e5\t\u22124.05"},
      {{2, "L* \"abc\" is not a number"},
@@ -99,12 +108,15 @@ const CheckCase kCheckCases[] = {
      {"pantone 1 C\tx\ty\tz", " PANTONE 2 C\tx\ty\tz", "PANTONE 3 C\t1\t2\t3", "Note, with a comma"},
      {}},
     {"NothingToConvert",
-     {"Pantone 1 C\t1\t2\t3"},
-     {{0, "no row begins with \"PANTONE\": nothing to convert"}}},
-    {"HeaderOnlyIsNothingToConvert", {}, {{0, "no row begins with \"PANTONE\": nothing to convert"}}},
+     {"Pantone 1 C\t1\t2\t3", "", " \t", "Pantone 2 C\t1\t2\t3"},
+     {{0, "no colour name begins with \"PANTONE\": nothing to write (2 colours passed over; only "
+          "names that begin with \"PANTONE\", in capitals, are converted)"}}},
+    {"HeaderOnlyIsNothingToConvert",
+     {},
+     {{0, "no colour name begins with \"PANTONE\": nothing to write (the table holds no colours)"}}},
     {"SeveralFindingsOfOneRowInOrder",
      {"PANTONE 1 C\t1\t2\t3", "PANTONE 1, C\t9,5\t2\t3\tx", "PANTONE 1 C\t1\t2\t3"},
-     {{3, "L* \"9,5\" is not a number (decimal comma?)"},
+     {{3, "L* \"9,5\" written as 9.5"},
       {3, "extra field \"x\" after b* is ignored"},
       {3, "name contains a comma: the CSV line gets extra fields"},
       {4, "same name as line 2"}}},
@@ -195,7 +207,7 @@ TEST(CheckColourTable, CxfRowsNameTheirObjectsLinesAndSkippedColoursAreCounted)
     EXPECT_EQ(found(check),
               (std::vector<Expected>{
                   {0, "2 of 4 colours skipped: their names do not begin with \"PANTONE\""},
-                  {4, "L* \"92,8\" is not a number (decimal comma?)"},
+                  {4, "L* \"92,8\" written as 92.8"},
                   {13, "same name as line 4"}}));
 }
 
@@ -206,11 +218,13 @@ TEST(CheckColourTable, CxfWithoutPantoneColours)
         QStringList rows;
         std::vector<Expected> expected;
     };
-    const QString nothing = "no row begins with \"PANTONE\": nothing to convert";
+    const QString nothing = "no colour name begins with \"PANTONE\": nothing to write";
     const Row rows[] = {
         {"one skipped", {"Cool Gray\t1\t2\t3"},
-         {{0, "1 of 1 colours skipped: its name does not begin with \"PANTONE\""}, {0, nothing}}},
-        {"no colours at all", {}, {{0, nothing}}},
+         {{0, "1 of 1 colours skipped: its name does not begin with \"PANTONE\""},
+          {0, nothing + " (1 colour passed over; only names that begin with \"PANTONE\", in capitals, "
+                        "are converted)"}}},
+        {"no colours at all", {}, {{0, nothing + " (the table holds no colours)"}}},
     };
     for (const Row &row : rows) {
         TableOrigin origin{true, std::vector<qint64>(std::size_t(row.rows.size() + 1), 7)};
@@ -232,7 +246,7 @@ TEST(CheckAgainstExistingFile, NamesAlreadyInTheFileInEitherForm)
     checkAgainstExistingFile(check, table, {}, existing);
     EXPECT_EQ(found(check),
               (std::vector<Expected>{{2, "\"PANTONE 100 C\" is already in the file (line 1)"},
-                                     {3, "L* \"1,5\" is not a number (decimal comma?)"},
+                                     {3, "L* \"1,5\" written as 1.5"},
                                      {3, "\"PANTONE 101 C\" is already in the file (line 3)"},
                                      {5, "\"PANTONE 103 C\" is already in the file (line 5)"}}));
     EXPECT_EQ(check.findingsOf(2).size(), 2u); // table line 2 is file line 3
@@ -264,8 +278,18 @@ TEST(RowLab, FourFieldsOfNumbers)
     EXPECT_DOUBLE_EQ(lab->L, 92.8);
     EXPECT_DOUBLE_EQ(lab->a, -4.05);
     EXPECT_DOUBLE_EQ(lab->b, 61.68);
-    EXPECT_FALSE(rowLab(u"PANTONE 100 C\t92,8\t-4.05\t61.68"));
     EXPECT_FALSE(rowLab(u"PANTONE 100 C\t92.8\t-4.05"));
+    EXPECT_FALSE(rowLab(u"PANTONE 100 C\t1,234.5\t-4.05\t61.68"));
+}
+
+// The swatch shows the colour that is written, so a decimal comma reads as a point.
+TEST(RowLab, DecimalCommaValuesAreReadAsWritten)
+{
+    const std::optional<colour::Lab> lab = rowLab(u"PANTONE 100 C\t92,8\t-4,05\t61.68");
+    ASSERT_TRUE(lab);
+    EXPECT_DOUBLE_EQ(lab->L, 92.8);
+    EXPECT_DOUBLE_EQ(lab->a, -4.05);
+    EXPECT_DOUBLE_EQ(lab->b, 61.68);
 }
 
 } // namespace

@@ -81,6 +81,62 @@ TEST_F(SpecialColourFileTest, UndecodableExistingFileIsNeitherMergedNorLost)
     EXPECT_EQ(read(path("out.csv")), old);
 }
 
+// Lines added after a colour table or a CxF3 document would spoil the input
+// and make no spot-colour file either.
+TEST_F(SpecialColourFileTest, AppendRefusesAFileThatIsNoSpotColourFile)
+{
+    const struct {
+        const char *name;
+        QByteArray existing;
+        const char *looksLike; // nullptr: a spot-colour file, appended to
+    } cases[] = {
+        {"colour table", "Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\n", "a PANTONE colour table"},
+        {"colour table, header in other case", "\xEF\xBB\xBFname\tl*\tA*\tB*\r\n", "a PANTONE colour table"},
+        {"CxF3 document",
+         "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\">\n</cc:CxF>\n",
+         "a CxF3 document"},
+        {"CxF3 root on the first line",
+         "<CxF xmlns=\"http://colorexchangeformat.com/CxF3-core\" a=\"1\"></CxF>", "a CxF3 document"},
+        {"header further down is a spot-colour file's line", "PANTONE 1,1,2,3\nName\tL*\ta*\tb*\n", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write(path("out.csv"), c.existing);
+        if (!c.looksLike) {
+            EXPECT_NO_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, true));
+            continue;
+        }
+        try {
+            writeSpecialColourFile(path("out.csv"), {"new"}, true);
+            ADD_FAILURE() << "appended";
+        } catch (const NotASpotColourFileError &e) {
+            EXPECT_EQ(e.message(), path("out.csv") + QStringLiteral(" looks like ") + QLatin1String(c.looksLike)
+                                       + QStringLiteral(", not a spot-colour file: nothing appended to it; "
+                                                        "choose the spot-colour file to add to"));
+        }
+        EXPECT_EQ(read(path("out.csv")), c.existing);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.csv"});
+    }
+}
+
+TEST_F(SpecialColourFileTest, SameFileWhateverThePathsSpelling)
+{
+    write(path("in.txt"), "x\n");
+    write(path("other.txt"), "x\n");
+    ASSERT_TRUE(QFile::link(path("in.txt"), path("symlink.txt")));
+    ASSERT_EQ(::link(QFile::encodeName(path("in.txt")).constData(),
+                     QFile::encodeName(path("hardlink.txt")).constData()),
+              0);
+    const QString in = path("in.txt");
+    EXPECT_TRUE(isSameFile(in, in));
+    EXPECT_TRUE(isSameFile(in, dir.path() + QStringLiteral("/./in.txt")));
+    EXPECT_TRUE(isSameFile(in, path("symlink.txt")));
+    EXPECT_TRUE(isSameFile(path("hardlink.txt"), in));
+    EXPECT_FALSE(isSameFile(in, path("other.txt"))); // equal bytes, another file
+    EXPECT_FALSE(isSameFile(in, path("missing.txt")));
+    EXPECT_FALSE(isSameFile(path("missing.txt"), path("missing.txt")));
+}
+
 TEST_F(SpecialColourFileTest, UnreadableExistingFileIsNeitherMergedNorLost)
 {
     if (geteuid() == 0)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace pigmora;
 
 namespace {
@@ -73,6 +75,70 @@ TEST(ConvertColourTableTest, BothFormsOfTheExampleRow)
     EXPECT_EQ(convert(table).lines, QStringList{"PANTONE 100 C,92.8,-4.05,61.68"});
     EXPECT_EQ(convert(table, OutputForm::SpecialColours).lines,
               QStringList{"SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68"});
+}
+
+TEST(WrittenValueTest, OnlyAPlainNumberWithADecimalCommaIsRewritten)
+{
+    const struct {
+        const char *value;
+        const char *written;
+    } cases[] = {
+        {"92,8", "92.8"},       {"-4,05", "-4.05"},     {"+61,68", "+61.68"},   {"0,5", "0.5"},
+        {"92.8", "92.8"},       {"92", "92"},           {",5", ",5"},           {"5,", "5,"},
+        {"-,5", "-,5"},         {"1,2,3", "1,2,3"},     {"1,234.5", "1,234.5"}, {"92,8 ", "92,8 "},
+        {"92 ,8", "92 ,8"},     {"1,5e3", "1,5e3"},     {"abc", "abc"},         {"+-1,5", "+-1,5"},
+        {"\u0661,\u0662", "\u0661,\u0662"}, {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString value = QString::fromUtf8(c.value);
+        EXPECT_EQ(writtenValue(value), QString::fromUtf8(c.written));
+        EXPECT_EQ(isDecimalCommaNumber(value), std::strcmp(c.value, c.written) != 0);
+    }
+}
+
+TEST(ConvertColourTableTest, DecimalCommasAreWrittenAsPointsInBothForms)
+{
+    const QStringList table{"Name\tL*\ta*\tb*", "PANTONE 100 C\t92,8\t-4,05\t61,68",
+                            "PANTONE 1, C\t1,234.5\t5,\t1"};
+    EXPECT_EQ(convert(table).lines,
+              (QStringList{"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 1, C,1,234.5,5,,1"}));
+    EXPECT_EQ(convert(table, OutputForm::SpecialColours).lines,
+              (QStringList{"SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68",
+                           "SPOTCOLOR_NAME:PANTONE 1, C; D50_LAB:1,234.5,5,,1"}));
+}
+
+TEST(EnsureLinesToWriteTest, ATableWithoutPantoneRowsCountsTheColoursPassedOver)
+{
+    const struct {
+        const char *name;
+        QStringList rows; // after the header line
+        qsizetype passedOver; // -1: there are lines to write
+    } cases[] = {
+        {"header only", {}, 0},
+        {"blank lines are no colours", {"", " \t "}, 0},
+        {"names in other letter case", {"Pantone 100 C\t1\t2\t3", "", "pantone 1\t1\t2\t3"}, 2},
+        {"numbered colours", {"1\t1\t2\t3", "2\t1\t2\t3", "3\t1\t2\t3"}, 3},
+        {"one PANTONE row is enough", {"1\t1\t2\t3", "PANTONE 1\t1\t2\t3"}, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LineList table = LineList::fromLines(QStringList{"Name\tL*\ta*\tb*"} + c.rows);
+        EXPECT_EQ(hasLinesToWrite(table), c.passedOver < 0);
+        if (c.passedOver < 0) {
+            EXPECT_NO_THROW(ensureLinesToWrite(table));
+            continue;
+        }
+        try {
+            ensureLinesToWrite(table);
+            ADD_FAILURE() << "no NothingToWriteError";
+        } catch (const NothingToWriteError &e) {
+            EXPECT_EQ(e.passedOver(), c.passedOver);
+            EXPECT_TRUE(e.message().startsWith(
+                u"no colour name begins with \"PANTONE\": nothing to write ("))
+                << e.message().toStdString();
+        }
+    }
 }
 
 TEST(ConvertColourTableTest, OnlyRowsBeginningWithPantoneAfterLineZero)

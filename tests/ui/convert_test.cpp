@@ -242,12 +242,43 @@ TEST_F(ConvertTest, ClicksOnConvertOrOpenDuringARunAreIgnored)
     EXPECT_EQ(form->memoPantone->lineCount(), 101);
 }
 
-TEST_F(ConvertTest, HeaderOnlyTableGivesAFileWithOnlyTheMark)
+// A conversion that gives no line shows why instead of the save dialog, and
+// an existing file stays as it was.
+TEST_F(ConvertTest, NothingToWriteShowsWhyAndAsksForNoFile)
 {
-    open(writeFile(QStringLiteral("header.txt"), textTable({})));
-    convert(path(QStringLiteral("empty.csv")));
-    EXPECT_EQ(readFile(QStringLiteral("empty.csv")), QByteArray("\xEF\xBB\xBF"));
-    EXPECT_EQ(form->memoWasatchSpecialColors->lineCount(), 0);
+    const QByteArray existing = utf8File(csvLines);
+    writeFile(QStringLiteral("PANTONE_Color_Database.csv"), existing);
+    const struct {
+        const char *name;
+        QByteArray table;
+        QString message;
+    } cases[] = {
+        {"header only", textTable({}),
+         u"no colour name begins with \"PANTONE\": nothing to write (the table holds no colours)"_qs},
+        {"names in other letter case", textTable({"Pantone 100 C\t92.8\t-4.05\t61.68", "", "1\t1\t2\t3"}),
+         u"no colour name begins with \"PANTONE\": nothing to write (2 colours passed over; only names "
+         "that begin with \"PANTONE\", in capitals, are converted)"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        seam.messages.clear();
+        seam.saveReplies.clear();
+        open(writeFile(QStringLiteral("nothing.txt"), c.table));
+        clickBuildTab();
+        for (const bool append : {false, true}) {
+            form->CheckBoxAppend->setChecked(append);
+            convert(path(QStringLiteral("PANTONE_Color_Database.csv")));
+        }
+        ASSERT_EQ(seam.messages.size(), 2);
+        for (const auto &message : seam.messages) {
+            EXPECT_EQ(message.type, ui::MessageType::Error);
+            EXPECT_EQ(message.text, c.message);
+        }
+        EXPECT_TRUE(seam.proposedSaveNames.isEmpty());
+        EXPECT_EQ(form->memoWasatchSpecialColors->lineCount(), 0);
+        EXPECT_EQ(readFile(QStringLiteral("PANTONE_Color_Database.csv")), existing);
+        expectRestored();
+    }
 }
 
 } // namespace

@@ -61,7 +61,8 @@ const QList<QByteArray> kRows{
     "PANTONE 100 C\t92.8\t-4.05\t61.68", // line 1
     "a note, not converted",              // line 2
     "PANTONE 802 C\t87\t-82\t83",         // line 3: out of sRGB
-    "PANTONE 354 C\t62,6\t-61.35\t40.32", // line 4: decimal comma
+    "PANTONE 354 C\t62,6\t-61.35\t40.32", // line 4: decimal comma, written with a point
+    "PANTONE 355 C\t62.6.1\t-61.35\t40.32", // line 5: not a number
 };
 
 TEST_F(SwatchTest, TableGutterShowsEachConvertedRowsColour)
@@ -85,11 +86,11 @@ TEST_F(SwatchTest, TableGutterShowsEachConvertedRowsColour)
     expectColour(image.pixelColor(inGamut.topRight() + QPoint(-1, 1)), 0xFEEB6E);
 }
 
-TEST_F(SwatchTest, DecimalCommaGivesAHatchedSwatchAndAWarningMark)
+TEST_F(SwatchTest, NotANumberGivesAHatchedSwatchAndAWarningMark)
 {
     open(writeFile("table.txt", textTable(kRows)));
     ui::LineMemo *memo = form->memoPantone;
-    const QList<QColor> hatched = swatchPixels(memo, 4);
+    const QList<QColor> hatched = swatchPixels(memo, 5);
     const auto white = std::count(hatched.begin(), hatched.end(), QColor(Qt::white));
     const auto grey = std::count(hatched.begin(), hatched.end(), QColor(Qt::darkGray));
     EXPECT_GT(white, 0);
@@ -108,9 +109,18 @@ TEST_F(SwatchTest, DecimalCommaGivesAHatchedSwatchAndAWarningMark)
                     return true;
         return false;
     };
+    EXPECT_TRUE(markHasColour(5));
     EXPECT_TRUE(markHasColour(4));
     EXPECT_FALSE(markHasColour(1));
     EXPECT_FALSE(markHasColour(3));
+}
+
+// The swatch shows the colour that is written: 62.6, not a hatched "62,6".
+TEST_F(SwatchTest, DecimalCommaRowShowsTheColourWritten)
+{
+    open(writeFile("table.txt", textTable(kRows)));
+    const QRect swatch = form->memoPantone->view()->swatchRect(4).adjusted(2, 2, -2, -2);
+    expectColour(picture(form->memoPantone).pixelColor(swatch.bottomLeft()), 0x00B148);
 }
 
 TEST_F(SwatchTest, HoverTextGivesValuesColourGamutAndFindings)
@@ -125,7 +135,9 @@ TEST_F(SwatchTest, HoverTextGivesValuesColourGamutAndFindings)
         {1, u"L* 92.8  a* \u22124.05  b* 61.68  \u2192  #FEEB6E"_qs},
         {2, QString()},
         {3, u"L* 87  a* \u221282  b* 83  \u2192  #00FD00\noutside sRGB: shown clipped"_qs},
-        {4, u"L* 62,6  a* \u221261.35  b* 40.32\nL* \"62,6\" is not a number (decimal comma?)"_qs},
+        {4, u"L* 62.6  a* \u221261.35  b* 40.32  \u2192  #00B148\noutside sRGB: shown clipped\n"
+            "L* \"62,6\" written as 62.6"_qs},
+        {5, u"L* 62.6.1  a* \u221261.35  b* 40.32\nL* \"62.6.1\" is not a number"_qs},
     };
     for (const Row &row : rows)
         EXPECT_EQ(toolTipAt(memo, row.line), row.text) << "line " << row.line;
@@ -137,14 +149,14 @@ TEST_F(SwatchTest, OutputGutterFollowsTheConvertedRows)
     clickBuildTab();
     convert(path("out.csv"));
     ui::LineMemo *memo = form->memoWasatchSpecialColors;
-    ASSERT_EQ(outputViewLines().size(), 3);
+    ASSERT_EQ(outputViewLines().size(), 4);
     expectColour(swatchCentre(memo, 0), 0xFEEB6E);
     EXPECT_EQ(swatchCentre(memo, 1).red(), 0);
-    EXPECT_EQ(toolTipAt(memo, 2),
-              u"L* 62,6  a* \u221261.35  b* 40.32\nL* \"62,6\" is not a number (decimal comma?)"_qs);
-    // The checks change no byte of the file.
+    EXPECT_EQ(toolTipAt(memo, 3), u"L* 62.6.1  a* \u221261.35  b* 40.32\nL* \"62.6.1\" is not a number"_qs);
+    // The checks change no byte of the file; the decimal comma is written as a point.
     EXPECT_EQ(readFile("out.csv"), utf8File({"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 802 C,87,-82,83",
-                                             "PANTONE 354 C,62,6,-61.35,40.32"}));
+                                             "PANTONE 354 C,62.6,-61.35,40.32",
+                                             "PANTONE 355 C,62.6.1,-61.35,40.32"}));
 }
 
 TEST_F(SwatchTest, TableColumnsLineUp)
@@ -192,7 +204,7 @@ TEST_F(WarningsLineTest, CountsListsAndScrollsToTheChosenLine)
     ui::LineMemo *memo = form->memoPantone;
     ASSERT_TRUE(memo->warningsLine()->isVisible());
     EXPECT_EQ(memo->warningsLine()->text(), "2 warnings");
-    EXPECT_EQ(listed(memo), (QStringList{"line 152: L* \"50,5\" is not a number (decimal comma?)",
+    EXPECT_EQ(listed(memo), (QStringList{"line 152: L* \"50,5\" written as 50.5",
                                          "line 252: same name as line 9"}));
     choose(memo, 1);
     EXPECT_EQ(memo->firstVisibleLine(), 251);
@@ -210,7 +222,8 @@ TEST_F(WarningsLineTest, HiddenWithoutFindingsAndSingularForOne)
     EXPECT_EQ(form->memoPantone->warningsLine()->text(), "1 warning");
     open(writeFile("none.txt", textTable({"pantone 100 C\t92.8\t-4.05\t61.68"})));
     EXPECT_EQ(listed(form->memoPantone),
-              QStringList{"no row begins with \"PANTONE\": nothing to convert"});
+              QStringList{"no colour name begins with \"PANTONE\": nothing to write (1 colour passed over; "
+                          "only names that begin with \"PANTONE\", in capitals, are converted)"});
 }
 
 TEST_F(WarningsLineTest, CsvCommaFindingFollowsTheFormBox)
@@ -233,11 +246,11 @@ TEST_F(WarningsLineTest, AppendFindingsJoinTheOutputViewAfterTheConversion)
     ui::LineMemo *memo = form->memoWasatchSpecialColors;
     EXPECT_EQ(memo->warningsLine()->text(), "2 warnings");
     EXPECT_EQ(listed(memo), (QStringList{"line 3: \"PANTONE 100 C\" is already in the file (line 1)",
-                                         "line 4: L* \"1,5\" is not a number (decimal comma?)"}));
+                                         "line 4: L* \"1,5\" written as 1.5"}));
     EXPECT_EQ(form->memoPantone->warningsLine()->text(), "1 warning") << "the table keeps its own";
     EXPECT_EQ(readFile("out.csv"),
               utf8File({"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 200 C,1,2,3",
-                        "PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 300 C,1,5,2,3"}));
+                        "PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 300 C,1.5,2,3"}));
 }
 
 } // namespace
