@@ -83,14 +83,11 @@ $(WINDOWS_DIR)/build.ninja: | windows-deps
 windows: windows-deps $(WINDOWS_DIR)/build.ninja
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
-# The programs run in a Wine prefix of the build's own (the path is the
-# build's PIGMORA_WINEPREFIX), set up once: without that Wine's own start-up
-# messages land in the programs' stderr.
-$(WINDOWS_DIR)/wine/system.reg: | windows
-	WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine WINEDEBUG=-all $(WINE) wineboot --init
-
-windows-test: windows $(WINDOWS_DIR)/wine/system.reg
-	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)
+# The programs run in a Wine prefix of the build's own (its PIGMORA_WINEPREFIX),
+# set up once and kept up while ctest runs.
+windows-test: windows
+	WINE=$(WINE) bash scripts/with-wine.sh $(WINDOWS_DIR)/wine \
+	  ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
 
 setup-web:
 	@bash scripts/setup-web.sh

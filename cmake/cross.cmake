@@ -7,13 +7,17 @@
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
 if(WIN32)
-  # A Wine prefix of the build's own, made once by make windows-test
-  # (wineboot --init; else Wine's start-up messages land in the programs'
-  # stderr). Under the C locale Wine garbles non-ASCII arguments.
+  # A Wine prefix of the build's own, which scripts/with-wine.sh sets up
+  # once and keeps up while ctest runs (make windows-test); without it Wine's
+  # start-up messages land in the programs' stderr. Under the C locale Wine
+  # garbles non-ASCII arguments.
   set(PIGMORA_WINEPREFIX "${CMAKE_BINARY_DIR}/wine" CACHE PATH "Wine prefix the programs run in")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env
       WINEPREFIX=${PIGMORA_WINEPREFIX} WINEDEBUG=-all LC_ALL=C.UTF-8
       ${CMAKE_CROSSCOMPILING_EMULATOR})
+  # -O2, as the Linux build: at -O3 GCC 12 warns falsely (-Wrestrict) where
+  # our code joins strings with +.
+  string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 elseif(EMSCRIPTEN)
   # Without -fexceptions at both steps a throw aborts instead of reaching its catch.
   add_compile_options(-fexceptions)
