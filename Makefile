@@ -102,7 +102,7 @@ web: web-deps $(WEB_DIR)/build.ninja
 	cmake --build $(WEB_DIR) -j $(JOBS)
 
 web-test: web
-	cd $(WEB_DIR) && ctest --output-on-failure -j $(JOBS)
+	ctest --test-dir $(WEB_DIR) --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(PACKAGE_DIR) $(WINDOWS_DIR) $(WEB_DIR)
