@@ -68,6 +68,7 @@ check-package:
 	bash scripts/check-package.sh $(PACKAGE_DIR)
 
 bench: build
+	@bash scripts/setup.sh bench
 	bash bench/compare.sh $(BUILD_DIR)
 
 setup-windows:

@@ -17,9 +17,11 @@ cmp ours.csv theirs.csv && echo "outputs identical"
 awk -v num="$pigmora_convert_time" -v den="$awk_time" 'BEGIN{if (den > 0) printf "pigmora-convert / awk time ratio: %.2f\n", num/den; else print "too fast to compare"}'
 cd - > /dev/null
 
-if [ -x "$build/bench/pigmora_bench" ]; then
-    "$build/bench/pigmora_bench" --benchmark_min_time=1
-fi
+for library in pigmora_bench pigmora_core_bench; do
+    if [ -x "$build/bench/$library" ]; then
+        "$build/bench/$library" --benchmark_min_time=1
+    fi
+done
 for other in "$here"/compare_*.sh; do
     [ -e "$other" ] && bash "$other" "$build"
 done

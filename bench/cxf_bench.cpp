@@ -1,12 +1,18 @@
-// Reading a generated CxF3 document of 100,000 colour objects, each with a
-// spectrum and a device colour besides its Lab values, as real exports have.
-#include "conversion/cxf.h"
-#include "conversion/filekind.h"
-#include "conversion/xmltree.h"
+// The core's CxF3 reader on generated documents of 100,000 colour objects:
+// as real exports have them (a creation date, Lab values, a CMYK device
+// colour, a 31-band spectrum), and carrying only Lab values or only a
+// spectrum (goal: the spectra read in no more than 1.3 x the time of the Lab
+// values). expat alone is the floor under all of them.
+#include "core/cxf/cxf.h"
+#include "core/cxf/xmlstream.h"
+#include "core/text/numbers.h"
 
-#include <QRandomGenerator>
-#include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
 
 using namespace pigmora;
 
@@ -14,155 +20,89 @@ namespace {
 
 constexpr int kObjects = 100'000;
 
-const QString &cxfDocument()
-{
-    static const QString text = [] {
-        QRandomGenerator random(7);
-        const auto uniform = [&](double low, double high) {
-            return QString::number(low + random.generateDouble() * (high - low), 'f', 2);
-        };
-        QString t;
-        t.reserve(qsizetype(kObjects) * 960);
-        t += QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\" "
-            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-            "\t<cc:FileInformation>\n\t\t<cc:Creator>Pigmora benchmark</cc:Creator>\n"
-            "\t</cc:FileInformation>\n\t<cc:Resources>\n\t\t<cc:ObjectCollection>\n");
-        for (int i = 0; i < kObjects; ++i) {
-            QString spectrum;
-            for (int band = 0; band < 31; ++band) {
-                if (band > 0)
-                    spectrum += u' ';
-                spectrum += QString::number(random.generateDouble(), 'f', 7);
-            }
-            t += QStringLiteral(
-                     "\t\t\t<cc:Object ObjectType=\"Standard\" Name=\"PANTONE %1-%2 C\" Id=\"o%3\">\n"
-                     "\t\t\t\t<cc:CreationDate>2026-01-01T00:00:00Z</cc:CreationDate>\n"
-                     "\t\t\t\t<cc:ColorValues>\n"
-                     "\t\t\t\t\t<cc:ColorCIELab ColorSpecification=\"CS1\">\n"
-                     "\t\t\t\t\t\t<cc:L>%4</cc:L>\n\t\t\t\t\t\t<cc:A>%5</cc:A>\n\t\t\t\t\t\t<cc:B>%6</cc:B>\n"
-                     "\t\t\t\t\t</cc:ColorCIELab>\n")
-                     .arg(i / 1000).arg(i % 1000).arg(i)
-                     .arg(uniform(0, 100), uniform(-128, 127), uniform(-128, 127));
-            t += QStringLiteral(
-                     "\t\t\t\t\t<cc:ColorCMYK ColorSpecification=\"CS2\">\n"
-                     "\t\t\t\t\t\t<cc:Cyan>%1</cc:Cyan>\n\t\t\t\t\t\t<cc:Magenta>%2</cc:Magenta>\n"
-                     "\t\t\t\t\t\t<cc:Yellow>%3</cc:Yellow>\n\t\t\t\t\t\t<cc:Black>%4</cc:Black>\n"
-                     "\t\t\t\t\t</cc:ColorCMYK>\n"
-                     "\t\t\t\t\t<cc:ReflectanceSpectrum ColorSpecification=\"CS1\" StartWL=\"400\">%5"
-                     "</cc:ReflectanceSpectrum>\n"
-                     "\t\t\t\t</cc:ColorValues>\n\t\t\t</cc:Object>\n")
-                     .arg(uniform(0, 100), uniform(0, 100), uniform(0, 100), uniform(0, 100), spectrum);
-        }
-        t += QStringLiteral("\t\t</cc:ObjectCollection>\n\t</cc:Resources>\n</cc:CxF>\n");
-        return t;
-    }();
-    return text;
-}
+enum class Carries { Everything, Lab, Spectrum };
 
-void setCounters(benchmark::State &state)
+std::string document(Carries carries)
 {
-    state.SetItemsProcessed(state.iterations() * kObjects);
-    state.SetBytesProcessed(state.iterations() * cxfDocument().toUtf8().size());
+    std::mt19937_64 random(7);
+    // Two decimals, as instruments write L*a*b*, and for the spectra.
+    const auto uniform = [&](double low, double high) {
+        return twoDecimals(low + std::uniform_real_distribution<double>(0, 1)(random) * (high - low));
+    };
+    std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\" "
+                    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+                    "\t<cc:Resources>\n\t\t<cc:ObjectCollection>\n";
+    for (int i = 0; i < kObjects; ++i) {
+        t += "\t\t\t<cc:Object ObjectType=\"Standard\" Name=\"PANTONE " + std::to_string(i / 1000) + "-"
+             + std::to_string(i % 1000) + " C\" Id=\"o" + std::to_string(i) + "\">\n";
+        if (carries == Carries::Everything)
+            t += "\t\t\t\t<cc:CreationDate>2026-01-01T00:00:00Z</cc:CreationDate>\n";
+        t += "\t\t\t\t<cc:ColorValues>\n";
+        if (carries != Carries::Spectrum)
+            t += "\t\t\t\t\t<cc:ColorCIELab ColorSpecification=\"CS1\">\n\t\t\t\t\t\t<cc:L>" + uniform(0, 100)
+                 + "</cc:L>\n\t\t\t\t\t\t<cc:A>" + uniform(-128, 127) + "</cc:A>\n\t\t\t\t\t\t<cc:B>"
+                 + uniform(-128, 127) + "</cc:B>\n\t\t\t\t\t</cc:ColorCIELab>\n";
+        if (carries == Carries::Everything)
+            t += "\t\t\t\t\t<cc:ColorCMYK ColorSpecification=\"CS2\">\n\t\t\t\t\t\t<cc:Cyan>" + uniform(0, 100)
+                 + "</cc:Cyan>\n\t\t\t\t\t\t<cc:Magenta>" + uniform(0, 100) + "</cc:Magenta>\n\t\t\t\t\t\t<cc:Yellow>"
+                 + uniform(0, 100) + "</cc:Yellow>\n\t\t\t\t\t\t<cc:Black>" + uniform(0, 100)
+                 + "</cc:Black>\n\t\t\t\t\t</cc:ColorCMYK>\n";
+        if (carries != Carries::Lab) {
+            t += "\t\t\t\t\t<cc:ReflectanceSpectrum ColorSpecification=\"CS1\" StartWL=\"400\">";
+            char value[16];
+            for (int band = 0; band < 31; ++band) {
+                std::snprintf(value, sizeof value, "%.4f", std::uniform_real_distribution<double>(0, 1)(random));
+                t += (band > 0 ? " " : "") + std::string(value);
+            }
+            t += "</cc:ReflectanceSpectrum>\n";
+        }
+        t += "\t\t\t\t</cc:ColorValues>\n\t\t\t</cc:Object>\n";
+    }
+    t += "\t\t</cc:ObjectCollection>\n\t</cc:Resources>\n</cc:CxF>\n";
+    return t;
 }
 
 void BM_ReadCxF(benchmark::State &state)
 {
-    const QString &text = cxfDocument();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readCxF(text));
-    setCounters(state);
-}
-BENCHMARK(BM_ReadCxF)->Unit(benchmark::kMillisecond);
-
-// The same objects carrying only a 31-band spectrum (every row computed
-// under D50/2°), or only their Lab values. Goal: the spectra read in no more
-// than 1.3 x the time of the Lab values.
-QString singleColourDocument(bool spectra)
-{
-    QRandomGenerator random(11);
-    QString t;
-    t.reserve(qsizetype(kObjects) * (spectra ? 400 : 300));
-    t += QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\">\n"
-        "\t<cc:Resources>\n\t\t<cc:ObjectCollection>\n");
-    for (int i = 0; i < kObjects; ++i) {
-        t += QStringLiteral("\t\t\t<cc:Object ObjectType=\"Standard\" Name=\"PANTONE %1-%2 C\" Id=\"o%3\">\n"
-                            "\t\t\t\t<cc:ColorValues>\n")
-                 .arg(i / 1000).arg(i % 1000).arg(i);
-        if (spectra) {
-            t += QStringLiteral("\t\t\t\t\t<cc:ReflectanceSpectrum StartWL=\"400\">");
-            for (int band = 0; band < 31; ++band) {
-                if (band > 0)
-                    t += u' ';
-                t += QString::number(random.generateDouble(), 'f', 4);
-            }
-            t += QStringLiteral("</cc:ReflectanceSpectrum>\n");
-        } else {
-            t += QStringLiteral("\t\t\t\t\t<cc:ColorCIELab>\n\t\t\t\t\t\t<cc:L>%1</cc:L>\n"
-                                "\t\t\t\t\t\t<cc:A>%2</cc:A>\n\t\t\t\t\t\t<cc:B>%3</cc:B>\n"
-                                "\t\t\t\t\t</cc:ColorCIELab>\n")
-                     .arg(QString::number(random.generateDouble() * 100, 'f', 2),
-                          QString::number(random.generateDouble() * 255 - 128, 'f', 2),
-                          QString::number(random.generateDouble() * 255 - 128, 'f', 2));
-        }
-        t += QStringLiteral("\t\t\t\t</cc:ColorValues>\n\t\t\t</cc:Object>\n");
-    }
-    t += QStringLiteral("\t\t</cc:ObjectCollection>\n\t</cc:Resources>\n</cc:CxF>\n");
-    return t;
-}
-
-void BM_ReadCxFSingleColour(benchmark::State &state)
-{
-    const QString text = singleColourDocument(state.range(0) != 0);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readCxF(text));
-    state.SetItemsProcessed(state.iterations() * kObjects);
-    state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
-    state.SetLabel(state.range(0) != 0 ? "spectra only" : "Lab only");
-}
-BENCHMARK(BM_ReadCxFSingleColour)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// The XML reader alone, the floor under readCxF.
-void BM_XmlStreamReaderTokens(benchmark::State &state)
-{
-    const QString &text = cxfDocument();
+    const Carries carries = Carries(state.range(0));
+    const std::string text = document(carries);
     for (auto _ : state) {
-        QXmlStreamReader reader;
-        XmlTextFeeder feeder(text, reader);
-        qsizetype tokens = 0;
-        while (feeder.readNext() != QXmlStreamReader::EndDocument) {
-            if (reader.hasError())
-                std::abort();
-            ++tokens;
-        }
-        benchmark::DoNotOptimize(tokens);
+        std::size_t rows = 0;
+        readCxF(text, [&](std::string_view row, std::int64_t) { rows += row.size(); });
+        benchmark::DoNotOptimize(rows);
     }
-    setCounters(state);
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    state.SetBytesProcessed(state.iterations() * std::int64_t(text.size()));
+    state.SetLabel(carries == Carries::Everything ? "as exported" : carries == Carries::Lab ? "Lab only" : "spectra only");
 }
-BENCHMARK(BM_XmlStreamReaderTokens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCxF)->Arg(int(Carries::Everything))->Arg(int(Carries::Lab))->Arg(int(Carries::Spectrum))
+    ->Unit(benchmark::kMillisecond);
 
-// Every node kept, for comparison with the reader's trimmed tree.
-void BM_XmlTreeWhole(benchmark::State &state)
+// With the condition order and the Lab against spectrum check on.
+void BM_ReadCxFWithChecks(benchmark::State &state)
 {
-    const QString &text = cxfDocument();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(XmlTree::parse(text));
-    setCounters(state);
+    const std::string text = document(Carries::Everything);
+    for (auto _ : state) {
+        std::size_t findings = 0;
+        readCxF(text, CxfReadOptions{}, [&](const CxfRow &row) { findings += row.findings.size(); });
+        benchmark::DoNotOptimize(findings);
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
 }
-BENCHMARK(BM_XmlTreeWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCxFWithChecks)->Unit(benchmark::kMillisecond);
 
-// The root start tag carries a second attribute, so the exact-line test
-// fails on every line and the document element decides.
-void BM_ClassifyCxF(benchmark::State &state)
+// expat and the reader's bounds, without the reader's rules.
+void BM_XmlStreamReader(benchmark::State &state)
 {
-    const LineList lines = LineList::fromBytes(cxfDocument().toUtf8());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(validatePantoneFile(lines));
-    state.SetItemsProcessed(state.iterations() * lines.count());
+    const std::string text = document(Carries::Everything);
+    for (auto _ : state) {
+        XmlHandler nothing;
+        XmlStreamReader reader(nothing);
+        reader.parse(text);
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(text.size()));
 }
-BENCHMARK(BM_ClassifyCxF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlStreamReader)->Unit(benchmark::kMillisecond);
 
 } // namespace

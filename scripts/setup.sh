@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests, the benchmarks and the
-# package checks (scripts/check-package.sh) need.
+# package checks (scripts/check-package.sh) need; with the argument bench
+# also the programs the benchmarks compare with.
 # Idempotent: asks apt for nothing when every package is already there.
 set -euo pipefail
 
@@ -10,10 +11,15 @@ packages=(
   qt6-base-dev libgl-dev liblcms2-dev libexpat1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  time python3 gawk
+  time python3 gawk locales
   bash-completion librsvg2-bin gzip
   dpkg-dev file lintian desktop-file-utils appstream groff man-db
 )
+
+# Speed yardsticks only (bench/compare_cxf.sh): ArgyllCMS cxf2ti3.
+if [ "${1:-}" = bench ]; then
+  packages+=(argyll)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
