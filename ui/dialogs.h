@@ -28,8 +28,10 @@ public:
     // The full path of the chosen file, or nothing when cancelled.
     virtual std::optional<QString> chooseFileToOpen(QWidget *parent, const FileRequest &request) = 0;
     virtual std::optional<QString> chooseFileToSave(QWidget *parent, const FileRequest &request) = 0;
-    // Returns when the person has closed the box. Lines of text are CR-separated.
-    virtual void showMessage(QWidget *parent, MessageType type, const QString &text) = 0;
+    // Returns when the person has closed the box. Lines of text are CR-separated;
+    // details, when given, is shown under them (the reason behind the message).
+    virtual void showMessage(QWidget *parent, MessageType type, const QString &text,
+                             const QString &details = {}) = 0;
     // Returns at once; whenItFails runs later if nothing could show the address.
     virtual void openAddress(const QString &address, std::function<void()> whenItFails) = 0;
 };
@@ -38,7 +40,8 @@ class QtDialogSeam final : public DialogSeam {
 public:
     std::optional<QString> chooseFileToOpen(QWidget *parent, const FileRequest &request) override;
     std::optional<QString> chooseFileToSave(QWidget *parent, const FileRequest &request) override;
-    void showMessage(QWidget *parent, MessageType type, const QString &text) override;
+    void showMessage(QWidget *parent, MessageType type, const QString &text,
+                     const QString &details = {}) override;
     void openAddress(const QString &address, std::function<void()> whenItFails) override;
 };
 

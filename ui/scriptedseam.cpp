@@ -34,9 +34,10 @@ std::optional<QString> ScriptedSeam::chooseFileToSave(QWidget *, const FileReque
     return next(saveReplies);
 }
 
-void ScriptedSeam::showMessage(QWidget *, MessageType type, const QString &text)
+void ScriptedSeam::showMessage(QWidget *, MessageType type, const QString &text,
+                               const QString &details)
 {
-    messages.append({type, text});
+    messages.append({type, text, details});
     if (whenMessageShown)
         whenMessageShown();
 }

@@ -15,6 +15,7 @@ public:
     struct Message {
         MessageType type;
         QString text;
+        QString details;
     };
 
     // Replies in order; nothing left (or nullopt) means the person cancelled.
@@ -40,7 +41,8 @@ public:
 
     std::optional<QString> chooseFileToOpen(QWidget *parent, const FileRequest &request) override;
     std::optional<QString> chooseFileToSave(QWidget *parent, const FileRequest &request) override;
-    void showMessage(QWidget *parent, MessageType type, const QString &text) override;
+    void showMessage(QWidget *parent, MessageType type, const QString &text,
+                     const QString &details = {}) override;
     void openAddress(const QString &address, std::function<void()> whenItFails) override;
 };
 

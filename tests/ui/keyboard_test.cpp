@@ -81,7 +81,7 @@ TEST_F(KeyboardTest, ShortcutsWorkWhereverTheFocusIs)
 
 TEST_F(KeyboardTest, PagesThatCannotBeChosenAreSkippedAndTheBuildPageHidesTheBar)
 {
-    open(std::nullopt); // cancelled: the Build tab is disabled
+    open(writeFile(QStringLiteral("notes.txt"), "notes\n")); // unrecognised: the Build tab is disabled
     ASSERT_FALSE(buildTabEnabled());
     press(Qt::CTRL | Qt::Key_Tab);
     EXPECT_EQ(page(), 0);
