@@ -96,6 +96,7 @@ TTabbedForm::TTabbedForm(DialogSeam *seam, QWidget *parent)
     setObjectName(QStringLiteral("TabbedForm"));
     createControls();
     memoPantone->setAlignColumns(true);
+    memoPantone->setStickyFirstLine(true);
     connectHandlers();
     connectShortcuts();
     restoreSettings();

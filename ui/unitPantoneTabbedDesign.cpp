@@ -6,6 +6,7 @@
 #include "ui/formdesign.h"
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"
+#include "ui/lineview.h"
 #include "ui/tabcontrol.h"
 
 #include <QCheckBox>
@@ -173,13 +174,20 @@ void TTabbedForm::createControls()
     fitMinimumSize();
 }
 
-// Reading order: Help, the page tabs, then the page's controls left to right.
+// Reading order: Help, the page tabs, then the page's controls left to right
+// and top to bottom. A view stands in the order twice: the memo, whose focus
+// goes to the widget that shows its lines, and that widget itself, which
+// Tab leaves for what follows it.
 void TTabbedForm::setTabOrder()
 {
-    const QList<QWidget *> order{btnHelp,          TabControl1->tabBar(),      btnOpenPantoneFile,
-                                 memoPantone,      memoPantone->warningsLine(), buttonConvertWasatch,
-                                 CheckBoxCSV,      CheckBoxAppend,              buttonSaveWasatch,
-                                 memoWasatchSpecialColors, memoWasatchSpecialColors->warningsLine()};
+    const auto view = [](LineMemo *memo) {
+        return QList<QWidget *>{memo, memo->view(), memo->warningsLine()};
+    };
+    const QList<QWidget *> order = QList<QWidget *>{btnHelp, TabControl1->tabBar(), btnOpenPantoneFile}
+                                   + view(memoPantone)
+                                   + QList<QWidget *>{buttonConvertWasatch, CheckBoxCSV, CheckBoxAppend,
+                                                      buttonSaveWasatch}
+                                   + view(memoWasatchSpecialColors);
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
