@@ -94,7 +94,7 @@ void QtDialogSeam::showMessage(QWidget *parent, MessageType type, const QString 
     box.exec();
 }
 
-void QtDialogSeam::openAddress(const QString &address, std::function<void()> whenItFails)
+void QtDialogSeam::openAddress(const QString &address, std::function<void(const OpenFailure &)> whenItFails)
 {
     TMisc::Open(address, std::move(whenItFails));
 }

@@ -2,6 +2,8 @@
 // Everything in the window that waits for a person (file dialogs, message
 // boxes) or leaves the program (the help address) goes through DialogSeam,
 // so tests can answer without one. QtDialogSeam is the real thing.
+#include "ui/browse.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -32,8 +34,8 @@ public:
     // details, when given, is shown under them (the reason behind the message).
     virtual void showMessage(QWidget *parent, MessageType type, const QString &text,
                              const QString &details = {}) = 0;
-    // Returns at once; whenItFails runs later if nothing could show the address.
-    virtual void openAddress(const QString &address, std::function<void()> whenItFails) = 0;
+    // Returns at once; whenItFails runs later if the address was not shown.
+    virtual void openAddress(const QString &address, std::function<void(const OpenFailure &)> whenItFails) = 0;
 };
 
 class QtDialogSeam final : public DialogSeam {
@@ -42,7 +44,7 @@ public:
     std::optional<QString> chooseFileToSave(QWidget *parent, const FileRequest &request) override;
     void showMessage(QWidget *parent, MessageType type, const QString &text,
                      const QString &details = {}) override;
-    void openAddress(const QString &address, std::function<void()> whenItFails) override;
+    void openAddress(const QString &address, std::function<void(const OpenFailure &)> whenItFails) override;
 };
 
 // The box's title for its type: "Error" or "Information".

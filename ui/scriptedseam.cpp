@@ -42,11 +42,11 @@ void ScriptedSeam::showMessage(QWidget *, MessageType type, const QString &text,
         whenMessageShown();
 }
 
-void ScriptedSeam::openAddress(const QString &address, std::function<void()> whenItFails)
+void ScriptedSeam::openAddress(const QString &address, std::function<void(const OpenFailure &)> whenItFails)
 {
     openedAddresses << address;
-    if (!addressesOpen && whenItFails)
-        whenItFails();
+    if (addressFailure && whenItFails)
+        whenItFails(*addressFailure);
 }
 
 } // namespace pigmora::ui

@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
@@ -57,16 +58,27 @@ private:
     bool &busy_;
 };
 
+// A path as the saved-file label shows it: the home folder as "~", so the
+// label stays short; its tooltip has the whole path.
+QString shownPath(const QString &path)
+{
+    const QString home = QDir::homePath();
+    if (home.size() > 1 && path.startsWith(home + u'/'))
+        return u'~' + path.sliced(home.size());
+    return path;
+}
+
 // What the saved-file label says after a save.
 QString savedText(qsizetype lines, const QString &path, bool appended)
 {
     const QString colours = lines == 1 ? QStringLiteral("1 colour") : QStringLiteral("%1 colours").arg(lines);
-    return (appended ? QStringLiteral("Added %1 to %2") : QStringLiteral("Saved %1 to %2")).arg(colours, path);
+    return (appended ? QStringLiteral("Added %1 to %2") : QStringLiteral("Saved %1 to %2"))
+        .arg(colours, shownPath(path));
 }
 
 QString notSavedText(const QString &path)
 {
-    return QStringLiteral("Not saved: %1").arg(path);
+    return QStringLiteral("Not saved: %1").arg(shownPath(path));
 }
 
 std::size_t formIndex(OutputForm form)
@@ -391,10 +403,10 @@ void TTabbedForm::btnHelpClick(QObject *)
         return;
     }
     QPointer<TTabbedForm> self(this);
-    seam_->openAddress(guide.address, [self, address = guide.address] {
+    seam_->openAddress(guide.address, [self, address = guide.address](const OpenFailure &failure) {
         if (self)
             self->seam_->showMessage(self, MessageType::Information,
-                                     userGuideNotOpenedMessage(address));
+                                     userGuideNotOpenedMessage(address, failure.kind), failure.output);
     });
 }
 
@@ -521,12 +533,14 @@ void TTabbedForm::saveSpecialColourFile()
             writer.addLine(lines[i]);
         writer.commit();
         setLabelText(labelWasatchColorFile, savedText(lines.count(), path, append));
+        labelWasatchColorFile->setToolTip(path);
         if (appended)
             memoWasatchSpecialColors->setColourRows(appended, ColourRows::View::Output);
     } catch (...) {
         // The label must not go on naming an earlier save as if this one went there.
         const QString reason = outputProblemText(form, append);
         setLabelText(labelWasatchColorFile, notSavedText(path));
+        labelWasatchColorFile->setToolTip(path);
         seam_->showMessage(this, MessageType::Error, outputFileErrorMessage(), reason);
     }
     labelWasatchColorFile->show();

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace pigmora::test {
@@ -63,6 +64,18 @@ TEST_F(ConvertTest, CsvRunFillsTheViewAndSavesTheFile)
 // Each form proposes its own name in the folder used last, or the name the
 // person chose for that same form before: a CSV file's name is never
 // proposed for the special-colours form, nor the other way round.
+// Under the home folder the label says "~", and its tooltip has the whole path.
+TEST_F(ConvertTest, SavedLabelShortensTheHomeFolder)
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", dir.path().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Documents")));
+    convert(path(QStringLiteral("Documents/PANTONE_Color_Database.csv")));
+    EXPECT_EQ(form->labelWasatchColorFile->text(), u"Saved 2 colours to ~/Documents/PANTONE_Color_Database.csv");
+    EXPECT_EQ(form->labelWasatchColorFile->toolTip(), path(QStringLiteral("Documents/PANTONE_Color_Database.csv")));
+}
+
 TEST_F(ConvertTest, SaveDialogProposesTheFormsOwnName)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));

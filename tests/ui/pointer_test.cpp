@@ -76,13 +76,25 @@ TEST_F(PointerTest, HelpOpensTheUserGuideOrSaysWhereItIs)
     EXPECT_EQ(seam.openedAddresses, QStringList{guideFromThisBuild()});
     EXPECT_TRUE(seam.messages.isEmpty());
 
-    seam.addressesOpen = false;
+    seam.addressFailure = OpenFailure{OpenFailure::NoProgram, {}};
     QTest::keyClick(form.get(), Qt::Key_F1);
     ASSERT_EQ(seam.messages.size(), 1);
     EXPECT_EQ(seam.messages[0].type, ui::MessageType::Information);
     EXPECT_EQ(seam.messages[0].text, QStringLiteral("No program on this computer could show the user guide.\r"
                                                     "Open it in a web browser:\r")
                                          + guideFromThisBuild());
+    EXPECT_EQ(seam.messages[0].details, QString());
+
+    // A browser that will not start (one that refuses to run as root, say)
+    // is not the same as no browser: the box says so, and what it said.
+    seam.addressFailure = OpenFailure{OpenFailure::ProgramFailed,
+                                      QStringLiteral("Running as root without --no-sandbox is not supported.")};
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    ASSERT_EQ(seam.messages.size(), 2);
+    EXPECT_EQ(seam.messages[1].text, QStringLiteral("The web browser did not start, so the user guide is not shown.\r"
+                                                    "Open it in a browser you can start:\r")
+                                         + guideFromThisBuild());
+    EXPECT_EQ(seam.messages[1].details, u"Running as root without --no-sandbox is not supported.");
 }
 
 TEST(LocateUserGuide, InstalledBuiltOrConfigured)
