@@ -21,6 +21,38 @@ constexpr int kEditedBlock = -2;
 
 } // namespace
 
+// The column header over the lines that scrolled under it, as the view draws it.
+class LineEditor::Header : public QWidget {
+public:
+    // On the editor, not its viewport: the viewport moves its children as it scrolls.
+    explicit Header(LineEditor *editor) : QWidget(editor), editor_(editor)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    // Where the row it covers has its text.
+    qreal textTop = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), editor_->palette().color(QPalette::Base));
+        const QTextBlock first = editor_->document()->firstBlock();
+        QTextOption option = editor_->document()->defaultTextOption();
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        const qreal x = editor_->document()->documentMargin() - editor_->horizontalScrollBar()->value();
+        painter.setPen(editor_->palette().color(QPalette::Text));
+        painter.drawText(QRectF(x, textTop, 1e6, editor_->fontMetrics().lineSpacing()), first.text(), option);
+        painter.setPen(editor_->palette().color(QPalette::Mid));
+        painter.drawLine(0, height() - 1, width(), height() - 1);
+    }
+
+private:
+    LineEditor *editor_;
+};
+
 // Left of the text, in the editor's viewport margin: the same swatches and
 // marks as the view's gutter, and their tooltips.
 class LineEditor::Gutter : public QWidget {
@@ -33,7 +65,11 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), editor_->palette().color(QPalette::Base));
         const int lineHeight = editor_->fontMetrics().lineSpacing();
-        for (QTextBlock block = editor_->firstVisibleBlock(); block.isValid(); block = block.next()) {
+        QTextBlock block = editor_->firstVisibleBlock();
+        // The column header stands in the first row: no swatch beside it.
+        if (editor_->header_->isVisible())
+            block = block.next();
+        for (; block.isValid(); block = block.next()) {
             const QRectF box = editor_->blockBoundingGeometry(block).translated(editor_->contentOffset());
             if (box.top() > height())
                 break;
@@ -62,41 +98,13 @@ private:
     LineEditor *editor_;
 };
 
-// The column header over the lines that scrolled under it, as the view draws it.
-class LineEditor::Header : public QWidget {
-public:
-    // On the editor, not its viewport: the viewport moves its children as it scrolls.
-    explicit Header(LineEditor *editor) : QWidget(editor), editor_(editor)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), editor_->palette().color(QPalette::Base));
-        const QTextBlock first = editor_->document()->firstBlock();
-        QTextOption option = editor_->document()->defaultTextOption();
-        option.setWrapMode(QTextOption::NoWrap);
-        option.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        const qreal margin = editor_->document()->documentMargin();
-        const qreal x = margin - editor_->horizontalScrollBar()->value();
-        painter.setPen(editor_->palette().color(QPalette::Text));
-        painter.drawText(QRectF(x, margin, 1e6, editor_->fontMetrics().lineSpacing()), first.text(), option);
-        painter.setPen(editor_->palette().color(QPalette::Mid));
-        painter.drawLine(0, height() - 1, width(), height() - 1);
-    }
-
-private:
-    LineEditor *editor_;
-};
-
 LineEditor::LineEditor(bool readOnly, QWidget *parent)
     : QPlainTextEdit(parent), readOnly_(readOnly), gutter_(new Gutter(this)), header_(new Header(this))
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setReadOnly(readOnly);
+    // A spot-colour line holds no tab: Tab goes on to the warnings line below.
+    setTabChangesFocus(true);
     // A file dropped here is a file to open, which the window does.
     setAcceptDrops(false);
     QTextOption option = document()->defaultTextOption();
@@ -285,10 +293,19 @@ void LineEditor::setStickyFirstLine(bool sticky)
     showHeader();
 }
 
+// Over the top row once the lines have scrolled up under it, as the view
+// draws it.
 void LineEditor::showHeader()
 {
-    header_->setVisible(stickyFirstLine_ && verticalScrollBar()->value() > 0);
+    const bool shown = stickyFirstLine_ && verticalScrollBar()->value() > 0;
+    header_->setVisible(shown);
+    if (!shown)
+        return;
+    const QRectF row = blockBoundingGeometry(firstVisibleBlock()).translated(contentOffset());
+    header_->textTop = row.top();
+    header_->setGeometry(viewport()->x(), viewport()->y(), viewport()->width(), int(row.bottom()) + 1);
     header_->raise();
+    header_->update();
 }
 
 QWidget *LineEditor::gutter() const
@@ -319,9 +336,7 @@ void LineEditor::placeOverlays()
 {
     const QRect area = contentsRect();
     gutter_->setGeometry(area.left(), area.top(), gutterWidth(), viewport()->height());
-    const int margin = int(document()->documentMargin());
-    header_->setGeometry(viewport()->x(), viewport()->y(), viewport()->width(),
-                         margin + fontMetrics().lineSpacing() + 1);
+    showHeader();
 }
 
 QMimeData *LineEditor::createMimeDataFromSelection() const

@@ -379,13 +379,15 @@ void TTabbedForm::TabItem2Click(QObject *)
         barDismissed_ = true;
 }
 
-// The hint shows at once beside the box, over nothing the page holds for
-// long: the saved-file label and the Save button stay in sight.
+// The hint shows at once, above the box's row (a tip is put a line below
+// the point it is given): the box, the Save button and the saved-file label
+// stay in sight.
 void TTabbedForm::CheckBoxAppendMouseEnter(QObject *)
 {
     yieldProcessor();
-    QToolTip::showText(CheckBoxAppend->mapToGlobal(QPoint(0, -CheckBoxAppend->height() - 4)),
-                       QString::fromUtf16(kAppendHoverText), CheckBoxAppend);
+    const int above = CheckBoxAppend->fontMetrics().height() + 16 + 8;
+    QToolTip::showText(CheckBoxAppend->mapToGlobal(QPoint(0, -above)), QString::fromUtf16(kAppendHoverText),
+                       CheckBoxAppend);
 }
 
 void TTabbedForm::CheckBoxAppendMouseLeave(QObject *)

@@ -186,6 +186,23 @@ TEST_F(KeyboardTest, WarningsLineOpensFromTheKeyboard)
     EXPECT_EQ(QApplication::focusWidget(), memo->warningsLine());
 }
 
+// Tab types no tab into a spot-colour line: it leaves the output view's
+// editor for its warnings line.
+TEST_F(KeyboardTest, TabLeavesTheOutputEditor)
+{
+    open(writeFile(QStringLiteral("t.txt"), textTable({"PANTONE 1\t1\t2\t300"})));
+    form->TabControl1->setCurrentIndex(TTabbedForm::kBuildTab);
+    convert(std::nullopt);
+    ui::LineMemo *output = form->memoWasatchSpecialColors;
+    const QStringList converted = output->lines();
+    output->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    ASSERT_NE(output->editor(), nullptr);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), output->warningsLine());
+    EXPECT_EQ(output->lines(), converted);
+}
+
 // A frame in the highlight colour shows which view the keys go to, in the
 // cheap view and in the editor that takes its place.
 TEST_F(KeyboardTest, TheFocusedViewIsFramed)

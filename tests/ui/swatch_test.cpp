@@ -320,19 +320,20 @@ TEST_F(SwatchTest, TheColumnHeaderStaysInSightWhileTheTableScrolls)
     ui::LineEditor *editor = memo->lineEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(memo->firstVisibleLine(), 150) << "no jump on the switch";
-    // The header lies over the editor's viewport, as the gutter lies beside it.
-    const auto editorHeaderRow = [&] {
+    // The header lies over the editor's viewport, in place of its top row.
+    const auto editorTopRow = [&] {
         const QRect area = editor->viewport()->geometry();
-        return editor->grab().toImage().copy(QRect(area.x(), area.y() + 4, area.width(), lineHeight - 1));
+        const int top = editor->swatchRect(editor->cursorForPosition(QPoint(1, 1)).blockNumber()).top();
+        return editor->grab().toImage().copy(QRect(area.x(), area.y() + top, area.width(), lineHeight - 1));
     };
-    const QImage editorHeader = editorHeaderRow();
+    const QImage editorHeader = editorTopRow();
     EXPECT_LT(difference(editorHeader, atTop), 0.02);
     editor->verticalScrollBar()->setValue(0);
     QTest::qWait(0);
-    EXPECT_LT(difference(editorHeaderRow(), editorHeader), 0.02);
+    EXPECT_LT(difference(editorTopRow(), editorHeader), 0.02);
     editor->verticalScrollBar()->setValue(40);
     QTest::qWait(0);
-    EXPECT_LT(difference(editorHeaderRow(), editorHeader), 0.02);
+    EXPECT_LT(difference(editorTopRow(), editorHeader), 0.02);
 }
 
 // An Arabic name keeps to its column: b* reads "-25.0" as it does beside a
