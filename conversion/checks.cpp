@@ -114,26 +114,25 @@ QString extraFieldsText(const WordList &words)
 // table row: each finding handed to add.
 template <typename Add> void valueFindings(QStringView value, std::size_t index, Add &&add)
 {
-    const auto checkRange = [&](QStringView number) {
-        const double parsed = *plainDecimal(number);
+    // text is the number as written, parsed its value.
+    const auto checkRange = [&](QStringView text, double parsed) {
         const Range &range = kRanges[index];
         if (parsed < range.low || parsed > range.high)
-            add(QStringLiteral("%1 %2 is outside %3")
-                    .arg(kValueNames[index], trimBlanks(number), range.text));
+            add(QStringLiteral("%1 %2 is outside %3").arg(kValueNames[index], trimBlanks(text), range.text));
     };
+    if (const std::optional<double> number = plainDecimal(value)) {
+        checkRange(value, *number);
+        return;
+    }
     if (isDecimalCommaNumber(value)) {
         const QString written = writtenValue(value);
         add(decimalCommaWrittenMessage(kValueNames[index], value, written));
-        checkRange(written);
+        checkRange(written, *plainDecimal(written));
         return;
     }
-    if (!plainDecimal(value)) {
-        add(QStringLiteral("%1 %2 is not a number%3")
-                .arg(kValueNames[index], quoted(value),
-                     wouldBeNumberWithPoint(value) ? QStringLiteral(" (decimal comma?)") : QString()));
-        return;
-    }
-    checkRange(value);
+    add(QStringLiteral("%1 %2 is not a number%3")
+            .arg(kValueNames[index], quoted(value),
+                 wouldBeNumberWithPoint(value) ? QStringLiteral(" (decimal comma?)") : QString()));
 }
 
 bool rowBefore(const Finding &a, const Finding &b)
@@ -319,9 +318,11 @@ std::optional<double> plainDecimal(QStringView text)
 
 std::optional<double> writtenNumber(QStringView value)
 {
+    if (const std::optional<double> number = plainDecimal(value))
+        return number;
     if (isDecimalCommaNumber(value))
         return plainDecimal(writtenValue(value));
-    return plainDecimal(value);
+    return std::nullopt;
 }
 
 std::optional<colour::Lab> rowLab(const WordList &words)

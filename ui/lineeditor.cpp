@@ -221,7 +221,8 @@ void LineEditor::markEdited(int position, int added)
 
 bool LineEditor::edited(const QTextBlock &block) const
 {
-    return block.userState() == kEditedBlock || block.userState() < 0;
+    // kEditedBlock, or a block the document made on its own (a state of -1).
+    return block.userState() < 0;
 }
 
 Swatch LineEditor::swatch(const QTextBlock &block) const

@@ -303,25 +303,29 @@ TEST(PlainDecimal, ReadsOnlyPlainDecimalNumbers)
         EXPECT_EQ(plainDecimal(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
-TEST(RowLab, FourFieldsOfNumbers)
+// The colour a swatch shows is that of the line written: a decimal comma
+// reads as the point it is written as.
+TEST(RowLab, FourFieldsOfNumbersAsWritten)
 {
-    const std::optional<colour::Lab> lab = rowLab(u"PANTONE 100 C\t92.8\t-4.05\t61.68\textra");
-    ASSERT_TRUE(lab);
-    EXPECT_DOUBLE_EQ(lab->L, 92.8);
-    EXPECT_DOUBLE_EQ(lab->a, -4.05);
-    EXPECT_DOUBLE_EQ(lab->b, 61.68);
-    EXPECT_FALSE(rowLab(u"PANTONE 100 C\t92.8\t-4.05"));
-    EXPECT_FALSE(rowLab(u"PANTONE 100 C\t1,234.5\t-4.05\t61.68"));
-}
-
-// The swatch shows the colour that is written, so a decimal comma reads as a point.
-TEST(RowLab, DecimalCommaValuesAreReadAsWritten)
-{
-    const std::optional<colour::Lab> lab = rowLab(u"PANTONE 100 C\t92,8\t-4,05\t61.68");
-    ASSERT_TRUE(lab);
-    EXPECT_DOUBLE_EQ(lab->L, 92.8);
-    EXPECT_DOUBLE_EQ(lab->a, -4.05);
-    EXPECT_DOUBLE_EQ(lab->b, 61.68);
+    const struct {
+        const char16_t *row;
+        std::optional<colour::Lab> lab;
+    } cases[] = {
+        {u"PANTONE 100 C\t92.8\t-4.05\t61.68\textra", colour::Lab{92.8, -4.05, 61.68}},
+        {u"PANTONE 100 C\t92,8\t-4,05\t61.68", colour::Lab{92.8, -4.05, 61.68}},
+        {u"PANTONE 100 C\t92.8\t-4.05", std::nullopt},
+        {u"PANTONE 100 C\t1,234.5\t-4.05\t61.68", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.row).toStdString());
+        const std::optional<colour::Lab> lab = rowLab(QStringView(c.row));
+        ASSERT_EQ(lab.has_value(), c.lab.has_value());
+        if (lab) {
+            EXPECT_DOUBLE_EQ(lab->L, c.lab->L);
+            EXPECT_DOUBLE_EQ(lab->a, c.lab->a);
+            EXPECT_DOUBLE_EQ(lab->b, c.lab->b);
+        }
+    }
 }
 
 } // namespace
