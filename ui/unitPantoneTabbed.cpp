@@ -486,6 +486,7 @@ void TTabbedForm::buildWasatchTable()
     }
     RectangleProgress->hide();
     outputForm_ = form;
+    outputRows_ = colourRows_;
     buttonSaveWasatch->setEnabled(true);
     pumpEvents();
     yieldProcessor();
@@ -519,13 +520,13 @@ void TTabbedForm::saveSpecialColourFile()
         const LineList lines = memoWasatchSpecialColors->lineList();
         // Names already in the file are found before the file is replaced.
         SharedColourRows appended;
-        if (append && colourRows_ && QFileInfo(path).isFile()) {
+        if (append && outputRows_ && QFileInfo(path).isFile()) {
             try {
-                TableCheck check = colourRows_->check();
-                checkAgainstExistingFile(check, colourRows_->table(), colourRows_->origin(),
+                TableCheck check = outputRows_->check();
+                checkAgainstExistingFile(check, outputRows_->table(), outputRows_->origin(),
                                          LineList::fromFile(path));
-                appended = std::make_shared<const ColourRows>(colourRows_->sharedTable(),
-                                                              colourRows_->origin(), std::move(check));
+                appended = std::make_shared<const ColourRows>(outputRows_->sharedTable(),
+                                                              outputRows_->origin(), std::move(check));
             } catch (const pigmora::Error &) {
                 // The writer meets the same file and reports it.
             }

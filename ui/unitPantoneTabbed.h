@@ -115,8 +115,11 @@ private:
     std::shared_ptr<const pigmora::LineList> colourTable_ = std::make_shared<const pigmora::LineList>();
     pigmora::TableOrigin tableOrigin_;
     pigmora::ui::SharedColourRows colourRows_;
-    // The form of the lines in the output view, as the last conversion made them.
+    // The form of the lines in the output view, and the table they were made
+    // from, as the last conversion left them: another table may be open by
+    // the time they are saved.
     pigmora::OutputForm outputForm_ = pigmora::OutputForm::Csv;
+    pigmora::ui::SharedColourRows outputRows_;
     // The path the person chose in the save dialog for each form (CSV,
     // special colours), empty until a name of their own was chosen.
     std::array<QString, 2> chosenSaveNames_;

@@ -7,7 +7,9 @@
 #include "ui/tabcontrol.h"
 #include "window_fixture.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
@@ -240,6 +242,27 @@ TEST_F(ConvertTest, SaveButtonSavesTheEditedView)
     EXPECT_EQ(form->TabControl1->currentIndex(), TTabbedForm::kBuildTab);
     EXPECT_EQ(readFile(QStringLiteral("again.csv")), utf8File(edited));
     EXPECT_TRUE(seam.messages.isEmpty());
+}
+
+// The lines in the view belong to the table they were made from, also once
+// another table is open: Append names the colours of those lines.
+TEST_F(ConvertTest, SaveAfterOpeningAnotherTableChecksTheLinesItSaves)
+{
+    convert(std::nullopt);
+    open(writeFile(QStringLiteral("other.txt"), textTable({"PANTONE 999 C\t1\t2\t3"})));
+    writeFile(QStringLiteral("existing.csv"), utf8File({QStringLiteral("PANTONE 185 C,1,2,3")}));
+    form->CheckBoxAppend->setChecked(true);
+    seam.saveReplies.push_back(path(QStringLiteral("existing.csv")));
+    click(form->buttonSaveWasatch);
+    EXPECT_EQ(readFile(QStringLiteral("existing.csv")),
+              utf8File(QStringList{QStringLiteral("PANTONE 185 C,1,2,3")} + csvLines));
+    ui::LineMemo *memo = form->memoWasatchSpecialColors;
+    click(memo->warningsLine());
+    ASSERT_NE(memo->warningsList(), nullptr);
+    QStringList listed;
+    for (int i = 0; i < memo->warningsList()->model()->rowCount(); ++i)
+        listed.append(memo->warningsList()->model()->index(i, 0).data().toString());
+    EXPECT_TRUE(listed.contains(u"line 4: \"PANTONE 185 C\" is already in the file (line 1)"_qs)) << listed.join(u'|').toStdString();
 }
 
 TEST_F(ConvertTest, SaveButtonFollowsTheConversions)
