@@ -223,16 +223,10 @@ std::optional<LineList> readColourTable(const Options &options, TableOrigin &ori
             return table;
         }
         printError(QStringLiteral("%1: neither a PANTONE text table nor a CxF3 document").arg(name));
-    } catch (const FileReadError &e) {
-        printError(QStringLiteral("%1: cannot read: %2").arg(name, e.reason()));
-    } catch (const DecodeError &e) {
-        printError(QStringLiteral("%1: %2").arg(name, e.reason()));
-    } catch (const CxfReadError &e) {
+    } catch (...) {
         endProgressLine(options);
-        printError(QStringLiteral("%1: %2").arg(name, e.message()));
-    } catch (const std::bad_alloc &) {
-        endProgressLine(options);
-        printError(QStringLiteral("%1: cannot read: too large for the memory available").arg(name));
+        // The window shows the same words under its input-file message.
+        printError(inputProblemText(name));
     }
     return std::nullopt;
 }
