@@ -9,16 +9,26 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The Debian package builds apart, with Debian's flags and the /usr prefix.
 PACKAGE_DIR ?= build-package
 PACKAGE_FLAGS ?=
+# The cross targets: Windows (MinGW-w64, its tests under Wine) and WebAssembly
+# (Emscripten, its tests under node). LittleCMS, expat and GoogleTest are built
+# for each once, into DEPS_DIR/windows and DEPS_DIR/wasm (scripts/cross-deps.sh).
+WINDOWS_DIR ?= build-windows
+WEB_DIR ?= build-web
+DEPS_DIR ?= build-deps
+CROSS_FLAGS ?= -DCMAKE_BUILD_TYPE=Release $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+WINE ?= /usr/lib/wine/wine64
 
-.PHONY: setup setup-fuzz setup-bench setup-package setup-screenshot setup-windows configure build run \
-	test asan-test fuzz bench screenshot package check-package windows-syntax clean
+.PHONY: setup setup-fuzz setup-bench setup-package setup-screenshot configure build run test asan-test \
+	fuzz bench screenshot package check-package clean \
+	setup-windows windows-deps windows windows-test setup-web web-deps web web-test clean-deps
 
 # Each target installs what it needs (scripts/setup.sh has a list for each):
 # the build with its tests by default, the fuzz, bench, package and
-# screenshot tools only for those targets.
+# screenshot tools only for those targets; the cross targets have setup
+# scripts of their own.
 setup:
 	@bash scripts/setup.sh test
-setup-fuzz setup-bench setup-package setup-screenshot setup-windows:
+setup-fuzz setup-bench setup-package setup-screenshot:
 	@bash scripts/setup.sh $(@:setup-%=%)
 
 $(BUILD_DIR)/build.ninja: | setup
@@ -43,7 +53,8 @@ asan-test: setup
 
 fuzz: setup-fuzz
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DPIGMORA_FUZZ=ON -DPIGMORA_BUILD_GUI=OFF -DPIGMORA_BUILD_BENCHMARKS=OFF -DBUILD_TESTING=OFF
+	  -DPIGMORA_FUZZ=ON -DPIGMORA_BUILD_GUI=OFF -DPIGMORA_BUILD_QT_PARTS=OFF -DPIGMORA_BUILD_BENCHMARKS=OFF \
+	  -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	bash tests/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
@@ -70,9 +81,43 @@ bench: setup-bench build
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	bash bench/compare.sh $(BUILD_DIR)
 
-# The core's Windows sources compile-checked with the mingw-w64 cross compiler.
-windows-syntax: setup-windows
-	bash scripts/check-windows-syntax.sh
+setup-windows:
+	@bash scripts/setup-windows.sh
+
+windows-deps: setup-windows
+	@JOBS=$(JOBS) bash scripts/cross-deps.sh windows $(DEPS_DIR)
+
+$(WINDOWS_DIR)/build.ninja: | windows-deps
+	cmake -S . -B $(WINDOWS_DIR) -G Ninja $(CROSS_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_FIND_ROOT_PATH=$(abspath $(DEPS_DIR))/windows
+
+windows: windows-deps $(WINDOWS_DIR)/build.ninja
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# The programs run in a Wine prefix of the build's own (its PIGMORA_WINEPREFIX),
+# set up once and kept up while ctest runs.
+windows-test: windows
+	WINE=$(WINE) bash scripts/with-wine.sh $(WINDOWS_DIR)/wine \
+	  ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
+
+setup-web:
+	@bash scripts/setup-web.sh
+
+web-deps: setup-web
+	@JOBS=$(JOBS) bash scripts/cross-deps.sh wasm $(DEPS_DIR)
+
+$(WEB_DIR)/build.ninja: | web-deps
+	emcmake cmake -S . -B $(WEB_DIR) -G Ninja $(CROSS_FLAGS) -DCMAKE_FIND_ROOT_PATH=$(abspath $(DEPS_DIR))/wasm
+
+web: web-deps $(WEB_DIR)/build.ninja
+	cmake --build $(WEB_DIR) -j $(JOBS)
+
+web-test: web
+	ctest --test-dir $(WEB_DIR) --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(PACKAGE_DIR) $(WINDOWS_DIR) $(WEB_DIR)
+
+# The cross libraries and their downloaded sources: minutes to make again.
+clean-deps:
+	rm -rf $(DEPS_DIR)

@@ -1,6 +1,8 @@
 // pigmora-screenshot TABLE OUTDIR: opens TABLE in the real window, converts
-// it, saves the result in OUTDIR and writes screenshot-read.png and
-// screenshot-build.png of the two pages there. Dialogs are answered by script.
+// it, saves the result as Documents/PANTONE_Color_Database.csv in the home
+// folder and writes screenshot-read.png and screenshot-build.png of the two
+// pages to OUTDIR. Dialogs are answered by script. Run it with HOME set to a
+// folder of its own: the window shows the saved path from "~".
 #include "conversion/texts.h"
 #include "ui/scriptedseam.h"
 #include "ui/tabcontrol.h"
@@ -31,7 +33,12 @@ int main(int argc, char *argv[])
 
     pigmora::ui::ScriptedSeam seam;
     seam.openReplies.push_back(table);
-    seam.saveReplies.push_back(out.absoluteFilePath(pigmora::kCsvFileName.toString()));
+    const QDir documents(QDir::home().filePath(QStringLiteral("Documents")));
+    if (!documents.mkpath(QStringLiteral("."))) {
+        std::fputs("pigmora-screenshot: cannot make the Documents folder in HOME\n", stderr);
+        return 1;
+    }
+    seam.saveReplies.push_back(documents.absoluteFilePath(pigmora::kCsvFileName.toString()));
     TTabbedForm form(&seam);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))

@@ -94,16 +94,10 @@ std::optional<LineList> readColourTable(const Options &options, TableOrigin &ori
             return table;
         }
         printError(name + ": neither a PANTONE text table nor a CxF3 document");
-    } catch (const FileReadError &e) {
-        printError(name + ": cannot read: " + e.reason());
-    } catch (const DecodeError &e) {
-        printError(name + ": " + e.reason());
-    } catch (const CxfReadError &e) {
+    } catch (...) {
         endProgressLine(options);
-        printError(name + ": " + e.message());
-    } catch (const std::bad_alloc &) {
-        endProgressLine(options);
-        printError(name + ": cannot read: too large for the memory available");
+        // The window shows the same words under its input-file message.
+        printError(inputProblemText(name));
     }
     return std::nullopt;
 }

@@ -87,6 +87,15 @@ bool inSrgbGamut(const Rgb &rgb)
     return inside(rgb.r) && inside(rgb.g) && inside(rgb.b);
 }
 
+double relativeLuminance(const Rgb8 &rgb)
+{
+    const auto linear = [](std::uint8_t channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb[0]) + 0.7152 * linear(rgb[1]) + 0.0722 * linear(rgb[2]);
+}
+
 Rgb8 clippedRgb8(const Rgb &rgb)
 {
     const auto channel = [](double c) {

@@ -31,4 +31,9 @@ bool inSrgbGamut(const Rgb &rgb);
 using Rgb8 = std::array<std::uint8_t, 3>;
 Rgb8 clippedRgb8(const Rgb &rgb);
 
+// The relative luminance of an 8-bit sRGB colour, 0 (black) to 1 (white):
+// the channels decoded by the sRGB transfer function (IEC 61966-2-1), then
+// weighted as BT.709 weighs them, as WCAG 2 reckons contrast.
+double relativeLuminance(const Rgb8 &rgb);
+
 } // namespace pigmora::colour

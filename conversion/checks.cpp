@@ -78,24 +78,61 @@ bool wouldBeNumberWithPoint(QStringView text)
     return plainDecimal(withPoint).has_value();
 }
 
-QString missingFieldsText(qsizetype wordCount)
+// "missing b*" and the like, for a name followed by valueCount values.
+QString missingValuesText(qsizetype valueCount)
 {
     static const std::array<QStringView, 3> missing = {
         u"missing L*, a* and b*", u"missing a* and b*", u"missing b*"};
-    return missing[std::size_t(std::clamp<qsizetype>(wordCount - 1, 0, 2))].toString()
-           + QStringLiteral(": the conversion stops at this row");
+    return missing[std::size_t(std::clamp<qsizetype>(valueCount, 0, 2))].toString();
+}
+
+QString missingFieldsText(qsizetype wordCount)
+{
+    return missingValuesText(wordCount - 1) + QStringLiteral(": the conversion stops at this row");
+}
+
+// The fields after b*, quoted and listed.
+QString extraFieldsList(const WordList &words, qsizetype first)
+{
+    QString text;
+    for (qsizetype i = first; i < words.size(); ++i) {
+        if (i > first)
+            text += QStringLiteral(", ");
+        text += quoted(words[i]);
+    }
+    return text;
 }
 
 QString extraFieldsText(const WordList &words)
 {
-    QString text;
-    for (qsizetype i = 4; i < words.size(); ++i) {
-        if (i > 4)
-            text += QStringLiteral(", ");
-        text += quoted(words[i]);
-    }
+    const QString text = extraFieldsList(words, 4);
     return words.size() == 5 ? QStringLiteral("extra field %1 after b* is ignored").arg(text)
                              : QStringLiteral("extra fields %1 after b* are ignored").arg(text);
+}
+
+// What is wrong with the value of L* (index 0), a* or b* as it stands in a
+// table row: each finding handed to add.
+template <typename Add> void valueFindings(QStringView value, std::size_t index, Add &&add)
+{
+    // text is the number as written, parsed its value.
+    const auto checkRange = [&](QStringView text, double parsed) {
+        const Range &range = kRanges[index];
+        if (parsed < range.low || parsed > range.high)
+            add(QStringLiteral("%1 %2 is outside %3").arg(kValueNames[index], trimBlanks(text), range.text));
+    };
+    if (const std::optional<double> number = plainDecimal(value)) {
+        checkRange(value, *number);
+        return;
+    }
+    if (isDecimalCommaNumber(value)) {
+        const QString written = writtenValue(value);
+        add(decimalCommaWrittenMessage(kValueNames[index], value, written));
+        checkRange(written, *plainDecimal(written));
+        return;
+    }
+    add(QStringLiteral("%1 %2 is not a number%3")
+            .arg(kValueNames[index], quoted(value),
+                 wouldBeNumberWithPoint(value) ? QStringLiteral(" (decimal comma?)") : QString()));
 }
 
 bool rowBefore(const Finding &a, const Finding &b)
@@ -146,30 +183,7 @@ public:
 
     void checkValue(QStringView value, std::size_t index)
     {
-        if (isDecimalCommaNumber(value)) {
-            const QString written = writtenValue(value);
-            add(decimalCommaWrittenMessage(kValueNames[index], value, written));
-            checkRange(written, index);
-            return;
-        }
-        if (!plainDecimal(value)) {
-            add(QStringLiteral("%1 %2 is not a number%3")
-                    .arg(kValueNames[index], quoted(value),
-                         wouldBeNumberWithPoint(value) ? QStringLiteral(" (decimal comma?)")
-                                                       : QString()));
-            return;
-        }
-        checkRange(value, index);
-    }
-
-    // value is a plain decimal number.
-    void checkRange(QStringView value, std::size_t index)
-    {
-        const double number = *plainDecimal(value);
-        const Range &range = kRanges[index];
-        if (number < range.low || number > range.high)
-            add(QStringLiteral("%1 %2 is outside %3")
-                    .arg(kValueNames[index], trimBlanks(value), range.text));
+        valueFindings(value, index, [this](QString text) { add(std::move(text)); });
     }
 
     void remember(QStringView name)
@@ -304,9 +318,11 @@ std::optional<double> plainDecimal(QStringView text)
 
 std::optional<double> writtenNumber(QStringView value)
 {
+    if (const std::optional<double> number = plainDecimal(value))
+        return number;
     if (isDecimalCommaNumber(value))
         return plainDecimal(writtenValue(value));
-    return plainDecimal(value);
+    return std::nullopt;
 }
 
 std::optional<colour::Lab> rowLab(const WordList &words)
@@ -363,6 +379,62 @@ TableCheck checkColourTable(const LineList &table, OutputForm form, const TableO
         whole.push_back({-1, 0, nothingToWriteMessage(passedOverColours(table))});
     check.findings.insert(check.findings.begin(), std::make_move_iterator(whole.begin()),
                           std::make_move_iterator(whole.end()));
+    return check;
+}
+
+std::optional<SpotColourLine> readSpotColourLine(QStringView line)
+{
+    if (trimBlanks(line).isEmpty())
+        return std::nullopt;
+    constexpr QStringView kSpecialPrefix = u"SPOTCOLOR_NAME:";
+    constexpr QStringView kLabPrefix = u"; D50_LAB:";
+    SpotColourLine read;
+    QStringView values;
+    bool hasValues = false;
+    if (line.startsWith(kSpecialPrefix)) {
+        const qsizetype end = line.lastIndexOf(kLabPrefix);
+        hasValues = end >= kSpecialPrefix.size();
+        read.name = hasValues ? line.sliced(kSpecialPrefix.size(), end - kSpecialPrefix.size())
+                              : line.sliced(kSpecialPrefix.size());
+        if (hasValues)
+            values = line.sliced(end + kLabPrefix.size());
+    } else {
+        const qsizetype comma = line.indexOf(u',');
+        hasValues = comma >= 0;
+        read.name = hasValues ? line.first(comma) : line;
+        if (hasValues)
+            values = line.sliced(comma + 1);
+    }
+    if (hasValues)
+        for (QStringView value : values.tokenize(u','))
+            read.values.append(value);
+    return read;
+}
+
+LineCheck checkSpotColourLine(QStringView text)
+{
+    LineCheck check;
+    check.line = readSpotColourLine(text);
+    if (!check.line)
+        return check;
+    const WordList &values = check.line->values;
+    const auto add = [&](QString finding) { check.findings.push_back(std::move(finding)); };
+    for (qsizetype i = 0; i < std::min<qsizetype>(values.size(), 3); ++i)
+        valueFindings(values[i], std::size_t(i), add);
+    if (values.size() < 3)
+        add(missingValuesText(values.size()));
+    if (values.size() > 3) {
+        const QString extra = extraFieldsList(values, 3);
+        add(values.size() == 4 ? QStringLiteral("extra field %1 after b*").arg(extra)
+                               : QStringLiteral("extra fields %1 after b*").arg(extra));
+    }
+    if (values.size() >= 3) {
+        const std::optional<double> L = plainDecimal(values[0]);
+        const std::optional<double> a = plainDecimal(values[1]);
+        const std::optional<double> b = plainDecimal(values[2]);
+        if (L && a && b)
+            check.lab = colour::Lab{*L, *a, *b};
+    }
     return check;
 }
 

@@ -1,5 +1,10 @@
 #include "conversion/texts.h"
+#include "conversion/cxf.h"
+#include "conversion/errors.h"
+#include "conversion/wasatch.h"
 #include "pigmora/settings.h"
+
+#include <new>
 
 namespace pigmora {
 
@@ -57,6 +62,45 @@ QString notASpotColourFileMessage(const QString &path, QStringView looksLike)
     return QStringLiteral("%1 looks like %2, not a spot-colour file: nothing appended to it; "
                           "choose the spot-colour file to add to")
         .arg(path, looksLike);
+}
+
+QString inputProblemText(const QString &inputName)
+{
+    try {
+        throw;
+    } catch (const FileReadError &e) {
+        return QStringLiteral("%1: cannot read: %2").arg(inputName, e.reason());
+    } catch (const DecodeError &e) {
+        return QStringLiteral("%1: %2").arg(inputName, e.reason());
+    } catch (const Error &e) {
+        return QStringLiteral("%1: %2").arg(inputName, e.message());
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("%1: cannot read: too large for the memory available").arg(inputName);
+    } catch (const std::exception &e) {
+        return QStringLiteral("%1: %2").arg(inputName, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return QStringLiteral("%1: cannot read").arg(inputName);
+    }
+}
+
+QString outputProblemText(OutputForm form, bool append)
+{
+    QString reason;
+    try {
+        throw;
+    } catch (const Error &e) {
+        reason = e.message();
+    } catch (const std::bad_alloc &) {
+        reason = QStringLiteral("not enough memory");
+    } catch (const std::exception &e) {
+        reason = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        reason = QStringLiteral("unknown failure");
+    }
+    const QString what = form == OutputForm::Csv ? QStringLiteral("the CSV form")
+                                                 : QStringLiteral("the special-colours form (Wasatch 7.1 and below)");
+    return (append ? QStringLiteral("Appending %1 failed: %2") : QStringLiteral("Saving %1 failed: %2"))
+        .arg(what, reason);
 }
 
 QString decimalCommaWrittenMessage(QStringView valueName, QStringView value, QStringView written)

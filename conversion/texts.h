@@ -32,6 +32,14 @@ QString notASpotColourFileMessage(const QString &path, QStringView looksLike);
 inline constexpr QStringView kLooksLikeColourTable = u"a PANTONE colour table";
 inline constexpr QStringView kLooksLikeCxf3Document = u"a CxF3 document";
 
+// Called in a catch block: why the input named inputName could not be read,
+// as the converter says it ("table.cxf: line 12: object ...").
+QString inputProblemText(const QString &inputName);
+// Called in a catch block: why saving the lines of form failed, naming the
+// form ("Saving the CSV form failed: /folder/out.csv: Permission denied").
+enum class OutputForm;
+QString outputProblemText(OutputForm form, bool append);
+
 // A value written with a point where the table had a decimal comma:
 // 'L* "92,8" written as 92.8'.
 QString decimalCommaWrittenMessage(QStringView valueName, QStringView value, QStringView written);

@@ -51,14 +51,11 @@ bool isDecimalCommaNumber(QStringView value)
 
 void appendWrittenValue(QString &line, QStringView value)
 {
-    if (!isDecimalCommaNumber(value)) {
-        line += value;
-        return;
-    }
-    const qsizetype comma = value.indexOf(u',');
-    line += value.first(comma);
-    line += u'.';
-    line += value.sliced(comma + 1);
+    const qsizetype start = line.size();
+    line += value;
+    // Rewritten in place: the common value costs one copy and one scan.
+    if (isDecimalCommaNumber(value))
+        line[start + value.indexOf(u',')] = u'.';
 }
 
 QString writtenValue(QStringView value)

@@ -1,5 +1,10 @@
 #include "core/texts.h"
+#include "core/errors.h"
+#include "core/wasatch/wasatch.h"
 #include "pigmora/settings.h"
+
+#include <exception>
+#include <new>
 
 namespace pigmora {
 
@@ -53,6 +58,45 @@ std::string notASpotColourFileMessage(std::string_view path, std::string_view lo
 {
     return std::string(path) + " looks like " + std::string(looksLike)
            + ", not a spot-colour file: nothing appended to it; choose the spot-colour file to add to";
+}
+
+std::string inputProblemText(std::string_view inputName)
+{
+    const std::string name(inputName);
+    try {
+        throw;
+    } catch (const FileReadError &e) {
+        return name + ": cannot read: " + e.reason();
+    } catch (const DecodeError &e) {
+        return name + ": " + e.reason();
+    } catch (const Error &e) {
+        return name + ": " + e.message();
+    } catch (const std::bad_alloc &) {
+        return name + ": cannot read: too large for the memory available";
+    } catch (const std::exception &e) {
+        return name + ": " + e.what();
+    } catch (...) {
+        return name + ": cannot read";
+    }
+}
+
+std::string outputProblemText(OutputForm form, bool append)
+{
+    std::string reason;
+    try {
+        throw;
+    } catch (const Error &e) {
+        reason = e.message();
+    } catch (const std::bad_alloc &) {
+        reason = "not enough memory";
+    } catch (const std::exception &e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "unknown failure";
+    }
+    const std::string what =
+        form == OutputForm::Csv ? "the CSV form" : "the special-colours form (Wasatch 7.1 and below)";
+    return (append ? "Appending " : "Saving ") + what + " failed: " + reason;
 }
 
 std::string decimalCommaWrittenMessage(std::string_view valueName, std::string_view value,

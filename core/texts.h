@@ -33,6 +33,15 @@ std::string notASpotColourFileMessage(std::string_view path, std::string_view lo
 inline constexpr std::string_view kLooksLikeColourTable = "a PANTONE colour table";
 inline constexpr std::string_view kLooksLikeCxf3Document = "a CxF3 document";
 
+// Called in a catch block: why the input named inputName could not be read,
+// as the converter says it ("table.cxf: line 12: object ..."); the window
+// shows the same words under its input-file message.
+std::string inputProblemText(std::string_view inputName);
+// Called in a catch block: why saving the lines of form failed, naming the
+// form ("Saving the CSV form failed: /folder/out.csv: Permission denied").
+enum class OutputForm;
+std::string outputProblemText(OutputForm form, bool append);
+
 // A value written with a point where the table had a decimal comma:
 // 'L* "92,8" written as 92.8'.
 std::string decimalCommaWrittenMessage(std::string_view valueName, std::string_view value,

@@ -6,7 +6,7 @@
 #   scripts/setup.sh bench      the benchmarks and their yardsticks (make bench)
 #   scripts/setup.sh package    the Debian package and its checks (make package, make check-package)
 #   scripts/setup.sh screenshot the window under Xvfb (make screenshot)
-#   scripts/setup.sh windows    the Windows cross compiler (make windows-syntax)
+# (The cross targets have their own: scripts/setup-windows.sh, scripts/setup-web.sh.)
 # Several targets may be named at once; with none, "test". A new target is a
 # new list below. Idempotent: asks apt for nothing when every package is there.
 set -euo pipefail
@@ -25,7 +25,6 @@ declare -A lists=(
   [bench]="${build[*]} libbenchmark-dev time python3 gawk coreutils argyll"
   [package]="${build[*]} dpkg-dev file lintian desktop-file-utils appstream groff man-db"
   [screenshot]="${build[*]} xvfb xauth fonts-dejavu-core"
-  [windows]="g++-mingw-w64-x86-64-posix"
 )
 
 targets=("$@")

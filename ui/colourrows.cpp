@@ -29,6 +29,45 @@ QString hexColour(const colour::Rgb8 &rgb)
         .toUpper();
 }
 
+Swatch swatchOf(const std::optional<colour::Lab> &lab, bool warning)
+{
+    Swatch swatch;
+    swatch.warning = warning;
+    if (!lab) {
+        swatch.kind = Swatch::Hatched;
+        return swatch;
+    }
+    const colour::Rgb rgb = colour::srgbFromLab(*lab);
+    const colour::Rgb8 shown = colour::clippedRgb8(rgb);
+    swatch.kind = Swatch::Colour;
+    swatch.colour = QColor(shown[0], shown[1], shown[2]);
+    swatch.outOfGamut = !colour::inSrgbGamut(rgb);
+    return swatch;
+}
+
+// "L* 92.8  a* −4.05  b* 61.68  →  #FEEB6E", the gamut, then each finding.
+template <typename Findings>
+QString describe(const QStringList &values, const std::optional<colour::Lab> &lab, const Findings &findings)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < std::min<qsizetype>(values.size(), 3); ++i)
+        parts.append(kValueNames[std::size_t(i)].toString() + u' ' + shownValue(values[i]));
+    QString text = parts.join(QStringLiteral("  "));
+    QStringList lines;
+    if (lab) {
+        const colour::Rgb rgb = colour::srgbFromLab(*lab);
+        text += QStringLiteral("  \u2192  ") + hexColour(colour::clippedRgb8(rgb));
+        lines.append(text);
+        if (!colour::inSrgbGamut(rgb))
+            lines.append(QStringLiteral("outside sRGB: shown clipped"));
+    } else {
+        lines.append(text);
+    }
+    for (const auto &finding : findings)
+        lines.append(finding);
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 qsizetype ColourRows::rowOf(View view, qsizetype line) const
@@ -49,19 +88,7 @@ Swatch ColourRows::swatch(View view, qsizetype line) const
     const qsizetype row = rowOf(view, line);
     if (row < 0)
         return {};
-    Swatch swatch;
-    swatch.warning = check_.hasFindings(row);
-    const std::optional<colour::Lab> lab = rowLab((*table_)[row]);
-    if (!lab) {
-        swatch.kind = Swatch::Hatched;
-        return swatch;
-    }
-    const colour::Rgb rgb = colour::srgbFromLab(*lab);
-    const colour::Rgb8 shown = colour::clippedRgb8(rgb);
-    swatch.kind = Swatch::Colour;
-    swatch.colour = QColor(shown[0], shown[1], shown[2]);
-    swatch.outOfGamut = !colour::inSrgbGamut(rgb);
-    return swatch;
+    return swatchOf(rowLab((*table_)[row]), check_.hasFindings(row));
 }
 
 QString ColourRows::toolTip(View view, qsizetype line) const
@@ -71,23 +98,30 @@ QString ColourRows::toolTip(View view, qsizetype line) const
         return {};
     WordList words;
     SplitTextIntoWords((*table_)[row], words);
-    QStringList parts;
-    for (qsizetype i = 1; i < std::min<qsizetype>(words.size(), 4); ++i)
-        parts.append(kValueNames[std::size_t(i - 1)].toString() + u' ' + shownValue(writtenValue(words[i])));
-    QString text = parts.join(QStringLiteral("  "));
-    QStringList lines;
-    if (const std::optional<colour::Lab> lab = rowLab(words)) {
-        const colour::Rgb rgb = colour::srgbFromLab(*lab);
-        text += QStringLiteral("  \u2192  ") + hexColour(colour::clippedRgb8(rgb));
-        lines.append(text);
-        if (!colour::inSrgbGamut(rgb))
-            lines.append(QStringLiteral("outside sRGB: shown clipped"));
-    } else {
-        lines.append(text);
-    }
+    QStringList values;
+    for (qsizetype i = 1; i < words.size(); ++i)
+        values.append(writtenValue(words[i]));
+    QStringList findings;
     for (const Finding &finding : check_.findingsOf(row))
-        lines.append(finding.text);
-    return lines.join(u'\n');
+        findings.append(finding.text);
+    return describe(values, rowLab(words), findings);
+}
+
+Swatch lineSwatch(const LineCheck &check)
+{
+    if (!check.line)
+        return {};
+    return swatchOf(check.lab, !check.findings.empty());
+}
+
+QString lineToolTip(const LineCheck &check)
+{
+    if (!check.line)
+        return {};
+    QStringList values;
+    for (QStringView value : check.line->values)
+        values.append(value.toString());
+    return describe(values, check.lab, check.findings);
 }
 
 std::vector<ViewFinding> ColourRows::findings(View view) const

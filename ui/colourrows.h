@@ -60,4 +60,9 @@ private:
 
 using SharedColourRows = std::shared_ptr<const ColourRows>;
 
+// The same for a line of the output view as a person changed it, read back
+// as the RIP reads it: no table row stands behind it any more.
+Swatch lineSwatch(const LineCheck &check);
+QString lineToolTip(const LineCheck &check);
+
 } // namespace pigmora::ui

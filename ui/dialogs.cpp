@@ -79,16 +79,22 @@ std::optional<QString> QtDialogSeam::chooseFileToSave(QWidget *parent, const Fil
     return chosenFile(dialog);
 }
 
-void QtDialogSeam::showMessage(QWidget *parent, MessageType type, const QString &text)
+void QtDialogSeam::showMessage(QWidget *parent, MessageType type, const QString &text,
+                              const QString &details)
 {
     QMessageBox box(type == MessageType::Error ? QMessageBox::Critical : QMessageBox::Information,
                     messageTitle(type), QString(text).replace(u'\r', u'\n'), QMessageBox::Ok,
                     parent);
     box.setTextFormat(Qt::PlainText);
+    // The box guesses the informative text's format; given as rich text, a
+    // reason that quotes a file's markup shows as written.
+    if (!details.isEmpty())
+        box.setInformativeText(QStringLiteral("<p>") + details.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))
+                               + QStringLiteral("</p>"));
     box.exec();
 }
 
-void QtDialogSeam::openAddress(const QString &address, std::function<void()> whenItFails)
+void QtDialogSeam::openAddress(const QString &address, std::function<void(const OpenFailure &)> whenItFails)
 {
     TMisc::Open(address, std::move(whenItFails));
 }

@@ -2,6 +2,8 @@
 // Everything in the window that waits for a person (file dialogs, message
 // boxes) or leaves the program (the help address) goes through DialogSeam,
 // so tests can answer without one. QtDialogSeam is the real thing.
+#include "ui/browse.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -28,18 +30,21 @@ public:
     // The full path of the chosen file, or nothing when cancelled.
     virtual std::optional<QString> chooseFileToOpen(QWidget *parent, const FileRequest &request) = 0;
     virtual std::optional<QString> chooseFileToSave(QWidget *parent, const FileRequest &request) = 0;
-    // Returns when the person has closed the box. Lines of text are CR-separated.
-    virtual void showMessage(QWidget *parent, MessageType type, const QString &text) = 0;
-    // Returns at once; whenItFails runs later if nothing could show the address.
-    virtual void openAddress(const QString &address, std::function<void()> whenItFails) = 0;
+    // Returns when the person has closed the box. Lines of text are CR-separated;
+    // details, when given, is shown under them (the reason behind the message).
+    virtual void showMessage(QWidget *parent, MessageType type, const QString &text,
+                             const QString &details = {}) = 0;
+    // Returns at once; whenItFails runs later if the address was not shown.
+    virtual void openAddress(const QString &address, std::function<void(const OpenFailure &)> whenItFails) = 0;
 };
 
 class QtDialogSeam final : public DialogSeam {
 public:
     std::optional<QString> chooseFileToOpen(QWidget *parent, const FileRequest &request) override;
     std::optional<QString> chooseFileToSave(QWidget *parent, const FileRequest &request) override;
-    void showMessage(QWidget *parent, MessageType type, const QString &text) override;
-    void openAddress(const QString &address, std::function<void()> whenItFails) override;
+    void showMessage(QWidget *parent, MessageType type, const QString &text,
+                     const QString &details = {}) override;
+    void openAddress(const QString &address, std::function<void(const OpenFailure &)> whenItFails) override;
 };
 
 // The box's title for its type: "Error" or "Information".

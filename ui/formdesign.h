@@ -16,7 +16,9 @@ inline constexpr QPoint kPantoneFileNameLabel(176, 19);
 inline constexpr QRect kConvertButton(16, 16, 153, 22);
 inline constexpr QRect kCsvBox(189, 16, 159, 19);
 inline constexpr QRect kAppendBox(362, 16, 72, 19);
-inline constexpr int kAppendBoxHoverWidth = 300;
+// Right of the option boxes, as high as they are, so the saved-file label
+// below (at y 35) keeps its row however long its text; as wide as its text.
+inline constexpr QRect kSaveButton(446, 16, 0, 19);
 // The least room between a control and the window's right edge.
 inline constexpr int kEdgeMargin = 8;
 inline constexpr QPoint kWasatchColorFileLabel(188, 35);
@@ -35,6 +37,10 @@ inline constexpr auto kToolBarHint = u"Converts a PANTONE Color Table to a CSV f
 inline constexpr auto kCsvBoxHint = u"Uncheck for Wasatch Version 7.1 and below";
 inline constexpr auto kAppendText = u"Append";
 inline constexpr auto kAppendHoverText = u"Check to add data to an existing file";
+inline constexpr auto kSaveButtonText = u"Save Wasatch File\u2026";
+inline constexpr auto kEmptyOutputViewMessage =
+    u"The Build Wasatch File view holds no lines: nothing to write.\r"
+    u"Press Convert to Wasatch File to make them.";
 // Both kinds of table first, so a .txt table is not hidden behind a filter.
 inline constexpr auto kOpenDialogFilter = u"Colour tables|*.cxf *.txt|cxf|*.cxf|txt|*.txt|All files|*";
 

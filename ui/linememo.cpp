@@ -1,4 +1,5 @@
 #include "ui/linememo.h"
+#include "ui/lineeditor.h"
 #include "ui/lineview.h"
 
 #include <QApplication>
@@ -6,22 +7,76 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSizeGrip>
 #include <QStackedLayout>
 #include <QStringListModel>
 #include <QStyle>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace pigmora::ui {
 
+namespace {
+constexpr int kFocusFrameWidth = 2;
+} // namespace
+
+// Drawn over the edge of the view or editor that has the keyboard focus;
+// clicks pass through it.
+class LineMemo::FocusFrame : public QWidget {
+public:
+    explicit FocusFrame(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+    // Frames target, over its scroll bars and viewport; none hides it.
+    void attach(QWidget *target, QWidget *home)
+    {
+        if (target_)
+            target_->removeEventFilter(this);
+        target_ = target;
+        if (!target) {
+            hide();
+            setParent(home);
+            return;
+        }
+        setParent(target);
+        target->installEventFilter(this);
+        setGeometry(target->rect());
+        raise();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == target_ && event->type() == QEvent::Resize)
+            setGeometry(target_->rect());
+        return false;
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), kFocusFrameWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.drawRect(QRectF(rect()).adjusted(kFocusFrameWidth / 2.0, kFocusFrameWidth / 2.0,
+                                                 -kFocusFrameWidth / 2.0, -kFocusFrameWidth / 2.0));
+    }
+
+private:
+    QWidget *target_ = nullptr;
+};
+
 LineMemo::LineMemo(bool readOnly, QWidget *parent)
     : QWidget(parent), readOnly_(readOnly), view_(new LineView(&lines_)),
-      stack_(new QStackedLayout), warningsLine_(new QPushButton(this))
+      stack_(new QStackedLayout), warningsLine_(new QPushButton(this)), focusFrame_(new FocusFrame(this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -32,13 +87,29 @@ LineMemo::LineMemo(bool readOnly, QWidget *parent)
     stack_->addWidget(view_);
     warningsLine_->setObjectName(QStringLiteral("warningsLine"));
     warningsLine_->setFlat(true);
-    warningsLine_->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; Enter, like Space, opens the list.
+    warningsLine_->setFocusPolicy(Qt::StrongFocus);
+    warningsLine_->setAutoDefault(true);
     warningsLine_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     warningsLine_->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 6px;"));
     warningsLine_->hide();
     connect(warningsLine_, &QPushButton::clicked, this, [this] { showWarningsList(); });
     setFocusProxy(view_);
     view_->onEditRequest = [this](QEvent *event) { startEditing(event); };
+    focusChanges_ = connect(qApp, &QApplication::focusChanged, this,
+                            [this](QWidget *, QWidget *now) { followFocus(now); });
+}
+
+// The children go after this part of the memo is gone, and the focus moves
+// as they go: the memo must hear no more of it.
+LineMemo::~LineMemo()
+{
+    disconnect(focusChanges_);
+}
+
+QPlainTextEdit *LineMemo::editor() const
+{
+    return editor_;
 }
 
 qsizetype LineMemo::lineCount() const
@@ -55,17 +126,10 @@ QStringList LineMemo::lines() const
 
 LineList LineMemo::lineList() const
 {
-    if (!editor_)
+    // A read-only editor holds the view's lines unchanged.
+    if (!editor_ || readOnly_)
         return lines_;
-    LineList list;
-    if (editor_->document()->isEmpty())
-        return list;
-    // Raw text keeps every character as typed (toPlainText would turn a
-    // no-break space into a blank); blocks are separated by U+2029.
-    const QString text = editor_->document()->toRawText();
-    for (QStringView line : QStringView(text).tokenize(QChar(QChar::ParagraphSeparator)))
-        list.add(line);
-    return list;
+    return editor_->lineList();
 }
 
 void LineMemo::clearLines()
@@ -87,14 +151,10 @@ void LineMemo::appendLines(const LineList &lines)
     if (editor_) {
         // The person is working in the editor: what they typed stays, and
         // the new lines go after it without moving their cursor.
-        if (lines.isEmpty())
-            return;
-        QTextDocument *document = editor_->document();
-        QString added = document->isEmpty() ? QString() : QStringLiteral("\n");
-        added += lines.join(u'\n');
-        QTextCursor end(document);
-        end.movePosition(QTextCursor::End);
-        end.insertText(added);
+        editor_->appendLines(lines);
+        if (readOnly_)
+            for (qsizetype i = 0; i < lines.count(); ++i)
+                lines_.add(lines[i]);
         return;
     }
     for (qsizetype i = 0; i < lines.count(); ++i)
@@ -113,37 +173,32 @@ void LineMemo::showSizeGrip()
 void LineMemo::startEditing(QEvent *trigger)
 {
     if (!editor_) {
-        editor_ = new QPlainTextEdit;
-        editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
-        editor_->setReadOnly(readOnly_);
-        // A file dropped here is a file to open, which the window does.
-        editor_->setAcceptDrops(false);
-        if (!view_->tabStops().isEmpty()) {
-            QTextOption option = editor_->document()->defaultTextOption();
-            option.setTabArray(view_->tabStops());
-            editor_->document()->setDefaultTextOption(option);
-        }
+        editor_ = new LineEditor(readOnly_);
+        editor_->setTabStops(view_->tabStops());
         if (sizeGrip_) {
             editor_->setCornerWidget(new QSizeGrip(editor_));
             editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         }
-        // The view's own filling is not an edit to undo.
-        editor_->document()->setUndoRedoEnabled(false);
-        editor_->setPlainText(lines_.join(u'\n'));
-        editor_->document()->setUndoRedoEnabled(true);
+        editor_->setLines(lines_);
+        editor_->setColourRows(rows_, rowsView_);
+        editor_->setStickyFirstLine(stickyFirstLine_);
+        editor_->onFindingsChanged = [this] { showFindingCount(currentFindings().size()); };
         stack_->addWidget(editor_);
         stack_->setCurrentWidget(editor_);
         setFocusProxy(editor_);
-        editor_->verticalScrollBar()->setValue(view_->firstVisibleLine());
+        // Tab goes on from the editor where it went on from the view.
+        QWidget::setTabOrder(view_, editor_);
+        editor_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value());
         editor_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->value());
         editor_->setFocus(Qt::OtherFocusReason);
     }
     // The click or key that asked for the editor is its first input.
     if (trigger->type() == QEvent::MouseButtonPress) {
         const auto *press = static_cast<QMouseEvent *>(trigger);
-        QMouseEvent copy(press->type(), press->position(), press->globalPosition(),
-                         press->button(), press->buttons(), press->modifiers());
+        // The editor's text starts right of the same gutter as the view's.
+        QMouseEvent copy(press->type(), press->position() - QPointF(editor_->gutterWidth(), 0),
+                         press->globalPosition(), press->button(), press->buttons(), press->modifiers());
         QApplication::sendEvent(editor_->viewport(), &copy);
     } else if (trigger->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(trigger);
@@ -155,18 +210,40 @@ void LineMemo::startEditing(QEvent *trigger)
 
 void LineMemo::setColourRows(SharedColourRows rows, ColourRows::View view)
 {
-    const std::size_t count = rows ? rows->check().findings.size() : 0;
-    view_->setColourRows(std::move(rows), view);
+    rows_ = rows;
+    rowsView_ = view;
+    view_->setColourRows(rows, view);
+    if (editor_)
+        editor_->setColourRows(std::move(rows), view);
     if (warningsPopup_)
         warningsPopup_->hide();
-    warningsLine_->setText(count == 1 ? QStringLiteral("1 warning")
-                                      : QStringLiteral("%1 warnings").arg(count));
+    showFindingCount(currentFindings().size());
+}
+
+void LineMemo::showFindingCount(std::size_t count)
+{
+    warningsLine_->setText(count == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(count));
     warningsLine_->setVisible(count > 0);
+}
+
+std::vector<ViewFinding> LineMemo::currentFindings() const
+{
+    if (editor_)
+        return editor_->findings();
+    return rows_ ? rows_->findings(rowsView_) : std::vector<ViewFinding>();
 }
 
 void LineMemo::setAlignColumns(bool align)
 {
     view_->setAlignColumns(align);
+}
+
+void LineMemo::setStickyFirstLine(bool sticky)
+{
+    stickyFirstLine_ = sticky;
+    view_->setStickyFirstLine(sticky);
+    if (editor_)
+        editor_->setStickyFirstLine(sticky);
 }
 
 QListView *LineMemo::warningsList() const
@@ -176,13 +253,16 @@ QListView *LineMemo::warningsList() const
 
 int LineMemo::firstVisibleLine() const
 {
-    return editor_ ? editor_->verticalScrollBar()->value() : view_->firstVisibleLine();
+    if (!editor_)
+        return view_->firstVisibleLine();
+    // As the view counts: the first line in sight below a sticky first line.
+    const int first = editor_->verticalScrollBar()->value();
+    return stickyFirstLine_ && first > 0 ? first + 1 : first;
 }
 
 void LineMemo::showWarningsList()
 {
-    const SharedColourRows &rows = view_->colourRows();
-    if (!rows)
+    if (!rows_)
         return;
     if (!warningsPopup_) {
         warningsPopup_ = new QFrame(this, Qt::Popup);
@@ -203,7 +283,7 @@ void LineMemo::showWarningsList()
         connect(warningsListView_, &QListView::clicked, this, choose);
         connect(warningsListView_, &QListView::activated, this, choose);
     }
-    listedFindings_ = rows->findings(view_->colourView());
+    listedFindings_ = currentFindings();
     QStringList texts;
     texts.reserve(qsizetype(listedFindings_.size()));
     for (const ViewFinding &finding : listedFindings_)
@@ -223,7 +303,7 @@ void LineMemo::scrollToViewLine(qsizetype line)
     if (line < 0)
         return;
     if (editor_)
-        editor_->verticalScrollBar()->setValue(int(line));
+        editor_->verticalScrollBar()->setValue(int(stickyFirstLine_ ? qMax<qsizetype>(0, line - 1) : line));
     else
         view_->scrollToLine(int(line));
 }
@@ -233,14 +313,27 @@ void LineMemo::stopEditing()
     if (!editor_)
         return;
     const bool hadFocus = editor_->hasFocus();
+    focusFrame_->attach(nullptr, this); // not deleted with the editor
     setFocusProxy(view_);
     stack_->setCurrentWidget(view_);
     stack_->removeWidget(editor_);
+    editor_->onFindingsChanged = nullptr;
     editor_->hide();
     editor_->deleteLater();
     editor_ = nullptr;
     if (hadFocus)
         view_->setFocus(Qt::OtherFocusReason);
+}
+
+void LineMemo::followFocus(QWidget *focused)
+{
+    const bool inView = focused && (focused == view_ || (editor_ && focused == editor_));
+    focusFrame_->attach(inView ? focused : nullptr, this);
+}
+
+bool LineMemo::focusFrameShown() const
+{
+    return focusFrame_->isVisible();
 }
 
 } // namespace pigmora::ui

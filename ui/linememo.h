@@ -4,8 +4,10 @@
 //
 // The lines are shown by a LineView, which costs nothing per line; the text
 // editor that lets a person select, copy and (unless read-only) change them is
-// built the first time a person clicks or types in the view. Filling the view
-// again goes back to the cheap view; adding lines does not.
+// built the first time a person clicks or types in the view, and keeps its
+// swatches, marks and column header. Filling the view again goes back to the
+// cheap view; adding lines does not. The view that has the keyboard focus is
+// framed in the highlight colour.
 #include "conversion/linelist.h"
 #include "ui/colourrows.h"
 
@@ -21,11 +23,13 @@ class QStackedLayout;
 
 namespace pigmora::ui {
 
+class LineEditor;
 class LineView;
 
 class LineMemo : public QWidget {
 public:
     explicit LineMemo(bool readOnly, QWidget *parent = nullptr);
+    ~LineMemo() override;
 
     bool isReadOnly() const { return readOnly_; }
     qsizetype lineCount() const;
@@ -40,33 +44,50 @@ public:
     // A size grip in the corner between the scroll bars.
     void showSizeGrip();
     // The text editor, or null while nobody has clicked or typed in the view.
-    QPlainTextEdit *editor() const { return editor_; }
+    QPlainTextEdit *editor() const;
+    LineEditor *lineEditor() const { return editor_; }
     LineView *view() const { return view_; }
 
     // The gutter's colours and the findings below the view, until the lines
     // are set or cleared again; null for none.
     void setColourRows(SharedColourRows rows, ColourRows::View view);
     void setAlignColumns(bool align);
-    // "N warnings" below the view; a click lists them, choosing one scrolls
-    // to its line. Hidden without findings.
+    // Line 0 stays at the top while the lines below it scroll: a table's column header.
+    void setStickyFirstLine(bool sticky);
+    // "N warnings" below the view; a click (or Enter or Space once Tab has
+    // reached it) lists them, choosing one scrolls to its line. Hidden
+    // without findings. An edited line's findings count as soon as it changes.
     QPushButton *warningsLine() const { return warningsLine_; }
     // The list of findings while it is shown, else null.
     QListView *warningsList() const;
     int firstVisibleLine() const;
 
+    // Whether the frame that marks the focused view is shown.
+    bool focusFrameShown() const;
+
 private:
+    class FocusFrame;
+
     void startEditing(QEvent *trigger);
     void stopEditing();
     void showWarningsList();
     void scrollToViewLine(qsizetype line);
+    std::vector<ViewFinding> currentFindings() const;
+    void showFindingCount(std::size_t count);
+    void followFocus(QWidget *focused);
 
     bool readOnly_;
     bool sizeGrip_ = false;
+    bool stickyFirstLine_ = false;
     LineList lines_;
+    SharedColourRows rows_;
+    ColourRows::View rowsView_ = ColourRows::View::Table;
     LineView *view_;
-    QPlainTextEdit *editor_ = nullptr;
+    LineEditor *editor_ = nullptr;
     QStackedLayout *stack_;
     QPushButton *warningsLine_;
+    FocusFrame *focusFrame_;
+    QMetaObject::Connection focusChanges_;
     QFrame *warningsPopup_ = nullptr;
     QListView *warningsListView_ = nullptr;
     std::vector<ViewFinding> listedFindings_;

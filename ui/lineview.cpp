@@ -1,9 +1,10 @@
 #include "ui/lineview.h"
+#include "ui/displaytext.h"
+#include "ui/swatchpainter.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QTextOption>
 #include <QToolTip>
@@ -16,7 +17,6 @@ namespace {
 // As QPlainTextEdit lays out its text, so the switch to editing does not jump.
 constexpr int kMargin = 4;
 constexpr qreal kTabStop = 80;
-constexpr int kGutterGap = 3;
 } // namespace
 
 LineView::LineView(const LineList *lines, QWidget *parent) : QAbstractScrollArea(parent), lines_(lines)
@@ -105,18 +105,38 @@ void LineView::measureColumns()
 
 int LineView::gutterWidth() const
 {
-    if (!rows_)
-        return 0;
-    const int lineHeight = fontMetrics().lineSpacing();
-    // The swatch square, then room for the warning mark.
-    return kGutterGap + lineHeight + kGutterGap + lineHeight * 3 / 4 + kGutterGap;
+    return rows_ ? ui::gutterWidth(fontMetrics().lineSpacing()) : 0;
 }
 
 QRect LineView::swatchRect(int line) const
 {
     const int lineHeight = fontMetrics().lineSpacing();
-    const int top = kMargin + (line - firstVisibleLine()) * lineHeight;
+    const int top = kMargin + (line - verticalScrollBar()->value()) * lineHeight;
     return QRect(kGutterGap, top, lineHeight, lineHeight);
+}
+
+void LineView::setStickyFirstLine(bool sticky)
+{
+    stickyFirstLine_ = sticky;
+    viewport()->update();
+}
+
+// The first line is drawn over the top row once the lines have scrolled up
+// under it.
+bool LineView::headerPinned() const
+{
+    return stickyFirstLine_ && verticalScrollBar()->value() > 0 && lines_->count() > 0;
+}
+
+qsizetype LineView::lineAt(int y) const
+{
+    if (y < kMargin)
+        return -1;
+    const int row = (y - kMargin) / fontMetrics().lineSpacing();
+    if (row == 0 && headerPinned())
+        return 0;
+    const qsizetype line = verticalScrollBar()->value() + row;
+    return line < lines_->count() ? line : -1;
 }
 
 int LineView::visibleLineCount() const
@@ -126,12 +146,13 @@ int LineView::visibleLineCount() const
 
 int LineView::firstVisibleLine() const
 {
-    return verticalScrollBar()->value();
+    const int first = verticalScrollBar()->value();
+    return headerPinned() ? first + 1 : first;
 }
 
 void LineView::scrollToLine(int line)
 {
-    verticalScrollBar()->setValue(line);
+    verticalScrollBar()->setValue(stickyFirstLine_ ? qMax(0, line - 1) : line);
 }
 
 void LineView::updateScrollBars()
@@ -155,10 +176,12 @@ void LineView::paintEvent(QPaintEvent *)
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
     const int lineHeight = fontMetrics().lineSpacing();
-    const int first = firstVisibleLine();
+    const int first = verticalScrollBar()->value();
     const qsizetype last = qMin<qsizetype>(lines_->count(), first + visibleLineCount() + 1);
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::NoWrap);
+    // Columns run left to right whatever their text's direction.
+    option.setTextDirection(Qt::LeftToRight);
     option.setTabStopDistance(kTabStop);
     if (!tabStops_.isEmpty())
         option.setTabArray(tabStops_);
@@ -167,68 +190,35 @@ void LineView::paintEvent(QPaintEvent *)
     int widest = widestPainted_;
     // Text scrolled to the left passes under the gutter, which stays put.
     painter.setClipRect(QRect(gutter, 0, viewport()->width() - gutter, viewport()->height()));
-    for (qsizetype i = first; i < last; ++i) {
-        const QString text = (*lines_)[i].toString();
-        const QRectF box(x, kMargin + (i - first) * lineHeight, 1e6, lineHeight);
+    const auto drawLine = [&](qsizetype i, int top) {
+        const QString text = displayLine((*lines_)[i]);
+        const QRectF box(x, top, 1e6, lineHeight);
         painter.drawText(box, text, option);
         widest = qMax(widest, int(painter.boundingRect(box, text, option).width()));
-    }
+    };
+    for (qsizetype i = first; i < last; ++i)
+        drawLine(i, kMargin + int(i - first) * lineHeight);
     if (rows_) {
         painter.setClipping(false);
         for (qsizetype i = first; i < last; ++i)
-            paintGutter(painter, i, kMargin + int(i - first) * lineHeight, lineHeight);
+            paintSwatch(painter, QRect(kGutterGap, kMargin + int(i - first) * lineHeight, lineHeight, lineHeight),
+                        rows_->swatch(view_, i), palette(), font());
+    }
+    if (headerPinned()) {
+        // The column header over the lines that scrolled under it, set off by a rule.
+        painter.setClipping(false);
+        const int bottom = kMargin + lineHeight;
+        painter.fillRect(QRect(0, 0, viewport()->width(), bottom), palette().color(QPalette::Base));
+        painter.setClipRect(QRect(gutter, 0, viewport()->width() - gutter, bottom));
+        drawLine(0, kMargin);
+        painter.setClipping(false);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(0, bottom, viewport()->width(), bottom);
     }
     if (widest > widestPainted_) {
         widestPainted_ = widest;
         updateScrollBars();
     }
-}
-
-void LineView::paintGutter(QPainter &painter, qsizetype line, int top, int lineHeight) const
-{
-    const Swatch swatch = rows_->swatch(view_, line);
-    if (swatch.kind == Swatch::None)
-        return;
-    painter.save();
-    const QRect square(kGutterGap, top, lineHeight, lineHeight);
-    const QRect inner = square.adjusted(1, 1, -1, -1);
-    const QColor frame = palette().color(QPalette::Mid);
-    if (swatch.kind == Swatch::Colour) {
-        painter.fillRect(inner, swatch.colour);
-        if (swatch.outOfGamut) {
-            // A corner cut off in a colour that stands out against the swatch.
-            const int size = qMax(4, lineHeight / 3);
-            QPainterPath corner;
-            corner.moveTo(inner.right() + 1 - size, inner.top());
-            corner.lineTo(inner.right() + 1, inner.top());
-            corner.lineTo(inner.right() + 1, inner.top() + size);
-            corner.closeSubpath();
-            painter.fillPath(corner, swatch.colour.lightness() > 128 ? Qt::black : Qt::white);
-        }
-    } else {
-        painter.fillRect(inner, Qt::white);
-        painter.fillRect(inner, QBrush(Qt::darkGray, Qt::BDiagPattern));
-    }
-    painter.setPen(frame);
-    painter.drawRect(inner.adjusted(0, 0, -1, -1));
-    if (swatch.warning) {
-        const int size = lineHeight * 3 / 4;
-        const QRect mark(square.right() + 1 + kGutterGap, top + (lineHeight - size) / 2, size, size);
-        QPainterPath triangle;
-        triangle.moveTo(mark.center().x() + 0.5, mark.top());
-        triangle.lineTo(mark.right() + 1, mark.bottom() + 1);
-        triangle.lineTo(mark.left(), mark.bottom() + 1);
-        triangle.closeSubpath();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(triangle, QColor(0xF0, 0xA0, 0x00));
-        painter.setPen(Qt::black);
-        QFont bold = font();
-        bold.setBold(true);
-        bold.setPixelSize(qMax(6, size * 3 / 4));
-        painter.setFont(bold);
-        painter.drawText(mark.adjusted(0, size / 5, 0, 0), Qt::AlignCenter, QStringLiteral("!"));
-    }
-    painter.restore();
 }
 
 bool LineView::viewportEvent(QEvent *event)
@@ -237,9 +227,8 @@ bool LineView::viewportEvent(QEvent *event)
         const auto *help = static_cast<QHelpEvent *>(event);
         QString text;
         if (help->pos().x() < gutterWidth()) {
-            const qsizetype line =
-                firstVisibleLine() + (help->pos().y() - kMargin) / fontMetrics().lineSpacing();
-            if (help->pos().y() >= kMargin && line < lines_->count())
+            const qsizetype line = lineAt(help->pos().y());
+            if (line >= 0)
                 text = rows_->toolTip(view_, line);
         }
         if (text.isEmpty())

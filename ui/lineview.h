@@ -7,7 +7,9 @@
 // converted row's colour (hatched when a value is not a number, a corner
 // mark when out of sRGB), a warning mark for rows with findings, and a
 // tooltip on hovering it. With aligned columns, tab stops fall after the
-// widest cell of each column, measured once when the lines are set.
+// widest cell of each column, measured once when the lines are set. With a
+// sticky first line, line 0 (a table's column header) stays at the top while
+// the lines below it scroll.
 #include "conversion/linelist.h"
 #include "ui/colourrows.h"
 
@@ -24,8 +26,12 @@ public:
 
     // Call after the list changed.
     void linesChanged();
+    // The first line in sight below a sticky first line.
     int firstVisibleLine() const;
+    // Scrolls so that line is the first in sight below a sticky first line.
     void scrollToLine(int line);
+    void setStickyFirstLine(bool sticky);
+    bool stickyFirstLine() const { return stickyFirstLine_; }
 
     void setColourRows(SharedColourRows rows, ColourRows::View view);
     const SharedColourRows &colourRows() const { return rows_; }
@@ -50,7 +56,9 @@ private:
     int visibleLineCount() const;
     void updateScrollBars();
     void measureColumns();
-    void paintGutter(QPainter &painter, qsizetype line, int top, int lineHeight) const;
+    // The line drawn at viewport y, or -1 below the last.
+    qsizetype lineAt(int y) const;
+    bool headerPinned() const;
 
     const LineList *lines_;
     qsizetype longestLine_ = 0; // in characters, of the lines seen so far
@@ -59,6 +67,7 @@ private:
     SharedColourRows rows_;
     ColourRows::View view_ = ColourRows::View::Table;
     bool alignColumns_ = false;
+    bool stickyFirstLine_ = false;
     QList<qreal> tabStops_;
     std::vector<float> charWidths_; // advance of each BMP character, measured when first met
 };

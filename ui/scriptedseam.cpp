@@ -34,18 +34,19 @@ std::optional<QString> ScriptedSeam::chooseFileToSave(QWidget *, const FileReque
     return next(saveReplies);
 }
 
-void ScriptedSeam::showMessage(QWidget *, MessageType type, const QString &text)
+void ScriptedSeam::showMessage(QWidget *, MessageType type, const QString &text,
+                               const QString &details)
 {
-    messages.append({type, text});
+    messages.append({type, text, details});
     if (whenMessageShown)
         whenMessageShown();
 }
 
-void ScriptedSeam::openAddress(const QString &address, std::function<void()> whenItFails)
+void ScriptedSeam::openAddress(const QString &address, std::function<void(const OpenFailure &)> whenItFails)
 {
     openedAddresses << address;
-    if (!addressesOpen && whenItFails)
-        whenItFails();
+    if (addressFailure && whenItFails)
+        whenItFails(*addressFailure);
 }
 
 } // namespace pigmora::ui

@@ -15,14 +15,15 @@ public:
     struct Message {
         MessageType type;
         QString text;
+        QString details;
     };
 
     // Replies in order; nothing left (or nullopt) means the person cancelled.
     std::deque<std::optional<QString>> openReplies;
     std::deque<std::optional<QString>> saveReplies;
 
-    // Whether the desktop can show an address handed to openAddress.
-    bool addressesOpen = true;
+    // How showing an address handed to openAddress fails; nothing: it is shown.
+    std::optional<OpenFailure> addressFailure;
 
     // What the window asked for.
     QStringList openFilters;
@@ -40,8 +41,9 @@ public:
 
     std::optional<QString> chooseFileToOpen(QWidget *parent, const FileRequest &request) override;
     std::optional<QString> chooseFileToSave(QWidget *parent, const FileRequest &request) override;
-    void showMessage(QWidget *parent, MessageType type, const QString &text) override;
-    void openAddress(const QString &address, std::function<void()> whenItFails) override;
+    void showMessage(QWidget *parent, MessageType type, const QString &text,
+                     const QString &details = {}) override;
+    void openAddress(const QString &address, std::function<void(const OpenFailure &)> whenItFails) override;
 };
 
 } // namespace pigmora::ui

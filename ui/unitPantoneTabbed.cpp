@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
@@ -57,6 +58,39 @@ private:
     bool &busy_;
 };
 
+// A path as the saved-file label shows it: the home folder as "~", so the
+// label stays short; its tooltip has the whole path.
+QString shownPath(const QString &path)
+{
+    const QString home = QDir::homePath();
+    if (home.size() > 1 && path.startsWith(home + u'/'))
+        return u'~' + path.sliced(home.size());
+    return path;
+}
+
+// What the saved-file label says after a save.
+QString savedText(qsizetype lines, const QString &path, bool appended)
+{
+    const QString colours = lines == 1 ? QStringLiteral("1 colour") : QStringLiteral("%1 colours").arg(lines);
+    return (appended ? QStringLiteral("Added %1 to %2") : QStringLiteral("Saved %1 to %2"))
+        .arg(colours, shownPath(path));
+}
+
+QString notSavedText(const QString &path)
+{
+    return QStringLiteral("Not saved: %1").arg(shownPath(path));
+}
+
+std::size_t formIndex(OutputForm form)
+{
+    return form == OutputForm::Csv ? 0 : 1;
+}
+
+QString formFileName(OutputForm form)
+{
+    return (form == OutputForm::Csv ? kCsvFileName : kSpecialColorsFileName).toString();
+}
+
 // The one local file a drag carries, if it carries exactly one.
 std::optional<QString> draggedFile(const QMimeData *data)
 {
@@ -74,6 +108,7 @@ TTabbedForm::TTabbedForm(DialogSeam *seam, QWidget *parent)
     setObjectName(QStringLiteral("TabbedForm"));
     createControls();
     memoPantone->setAlignColumns(true);
+    memoPantone->setStickyFirstLine(true);
     connectHandlers();
     connectShortcuts();
     restoreSettings();
@@ -97,6 +132,8 @@ void TTabbedForm::connectHandlers()
             [this] { guarded([this] { btnOpenPantoneFileClick(btnOpenPantoneFile); }); });
     connect(buttonConvertWasatch, &QPushButton::clicked, this,
             [this] { guarded([this] { buttonConvertWasatchClick(buttonConvertWasatch); }); });
+    connect(buttonSaveWasatch, &QPushButton::clicked, this,
+            [this] { guarded([this] { buttonSaveWasatchClick(buttonSaveWasatch); }); });
     connect(btnHelp, &QPushButton::clicked, this,
             [this] { guarded([this] { btnHelpClick(btnHelp); }); });
     connect(TabControl1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
@@ -117,6 +154,12 @@ void TTabbedForm::connectShortcuts()
             connect(new QShortcut(key, this), &QShortcut::activated, this, action);
     };
     onKeys({QKeySequence(Qt::Key_F1)}, [this] { btnHelp->click(); });
+    onKeys({QKeySequence(QKeySequence::Save)}, [this] {
+        if (busy_ || !buttonSaveWasatch->isEnabled())
+            return;
+        showPage(kBuildTab);
+        buttonSaveWasatch->click();
+    });
     onKeys({QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] {
         if (busy_)
             return;
@@ -192,9 +235,10 @@ void TTabbedForm::dropEvent(QDropEvent *event)
 bool TTabbedForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == CheckBoxCSV || watched == CheckBoxAppend) {
-        if (event->type() == QEvent::Enter) {
+        // The Append hint is the Append box's own; the CSV box has its tooltip.
+        if (event->type() == QEvent::Enter && watched == CheckBoxAppend) {
             guarded([this, watched] { CheckBoxAppendMouseEnter(watched); });
-        } else if (event->type() == QEvent::Leave) {
+        } else if (event->type() == QEvent::Leave && watched == CheckBoxAppend) {
             guarded([this, watched] { CheckBoxAppendMouseLeave(watched); });
         } else if (event->type() == QEvent::FocusIn) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
@@ -225,8 +269,11 @@ void TTabbedForm::FormCreate(QObject *)
     TabControl1->setCurrentIndex(0);
     emptyTableView();
     memoWasatchSpecialColors->clearLines();
+    // The Build tab can be chosen before anything is loaded, so it looks it.
     TabControl1->tabBar()->setTabEnabled(kBuildTab, true);
+    TabControl1->tabBar()->setTabTextColor(kBuildTab, QColor::fromRgba(kMidnightBlue));
     buttonConvertWasatch->setEnabled(false);
+    buttonSaveWasatch->setEnabled(false);
 }
 
 void TTabbedForm::btnOpenPantoneFileClick(QObject *)
@@ -240,20 +287,22 @@ void TTabbedForm::openTable(const std::optional<QString> &dropped)
         return;
     BusyScope busy(busy_);
     yieldProcessor();
+    // A cancelled dialog leaves the loaded table, its label and the Build
+    // tab as they were: only another file to read replaces them.
+    if (!dropped) {
+        if (!dlgOpenPantoneFile.execute(*seam_, this)) {
+            yieldProcessor();
+            return;
+        }
+        rememberFolders();
+    }
+    const QString path = dropped ? *dropped : dlgOpenPantoneFile.fileName;
+    const QFileInfo file(path);
     QString unrecognised;
     try {
         emptyTableView();
         setBuildTabLoaded(false);
         pumpEvents();
-        if (!dropped) {
-            if (!dlgOpenPantoneFile.execute(*seam_, this)) {
-                yieldProcessor();
-                return;
-            }
-            rememberFolders();
-        }
-        const QString path = dropped ? *dropped : dlgOpenPantoneFile.fileName;
-        const QFileInfo file(path);
         QString kind; // stays empty when the file is gone by now
         if (file.exists() && !file.isDir()) {
             RectangleProgress->show();
@@ -282,9 +331,11 @@ void TTabbedForm::openTable(const std::optional<QString> &dropped)
         if (!unrecognised.isNull())
             seam_->showMessage(this, MessageType::Information, notATableMessage(unrecognised));
     } catch (...) {
+        // The converter's words for what is wrong, under the fixed message.
+        const QString reason = inputProblemText(file.fileName());
         emptyTableView();
-        TabControl1->tabBar()->setTabEnabled(kBuildTab, false);
-        seam_->showMessage(this, MessageType::Information, inputFileErrorMessage());
+        setBuildTabLoaded(false);
+        seam_->showMessage(this, MessageType::Information, inputFileErrorMessage(), reason);
         setLabelText(labelPantoneFileName, QString());
         labelPantoneFileName->show();
         RectangleProgress->hide();
@@ -301,13 +352,24 @@ void TTabbedForm::buttonConvertWasatchClick(QObject *)
     }
     BusyScope busy(busy_);
     memoWasatchSpecialColors->clearLines();
+    buttonSaveWasatch->setEnabled(false);
     pumpEvents();
     yieldProcessor();
-    if (CheckBoxCSV->isChecked())
-        dlgSaveWasatchColorFile.fileName = kCsvFileName.toString();
     // A click on the Build tab hides the bar for this run only.
     const auto forgetDismissal = qScopeGuard([this] { barDismissed_ = false; });
     buildWasatchTable();
+}
+
+void TTabbedForm::buttonSaveWasatchClick(QObject *)
+{
+    if (busy_)
+        return;
+    if (memoWasatchSpecialColors->lineCount() == 0) {
+        seam_->showMessage(this, MessageType::Error, QString::fromUtf16(kEmptyOutputViewMessage));
+        return;
+    }
+    BusyScope busy(busy_);
+    saveSpecialColourFile();
 }
 
 void TTabbedForm::TabItem2Click(QObject *)
@@ -317,23 +379,20 @@ void TTabbedForm::TabItem2Click(QObject *)
         barDismissed_ = true;
 }
 
+// The hint shows at once, above the box's row (a tip is put a line below
+// the point it is given): the box, the Save button and the saved-file label
+// stay in sight.
 void TTabbedForm::CheckBoxAppendMouseEnter(QObject *)
 {
     yieldProcessor();
-    labelWasatchColorFile->hide();
-    CheckBoxAppend->setText(QString::fromUtf16(kAppendHoverText));
-    // The text breaks onto a second line rather than run past the window's edge.
-    const int room = CheckBoxAppend->parentWidget()->width() - CheckBoxAppend->x() - kEdgeMargin;
-    const int width = qMin(kAppendBoxHoverWidth, room);
-    CheckBoxAppend->resize(width, CheckBoxAppend->heightForWidth(width));
-    CheckBoxAppend->raise();
+    const int above = CheckBoxAppend->fontMetrics().height() + 16 + 8;
+    QToolTip::showText(CheckBoxAppend->mapToGlobal(QPoint(0, -above)), QString::fromUtf16(kAppendHoverText),
+                       CheckBoxAppend);
 }
 
 void TTabbedForm::CheckBoxAppendMouseLeave(QObject *)
 {
-    CheckBoxAppend->setText(QString::fromUtf16(kAppendText));
-    CheckBoxAppend->resize(kAppendBox.size());
-    labelWasatchColorFile->show();
+    QToolTip::hideText();
 }
 
 void TTabbedForm::btnHelpClick(QObject *)
@@ -346,10 +405,10 @@ void TTabbedForm::btnHelpClick(QObject *)
         return;
     }
     QPointer<TTabbedForm> self(this);
-    seam_->openAddress(guide.address, [self, address = guide.address] {
+    seam_->openAddress(guide.address, [self, address = guide.address](const OpenFailure &failure) {
         if (self)
             self->seam_->showMessage(self, MessageType::Information,
-                                     userGuideNotOpenedMessage(address));
+                                     userGuideNotOpenedMessage(address, failure.kind), failure.output);
     });
 }
 
@@ -426,46 +485,66 @@ void TTabbedForm::buildWasatchTable()
         throw;
     }
     RectangleProgress->hide();
+    outputForm_ = form;
+    outputRows_ = colourRows_;
+    buttonSaveWasatch->setEnabled(true);
     pumpEvents();
     yieldProcessor();
     saveSpecialColourFile();
 }
 
+void TTabbedForm::proposeSaveName(OutputForm form)
+{
+    const QString &chosen = chosenSaveNames_[formIndex(form)];
+    dlgSaveWasatchColorFile.fileName = chosen.isEmpty() ? formFileName(form) : chosen;
+}
+
 void TTabbedForm::saveSpecialColourFile()
 {
+    const OutputForm form = outputForm_;
+    const bool append = CheckBoxAppend->isChecked();
+    proposeSaveName(form);
     // Appending adds to the file: there is nothing to confirm replacing.
-    dlgSaveWasatchColorFile.confirmOverwrite = !CheckBoxAppend->isChecked();
+    dlgSaveWasatchColorFile.confirmOverwrite = !append;
     if (!dlgSaveWasatchColorFile.execute(*seam_, this)) {
         yieldProcessor();
         restoreAfterConversion();
         return;
     }
     rememberFolders();
+    const QString path = dlgSaveWasatchColorFile.fileName;
+    // The form's own name in another folder is no name of the person's own:
+    // the next save proposes it in the folder used last.
+    chosenSaveNames_[formIndex(form)] = QFileInfo(path).fileName() == formFileName(form) ? QString() : path;
     try {
-        const QString path = dlgSaveWasatchColorFile.fileName;
         const LineList lines = memoWasatchSpecialColors->lineList();
         // Names already in the file are found before the file is replaced.
         SharedColourRows appended;
-        if (CheckBoxAppend->isChecked() && colourRows_ && QFileInfo(path).isFile()) {
+        if (append && outputRows_ && QFileInfo(path).isFile()) {
             try {
-                TableCheck check = colourRows_->check();
-                checkAgainstExistingFile(check, colourRows_->table(), colourRows_->origin(),
+                TableCheck check = outputRows_->check();
+                checkAgainstExistingFile(check, outputRows_->table(), outputRows_->origin(),
                                          LineList::fromFile(path));
-                appended = std::make_shared<const ColourRows>(colourRows_->sharedTable(),
-                                                              colourRows_->origin(), std::move(check));
+                appended = std::make_shared<const ColourRows>(outputRows_->sharedTable(),
+                                                              outputRows_->origin(), std::move(check));
             } catch (const pigmora::Error &) {
                 // The writer meets the same file and reports it.
             }
         }
-        SpecialColourFileWriter writer(path, CheckBoxAppend->isChecked());
+        SpecialColourFileWriter writer(path, append);
         for (qsizetype i = 0; i < lines.count(); ++i)
             writer.addLine(lines[i]);
         writer.commit();
-        setLabelText(labelWasatchColorFile, path);
+        setLabelText(labelWasatchColorFile, savedText(lines.count(), path, append));
+        labelWasatchColorFile->setToolTip(path);
         if (appended)
             memoWasatchSpecialColors->setColourRows(appended, ColourRows::View::Output);
     } catch (...) {
-        seam_->showMessage(this, MessageType::Error, outputFileErrorMessage());
+        // The label must not go on naming an earlier save as if this one went there.
+        const QString reason = outputProblemText(form, append);
+        setLabelText(labelWasatchColorFile, notSavedText(path));
+        labelWasatchColorFile->setToolTip(path);
+        seam_->showMessage(this, MessageType::Error, outputFileErrorMessage(), reason);
     }
     labelWasatchColorFile->show();
     pumpEvents();

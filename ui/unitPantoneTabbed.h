@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,9 @@ public:
     QPushButton *buttonConvertWasatch = nullptr;
     QCheckBox *CheckBoxCSV = nullptr;
     QCheckBox *CheckBoxAppend = nullptr;
+    // Saves what the output view holds, edits included; enabled once a
+    // conversion has made lines.
+    QPushButton *buttonSaveWasatch = nullptr;
     QLabel *labelWasatchColorFile = nullptr;
     pigmora::ui::LineMemo *memoWasatchSpecialColors = nullptr;
     pigmora::ui::GradientRectangle *RectangleProgress = nullptr;
@@ -55,6 +59,7 @@ public:
     void FormCreate(QObject *Sender);
     void btnOpenPantoneFileClick(QObject *Sender);
     void buttonConvertWasatchClick(QObject *Sender);
+    void buttonSaveWasatchClick(QObject *Sender);
     void TabItem2Click(QObject *Sender);
     void CheckBoxAppendMouseEnter(QObject *Sender);
     void CheckBoxAppendMouseLeave(QObject *Sender);
@@ -99,6 +104,9 @@ private:
     void showProgress(int width);
     void restoreAfterConversion();
     void saveSpecialColourFile();
+    // The name the save dialog proposes for the lines of form: the one the
+    // person chose for that form before, else the form's own name.
+    void proposeSaveName(pigmora::OutputForm form);
 
     std::unique_ptr<pigmora::ui::DialogSeam> ownSeam_;
     pigmora::ui::DialogSeam *seam_;
@@ -107,6 +115,14 @@ private:
     std::shared_ptr<const pigmora::LineList> colourTable_ = std::make_shared<const pigmora::LineList>();
     pigmora::TableOrigin tableOrigin_;
     pigmora::ui::SharedColourRows colourRows_;
+    // The form of the lines in the output view, and the table they were made
+    // from, as the last conversion left them: another table may be open by
+    // the time they are saved.
+    pigmora::OutputForm outputForm_ = pigmora::OutputForm::Csv;
+    pigmora::ui::SharedColourRows outputRows_;
+    // The path the person chose in the save dialog for each form (CSV,
+    // special colours), empty until a name of their own was chosen.
+    std::array<QString, 2> chosenSaveNames_;
     // A read or a conversion is running; clicks that reach Open or Convert
     // through the pumping inside it are ignored.
     bool busy_ = false;

@@ -6,11 +6,12 @@
 #include "ui/formdesign.h"
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"
+#include "ui/lineview.h"
 #include "ui/tabcontrol.h"
-#include "ui/wrappingcheckbox.h"
 
 #include <QCheckBox>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QPixmap>
@@ -134,14 +135,20 @@ void TTabbedForm::createControls()
     CheckBoxCSV->setGeometry(kCsvBox);
     CheckBoxCSV->setChecked(true);
     CheckBoxCSV->setToolTip(QString::fromUtf16(kCsvBoxHint));
-    CheckBoxAppend = named(new WrappingCheckBox(QString::fromUtf16(kAppendText), TabItem2),
-                           "CheckBoxAppend");
+    CheckBoxAppend = named(new QCheckBox(QString::fromUtf16(kAppendText), TabItem2), "CheckBoxAppend");
     CheckBoxAppend->setGeometry(kAppendBox);
+    CheckBoxAppend->setAccessibleDescription(QString::fromUtf16(kAppendHoverText));
     for (QCheckBox *box : {CheckBoxCSV, CheckBoxAppend}) {
         makeBold(box);
         setTextColour(box, kBlue);
         box->installEventFilter(this);
     }
+    buttonSaveWasatch = named(new QPushButton(QString::fromUtf16(kSaveButtonText), TabItem2),
+                              "buttonSaveWasatch");
+    makeBold(buttonSaveWasatch);
+    placeButton(buttonSaveWasatch, kSaveButton);
+    buttonSaveWasatch->setToolTip(QStringLiteral("Save the lines of the view below, as they are now (%1)")
+                                      .arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)));
     labelWasatchColorFile = named(autoSizedLabel(pigmora::kCsvFileName.toString(),
                                                  kWasatchColorFileLabel, TabItem2),
                                   "labelWasatchColorFile");
@@ -167,32 +174,33 @@ void TTabbedForm::createControls()
     fitMinimumSize();
 }
 
-// Reading order: Help, the page tabs, then the page's controls left to right.
+// Reading order: Help, the page tabs, then the page's controls left to right
+// and top to bottom. A view stands in the order twice: the memo, whose focus
+// goes to the widget that shows its lines, and that widget itself, which
+// Tab leaves for what follows it.
 void TTabbedForm::setTabOrder()
 {
-    const QList<QWidget *> order{btnHelp,          TabControl1->tabBar(), btnOpenPantoneFile,
-                                 memoPantone,      buttonConvertWasatch,  CheckBoxCSV,
-                                 CheckBoxAppend,   memoWasatchSpecialColors};
+    const auto view = [](LineMemo *memo) {
+        return QList<QWidget *>{memo, memo->view(), memo->warningsLine()};
+    };
+    const QList<QWidget *> order = QList<QWidget *>{btnHelp, TabControl1->tabBar(), btnOpenPantoneFile}
+                                   + view(memoPantone)
+                                   + QList<QWidget *>{buttonConvertWasatch, CheckBoxCSV, CheckBoxAppend,
+                                                      buttonSaveWasatch}
+                                   + view(memoWasatchSpecialColors);
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
 // The least size at which every control is whole and none covers another:
-// the progress bar, the saved-file label and the Append hint, broken onto as
-// many lines as fit above the output view, set the width; the page's
-// controls and a few lines of the view the height. The title and Help never
-// meet at that width.
+// the progress bar, the Save button and the saved-file label set the width;
+// the page's controls and a few lines of the view the height. The title and
+// Help never meet at that width.
 void TTabbedForm::fitMinimumSize()
 {
-    const QString shown = CheckBoxAppend->text();
-    CheckBoxAppend->setText(QString::fromUtf16(kAppendHoverText));
-    const int hintRoom = kMemoTop - kAppendBox.y() - 2;
-    int hintWidth = kAppendBox.width();
-    while (hintWidth < kAppendBoxHoverWidth && CheckBoxAppend->heightForWidth(hintWidth) > hintRoom)
-        ++hintWidth;
-    CheckBoxAppend->setText(shown);
-    const int rightmost = std::max({CheckBoxAppend->x() + hintWidth, RectangleProgress->geometry().right() + 1,
-                                labelWasatchColorFile->geometry().right() + 1});
+    const int rightmost = std::max({RectangleProgress->geometry().right() + 1,
+                                    buttonSaveWasatch->geometry().right() + 1,
+                                    labelWasatchColorFile->geometry().right() + 1});
     const int viewLines = 4;
     const int height = kToolBarHeight + kTabHeight + kMemoTop + fontMetrics().lineSpacing() * viewLines
                        + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8

@@ -45,11 +45,14 @@ QString userGuideNotFoundMessage(const QString &expectedPath)
     return message;
 }
 
-QString userGuideNotOpenedMessage(const QString &address)
+QString userGuideNotOpenedMessage(const QString &address, OpenFailure::Kind why)
 {
-    QString message = QStringLiteral("No program on this computer could show the user guide.");
+    const bool browserFailed = why == OpenFailure::ProgramFailed;
+    QString message = browserFailed ? QStringLiteral("The web browser did not start, so the user guide is not shown.")
+                                    : QStringLiteral("No program on this computer could show the user guide.");
     message += kMessageLineBreak;
-    message += QStringLiteral("Open it in a web browser:");
+    message += browserFailed ? QStringLiteral("Open it in a browser you can start:")
+                             : QStringLiteral("Open it in a web browser:");
     message += kMessageLineBreak;
     message += address;
     return message;

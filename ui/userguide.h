@@ -1,5 +1,7 @@
 #pragma once
 // Where Help finds the user guide, and what it says when it cannot show it.
+#include "ui/browse.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,7 @@ UserGuide locateUserGuide(const QString &configuredAddress, const QString &progr
                           const QStringList &dataFolders);
 
 QString userGuideNotFoundMessage(const QString &expectedPath);
-QString userGuideNotOpenedMessage(const QString &address);
+// Names the guide's address so the person can open it themselves.
+QString userGuideNotOpenedMessage(const QString &address, OpenFailure::Kind why);
 
 } // namespace pigmora::ui

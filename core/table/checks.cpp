@@ -395,7 +395,8 @@ std::span<const Finding> TableCheck::findingsOf(std::int64_t row) const
 {
     const Finding probe{row, 0, {}};
     const auto [first, last] = std::equal_range(findings.begin(), findings.end(), probe, rowBefore);
-    return {first, last};
+    // Pointer and size: Emscripten's libc++ has no span of an iterator pair.
+    return {findings.data() + (first - findings.begin()), std::size_t(last - first)};
 }
 
 namespace {

@@ -89,6 +89,10 @@ TEST(SrgbGamut, HalfAnEightBitStepIsTheEdge)
 
 TEST(SrgbFromLab, ManyAtOnceEqualOneByOneAlsoFromSeveralThreads)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the WebAssembly build has no threads: std::thread needs -pthread, "
+                    "which a page can use only when its server isolates it (SharedArrayBuffer)";
+#endif
     std::vector<Lab> labs;
     for (const SrgbCase &c : kReferences)
         labs.push_back(c.lab);

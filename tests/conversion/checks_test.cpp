@@ -252,6 +252,38 @@ TEST(CheckAgainstExistingFile, NamesAlreadyInTheFileInEitherForm)
     EXPECT_EQ(check.findingsOf(2).size(), 2u); // table line 2 is file line 3
 }
 
+// A line typed into the output view, read back as the RIP reads it.
+TEST(CheckSpotColourLine, ReadsEitherFormAndChecksItsValues)
+{
+    const struct {
+        const char *line;
+        const char *name;
+        QStringList findings;
+        bool colour;
+    } cases[] = {
+        {"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 100 C", {}, true},
+        {"SPOTCOLOR_NAME:PANTONE 1, C; D50_LAB:50,0,0", "PANTONE 1, C", {}, true},
+        {"PANTONE 1 C,150,0,-130", "PANTONE 1 C",
+         {"L* 150 is outside 0\u2026100", "b* -130 is outside \u2212" "128\u2026127"}, true},
+        {"PANTONE 1, C,1,2,3", "PANTONE 1", {"L* \" C\" is not a number", "extra field \"3\" after b*"}, false},
+        {"SPOTCOLOR_NAME:X; D50_LAB:50,x", "X", {"a* \"x\" is not a number", "missing b*"}, false},
+        {"PANTONE 2 C", "PANTONE 2 C", {"missing L*, a* and b*"}, false},
+        {"SPOTCOLOR_NAME:no values", "no values", {"missing L*, a* and b*"}, false},
+        {"PANTONE 3 C,1,2,3,4,5", "PANTONE 3 C", {"extra fields \"4\", \"5\" after b*"}, true},
+        {"PANTONE 4 C,,2,3", "PANTONE 4 C", {"L* \"\" is not a number"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const LineCheck check = checkSpotColourLine(QString::fromUtf8(c.line));
+        ASSERT_TRUE(check.line);
+        EXPECT_EQ(check.line->name.toString(), QString::fromUtf8(c.name));
+        EXPECT_EQ(QStringList(check.findings.begin(), check.findings.end()), c.findings);
+        EXPECT_EQ(check.lab.has_value(), c.colour);
+    }
+    EXPECT_FALSE(checkSpotColourLine(u" \t").line) << "a blank line is no colour";
+    EXPECT_FALSE(checkSpotColourLine(u"").line);
+}
+
 struct NumberCase {
     const char *text;
     std::optional<double> value;
@@ -271,25 +303,29 @@ TEST(PlainDecimal, ReadsOnlyPlainDecimalNumbers)
         EXPECT_EQ(plainDecimal(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
-TEST(RowLab, FourFieldsOfNumbers)
+// The colour a swatch shows is that of the line written: a decimal comma
+// reads as the point it is written as.
+TEST(RowLab, FourFieldsOfNumbersAsWritten)
 {
-    const std::optional<colour::Lab> lab = rowLab(u"PANTONE 100 C\t92.8\t-4.05\t61.68\textra");
-    ASSERT_TRUE(lab);
-    EXPECT_DOUBLE_EQ(lab->L, 92.8);
-    EXPECT_DOUBLE_EQ(lab->a, -4.05);
-    EXPECT_DOUBLE_EQ(lab->b, 61.68);
-    EXPECT_FALSE(rowLab(u"PANTONE 100 C\t92.8\t-4.05"));
-    EXPECT_FALSE(rowLab(u"PANTONE 100 C\t1,234.5\t-4.05\t61.68"));
-}
-
-// The swatch shows the colour that is written, so a decimal comma reads as a point.
-TEST(RowLab, DecimalCommaValuesAreReadAsWritten)
-{
-    const std::optional<colour::Lab> lab = rowLab(u"PANTONE 100 C\t92,8\t-4,05\t61.68");
-    ASSERT_TRUE(lab);
-    EXPECT_DOUBLE_EQ(lab->L, 92.8);
-    EXPECT_DOUBLE_EQ(lab->a, -4.05);
-    EXPECT_DOUBLE_EQ(lab->b, 61.68);
+    const struct {
+        const char16_t *row;
+        std::optional<colour::Lab> lab;
+    } cases[] = {
+        {u"PANTONE 100 C\t92.8\t-4.05\t61.68\textra", colour::Lab{92.8, -4.05, 61.68}},
+        {u"PANTONE 100 C\t92,8\t-4,05\t61.68", colour::Lab{92.8, -4.05, 61.68}},
+        {u"PANTONE 100 C\t92.8\t-4.05", std::nullopt},
+        {u"PANTONE 100 C\t1,234.5\t-4.05\t61.68", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.row).toStdString());
+        const std::optional<colour::Lab> lab = rowLab(QStringView(c.row));
+        ASSERT_EQ(lab.has_value(), c.lab.has_value());
+        if (lab) {
+            EXPECT_DOUBLE_EQ(lab->L, c.lab->L);
+            EXPECT_DOUBLE_EQ(lab->a, c.lab->a);
+            EXPECT_DOUBLE_EQ(lab->b, c.lab->b);
+        }
+    }
 }
 
 } // namespace

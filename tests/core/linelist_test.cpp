@@ -189,8 +189,8 @@ void PrintTo(const LimitCase &c, std::ostream *os) { *os << c.name; }
 
 class InputSizeLimitTest : public LineListFileTest, public testing::WithParamInterface<LimitCase> {
 protected:
-    void SetUp() override { setenv("PIGMORA_MAX_INPUT_BYTES", "16", 1); }
-    void TearDown() override { unsetenv("PIGMORA_MAX_INPUT_BYTES"); }
+    void SetUp() override { test::setEnvironment("PIGMORA_MAX_INPUT_BYTES", "16"); }
+    void TearDown() override { test::setEnvironment("PIGMORA_MAX_INPUT_BYTES", nullptr); }
 };
 
 TEST_P(InputSizeLimitTest, MoreBytesBeforeTheNulAreRefused)

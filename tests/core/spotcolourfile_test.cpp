@@ -3,10 +3,17 @@
 #include "core/wasatch/spotcolourfile.h"
 #include "testfiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+
+// Permissions, links and devices are the POSIX save's; Windows and the page
+// have none of them to keep.
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#define PIGMORA_POSIX_FILES 1
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace pigmora;
 using pigmora::test::readFile;
@@ -34,6 +41,7 @@ TEST_F(SpecialColourFileTest, NoLinesGiveTheMarkAlone)
     EXPECT_EQ(readFile(path("out.csv")), "\xEF\xBB\xBF");
 }
 
+#ifdef PIGMORA_POSIX_FILES
 TEST_F(SpecialColourFileTest, ReplacesAnExistingFileWithoutAppendKeepingItsPermissions)
 {
     writeFile(path("out.csv"), std::string("\xFF\xFEo\0l\0d\0", 8));
@@ -44,7 +52,9 @@ TEST_F(SpecialColourFileTest, ReplacesAnExistingFileWithoutAppendKeepingItsPermi
     ASSERT_EQ(::stat(path("out.csv").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
 }
+#endif
 
+#ifdef PIGMORA_POSIX_FILES
 TEST_F(SpecialColourFileTest, ALinkKeepsPointingAtTheReplacedFile)
 {
     writeFile(path("real.csv"), "old\n");
@@ -53,6 +63,7 @@ TEST_F(SpecialColourFileTest, ALinkKeepsPointingAtTheReplacedFile)
     EXPECT_EQ(readFile(path("real.csv")), "\xEF\xBB\xBFnew\n");
     EXPECT_TRUE(std::filesystem::is_symlink(path("link.csv")));
 }
+#endif
 
 struct AppendCase {
     const char *name;
@@ -94,6 +105,7 @@ TEST_F(SpecialColourFileTest, UndecodableExistingFileIsNeitherMergedNorLost)
     EXPECT_EQ(readFile(path("out.csv")), old);
 }
 
+#ifdef PIGMORA_POSIX_FILES
 TEST_F(SpecialColourFileTest, UnreadableExistingFileIsNeitherMergedNorLost)
 {
     if (geteuid() == 0)
@@ -104,6 +116,7 @@ TEST_F(SpecialColourFileTest, UnreadableExistingFileIsNeitherMergedNorLost)
     ::chmod(path("out.csv").c_str(), 0600);
     EXPECT_EQ(readFile(path("out.csv")), "old\n");
 }
+#endif
 
 TEST_F(SpecialColourFileTest, FailedWriteKeepsThePreviousFile)
 {
@@ -114,7 +127,11 @@ TEST_F(SpecialColourFileTest, FailedWriteKeepsThePreviousFile)
         writeSpecialColourFile(path("no/such/folder/out.csv"), {"x"}, false);
         FAIL();
     } catch (const OutputFileError &e) {
+        // The system's own words follow the name.
+        EXPECT_TRUE(e.message().starts_with(path("no/such/folder/out.csv") + ": ")) << e.message();
+#ifdef PIGMORA_POSIX_FILES
         EXPECT_EQ(e.message(), path("no/such/folder/out.csv") + ": No such file or directory");
+#endif
     }
 
     // An abandoned writer (a conversion that failed midway) leaves the old bytes.
@@ -165,6 +182,7 @@ TEST_F(SpecialColourFileTest, AppendRefusesAFileThatIsNoSpotColourFile)
     }
 }
 
+#ifdef PIGMORA_POSIX_FILES
 TEST_F(SpecialColourFileTest, SameFileWhateverThePathsSpelling)
 {
     writeFile(path("in.txt"), "x\n");
@@ -180,7 +198,9 @@ TEST_F(SpecialColourFileTest, SameFileWhateverThePathsSpelling)
     EXPECT_FALSE(isSameFile(in, path("missing.txt")));
     EXPECT_FALSE(isSameFile(path("missing.txt"), path("missing.txt")));
 }
+#endif
 
+#ifdef PIGMORA_POSIX_FILES
 TEST_F(SpecialColourFileTest, FullDeviceReportsTheReason)
 {
     if (!std::filesystem::exists("/dev/full"))
@@ -193,5 +213,6 @@ TEST_F(SpecialColourFileTest, FullDeviceReportsTheReason)
     }
     EXPECT_THROW(writeSpecialColourFile("/dev/full", {"line"}, true), OutputFileError);
 }
+#endif
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace pigmora::test {
@@ -13,8 +14,13 @@ class TempDir {
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pigmora-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+        std::random_device seed;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate =
+                std::filesystem::temp_directory_path() / ("pigmora-test-" + std::to_string(seed()));
+            if (std::filesystem::create_directory(candidate))
+                path_ = candidate.generic_string();
+        }
     }
     ~TempDir()
     {
@@ -30,6 +36,19 @@ public:
 private:
     std::string path_;
 };
+
+// Sets an environment variable of this process, or removes it (value nullptr).
+inline void setEnvironment(const char *name, const char *value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");
+#else
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
 
 inline void writeFile(const std::string &path, const std::string &bytes)
 {

@@ -154,6 +154,29 @@ TEST(Documentation, ExampleTableConvertsToTheCommittedCsv)
         << "after changing examples/sample-table.txt, write examples/sample-table.csv anew";
 }
 
+// The lines between a start marker and the end marker that follows it.
+QStringList block(const QString &text, const QString &start, const QString &end)
+{
+    const qsizetype from = text.indexOf(start);
+    if (from < 0)
+        return {};
+    const qsizetype first = from + start.size();
+    return text.mid(first, text.indexOf(end, first) - first).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The user guide shows the converter's forms as the README does, --check included.
+TEST(Documentation, UserGuideSynopsisIsTheReadmes)
+{
+    const QStringList readme =
+        block(readText(PIGMORA_README), QStringLiteral("## Command-line converter\n\n```\n"), QStringLiteral("```"));
+    ASSERT_EQ(readme.size(), 4);
+    QString guide = block(readText(PIGMORA_USER_GUIDE), QStringLiteral("<h2 id=\"converter\">"),
+                          QStringLiteral("</pre>"))
+                        .join(u'\n');
+    guide = guide.mid(guide.indexOf(QStringLiteral("<pre>")) + 5);
+    EXPECT_EQ(guide.split(u'\n'), readme);
+}
+
 struct ProgramCase {
     const char *name;
     const char *path;

@@ -4,14 +4,18 @@
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"
 #include "ui/lineview.h"
+#include "ui/tabcontrol.h"
 #include "window_fixture.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace pigmora::test {
@@ -54,27 +58,57 @@ TEST_F(ConvertTest, CsvRunFillsTheViewAndSavesTheFile)
     EXPECT_EQ(seam.proposedSaveNames, QStringList{QStringLiteral("PANTONE_Color_Database.csv")});
     EXPECT_EQ(outputViewLines(), csvLines);
     EXPECT_EQ(readFile(QStringLiteral("PANTONE_Color_Database.csv")), utf8File(csvLines));
-    EXPECT_EQ(form->labelWasatchColorFile->text(), out);
+    EXPECT_EQ(form->labelWasatchColorFile->text(), QStringLiteral("Saved 2 colours to ") + out);
     EXPECT_TRUE(seam.messages.isEmpty());
     expectRestored();
 }
 
-TEST_F(ConvertTest, SaveDialogProposals)
+// Each form proposes its own name in the folder used last, or the name the
+// person chose for that same form before: a CSV file's name is never
+// proposed for the special-colours form, nor the other way round.
+// Under the home folder the label says "~", and its tooltip has the whole path.
+TEST_F(ConvertTest, SavedLabelShortensTheHomeFolder)
 {
-    // CSV proposes its name every time; the special-colours form proposes
-    // "specialColors" first, then whatever path was chosen last.
-    convert(path(QStringLiteral("a.csv")));
-    convert(path(QStringLiteral("b.csv")));
-    click(form->CheckBoxCSV);
-    convert(path(QStringLiteral("special")));
-    convert(std::nullopt);
-    EXPECT_EQ(seam.proposedSaveNames,
-              (QStringList{QStringLiteral("PANTONE_Color_Database.csv"),
-                           QStringLiteral("PANTONE_Color_Database.csv"), path(QStringLiteral("b.csv")),
-                           path(QStringLiteral("special"))}));
-    EXPECT_EQ(readFile(QStringLiteral("special")),
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", dir.path().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Documents")));
+    convert(path(QStringLiteral("Documents/PANTONE_Color_Database.csv")));
+    EXPECT_EQ(form->labelWasatchColorFile->text(), u"Saved 2 colours to ~/Documents/PANTONE_Color_Database.csv");
+    EXPECT_EQ(form->labelWasatchColorFile->toolTip(), path(QStringLiteral("Documents/PANTONE_Color_Database.csv")));
+}
+
+TEST_F(ConvertTest, SaveDialogProposesTheFormsOwnName)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    const struct {
+        const char *name;
+        bool csv;
+        std::optional<QString> saveAs;
+        QString proposed;
+        QString folder; // where the dialog starts
+    } steps[] = {
+        {"first CSV", true, path(QStringLiteral("gui-csv.csv")), QStringLiteral("PANTONE_Color_Database.csv"), {}},
+        {"special after a CSV save", false, path(QStringLiteral("mine")), QStringLiteral("specialColors"), dir.path()},
+        {"CSV again: the name chosen for CSV", true, std::nullopt, path(QStringLiteral("gui-csv.csv")), dir.path()},
+        {"special again: the name chosen for it", false, path(QStringLiteral("sub/specialColors")),
+         path(QStringLiteral("mine")), dir.path()},
+        {"the form's own name is no name of one's own", false, std::nullopt, QStringLiteral("specialColors"),
+         path(QStringLiteral("sub"))},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        form->CheckBoxCSV->setChecked(step.csv);
+        seam.saveRequests.clear();
+        convert(step.saveAs);
+        ASSERT_EQ(seam.saveRequests.size(), 1);
+        EXPECT_EQ(seam.saveRequests[0].proposedName, step.proposed);
+        EXPECT_EQ(seam.saveRequests[0].folder, step.folder);
+    }
+    EXPECT_EQ(readFile(QStringLiteral("mine")),
               utf8File({QStringLiteral("SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68"),
                         QStringLiteral("SPOTCOLOR_NAME:PANTONE 185 C; D50_LAB:47.72,70.28,44.42")}));
+    EXPECT_EQ(readFile(QStringLiteral("gui-csv.csv")), utf8File(csvLines));
 }
 
 TEST_F(ConvertTest, CancelledSaveWritesNothingAndKeepsTheLines)
@@ -127,35 +161,136 @@ TEST_F(ConvertTest, AppendKeepsTheOldLinesAndTheirEncoding)
     EXPECT_TRUE(seam.messages.isEmpty());
 }
 
-TEST_F(ConvertTest, OutputFailuresShowTheMessageAndKeepTheOldFile)
+// The fixed message first, then what went wrong, naming the form that was
+// being written; the label no longer names the earlier save.
+TEST_F(ConvertTest, OutputFailuresShowTheMessageWithTheReasonAndKeepTheOldFile)
 {
     convert(path(QStringLiteral("saved.csv")));
-    const QString savedLabel = form->labelWasatchColorFile->text();
+    ASSERT_EQ(form->labelWasatchColorFile->text(), QStringLiteral("Saved 2 colours to ") + path(QStringLiteral("saved.csv")));
 
     const QByteArray undecodable = "old \xAE line\n";
     writeFile(QStringLiteral("undecodable"), undecodable);
+    const QByteArray table = textTable({"PANTONE 9\t1\t2\t3"});
+    writeFile(QStringLiteral("table copy.txt"), table);
+    const QString missing = path(QStringLiteral("no/such/folder/out.csv"));
     const struct {
         const char *name;
         QString target;
+        bool csv;
         bool append;
+        QString reason;
     } cases[] = {
-        {"folder missing", path(QStringLiteral("no/such/folder/out.csv")), false},
-        {"target is a folder", dir.path(), false},
-        {"Append to an undecodable file", path(QStringLiteral("undecodable")), true},
+        {"folder missing", missing, true, false,
+         u"Saving the CSV form failed: "_qs + missing + u": No such file or directory"_qs},
+        {"folder missing, special form", missing, false, false,
+         u"Saving the special-colours form (Wasatch 7.1 and below) failed: "_qs + missing
+             + u": No such file or directory"_qs},
+        {"target is a folder", dir.path(), true, false, u"Saving the CSV form failed: "_qs + dir.path() + u": is a folder"_qs},
+        {"Append to an undecodable file", path(QStringLiteral("undecodable")), true, true,
+         u"Appending the CSV form failed: "_qs + path(QStringLiteral("undecodable"))
+             + u": cannot read the existing file: invalid UTF-8 byte sequence at byte offset 4"_qs},
+        {"Append to a colour table", path(QStringLiteral("table copy.txt")), true, true,
+         u"Appending the CSV form failed: "_qs + path(QStringLiteral("table copy.txt"))
+             + u" looks like a PANTONE colour table, not a spot-colour file: nothing appended to it; "
+               "choose the spot-colour file to add to"_qs},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         seam.messages.clear();
+        form->CheckBoxCSV->setChecked(c.csv);
         form->CheckBoxAppend->setChecked(c.append);
         convert(c.target);
         ASSERT_EQ(seam.messages.size(), 1);
         EXPECT_EQ(seam.messages[0].type, ui::MessageType::Error);
         EXPECT_EQ(seam.messages[0].text, outputFileMessage());
-        EXPECT_EQ(form->labelWasatchColorFile->text(), savedLabel);
-        EXPECT_EQ(outputViewLines(), csvLines);
+        EXPECT_EQ(seam.messages[0].details, c.reason);
+        EXPECT_EQ(form->labelWasatchColorFile->text(), QStringLiteral("Not saved: ") + c.target);
+        EXPECT_EQ(outputViewLines().size(), 2);
         expectRestored();
     }
     EXPECT_EQ(readFile(QStringLiteral("undecodable")), undecodable);
+    EXPECT_EQ(readFile(QStringLiteral("table copy.txt")), table);
+}
+
+// Save writes what the view holds now: lines edited after a cancelled save
+// dialog are not lost, and Convert would make them anew.
+TEST_F(ConvertTest, SaveButtonSavesTheEditedView)
+{
+    EXPECT_FALSE(form->buttonSaveWasatch->isEnabled()) << "nothing converted yet";
+    convert(std::nullopt);
+    ASSERT_TRUE(form->buttonSaveWasatch->isEnabled());
+    ui::LineMemo *view = form->memoWasatchSpecialColors;
+    QTest::mouseClick(view->view()->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
+    ASSERT_NE(view->editor(), nullptr);
+    QTest::keyClick(view->editor(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view->editor(), Qt::Key_Return);
+    QTest::keyClicks(view->editor(), QStringLiteral("PANTONE 7 C,1,2,3"));
+    const QStringList edited = csvLines + QStringList{QStringLiteral("PANTONE 7 C,1,2,3")};
+
+    seam.saveReplies.push_back(path(QStringLiteral("edited.csv")));
+    click(form->buttonSaveWasatch);
+    EXPECT_EQ(seam.proposedSaveNames.size(), 2);
+    EXPECT_EQ(readFile(QStringLiteral("edited.csv")), utf8File(edited));
+    EXPECT_EQ(form->labelWasatchColorFile->text(), QStringLiteral("Saved 3 colours to ") + path(QStringLiteral("edited.csv")));
+    EXPECT_EQ(outputViewLines(), edited);
+    expectRestored();
+
+    // Ctrl+S from the other page: the Build page comes up and asks where.
+    form->TabControl1->setCurrentIndex(0);
+    seam.saveReplies.push_back(path(QStringLiteral("again.csv")));
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(form->TabControl1->currentIndex(), TTabbedForm::kBuildTab);
+    EXPECT_EQ(readFile(QStringLiteral("again.csv")), utf8File(edited));
+    EXPECT_TRUE(seam.messages.isEmpty());
+}
+
+// The lines in the view belong to the table they were made from, also once
+// another table is open: Append names the colours of those lines.
+TEST_F(ConvertTest, SaveAfterOpeningAnotherTableChecksTheLinesItSaves)
+{
+    convert(std::nullopt);
+    open(writeFile(QStringLiteral("other.txt"), textTable({"PANTONE 999 C\t1\t2\t3"})));
+    writeFile(QStringLiteral("existing.csv"), utf8File({QStringLiteral("PANTONE 185 C,1,2,3")}));
+    form->CheckBoxAppend->setChecked(true);
+    seam.saveReplies.push_back(path(QStringLiteral("existing.csv")));
+    click(form->buttonSaveWasatch);
+    EXPECT_EQ(readFile(QStringLiteral("existing.csv")),
+              utf8File(QStringList{QStringLiteral("PANTONE 185 C,1,2,3")} + csvLines));
+    ui::LineMemo *memo = form->memoWasatchSpecialColors;
+    click(memo->warningsLine());
+    ASSERT_NE(memo->warningsList(), nullptr);
+    QStringList listed;
+    for (int i = 0; i < memo->warningsList()->model()->rowCount(); ++i)
+        listed.append(memo->warningsList()->model()->index(i, 0).data().toString());
+    EXPECT_TRUE(listed.contains(u"line 4: \"PANTONE 185 C\" is already in the file (line 1)"_qs)) << listed.join(u'|').toStdString();
+}
+
+TEST_F(ConvertTest, SaveButtonFollowsTheConversions)
+{
+    convert(std::nullopt);
+    EXPECT_TRUE(form->buttonSaveWasatch->isEnabled());
+    open(writeFile(QStringLiteral("short.txt"), textTable({"PANTONE 1\t1\t2\t3", "PANTONE 2\t1\t2"})));
+    convert(std::nullopt);
+    EXPECT_FALSE(form->buttonSaveWasatch->isEnabled()) << "a conversion that stopped made no file's lines";
+    open(writeFile(QStringLiteral("none.txt"), textTable({"Pantone 1\t1\t2\t3"})));
+    convert(std::nullopt);
+    EXPECT_FALSE(form->buttonSaveWasatch->isEnabled()) << "nothing to write";
+
+    // A view emptied by hand has nothing to save either.
+    open(writeFile(QStringLiteral("good.txt"), textTable({"PANTONE 1\t1\t2\t3"})));
+    convert(std::nullopt);
+    ui::LineMemo *view = form->memoWasatchSpecialColors;
+    QTest::mouseClick(view->view()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::keyClick(view->editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view->editor(), Qt::Key_Delete);
+    seam.messages.clear();
+    seam.saveRequests.clear();
+    click(form->buttonSaveWasatch);
+    ASSERT_EQ(seam.messages.size(), 1);
+    EXPECT_EQ(seam.messages[0].type, ui::MessageType::Error);
+    EXPECT_EQ(seam.messages[0].text, u"The Build Wasatch File view holds no lines: nothing to write.\r"
+                                     "Press Convert to Wasatch File to make them."_qs);
+    EXPECT_TRUE(seam.saveRequests.isEmpty());
 }
 
 TEST_F(ConvertTest, ShortRowStopsTheRunAndIsReportedWithoutAFullStop)
@@ -292,7 +427,7 @@ TEST_F(ConvertTest, LabelStaysHiddenDuringARunStartedWithThePointerOnAnOptionBox
     QTest::mouseMove(form->CheckBoxCSV, form->CheckBoxCSV->rect().center());
     QList<bool> labelShown;
     EventSpy spy(form->RectangleProgress, [&](QEvent *event) {
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize && form->RectangleProgress->width() > 0)
             labelShown << form->labelWasatchColorFile->isVisible();
     });
     seam.saveReplies.push_back(std::nullopt);

@@ -34,6 +34,7 @@ TEST_F(DesignTest, ControlsSitWhereTheDesignPutsThem)
         {"CheckBoxCSV", {189, 16, 159, 19}},
         {"CheckBoxAppend", {362, 16, 72, 19}},
         {"labelWasatchColorFile", {188, 35, 0, 0}},
+        {"buttonSaveWasatch", {446, 16, 0, 19}},
         {"RectangleProgress", {176, 112, 400, 25}},
         {"TabControl1", {0, 48, 609, 568}},
     };
@@ -76,6 +77,7 @@ TEST_F(DesignTest, NamesTextsAndLooks)
     EXPECT_EQ(form->btnOpenPantoneFile->text(), u"Open Pantone File");
     EXPECT_EQ(form->labelPantoneFileName->text(), u"Pantone File Name");
     EXPECT_EQ(form->buttonConvertWasatch->text(), u"Convert to Wasatch File");
+    EXPECT_EQ(form->buttonSaveWasatch->text(), u"Save Wasatch File\u2026");
     EXPECT_EQ(form->CheckBoxCSV->text(), u"Create Wasatch CSV");
     EXPECT_EQ(form->CheckBoxCSV->toolTip(), u"Uncheck for Wasatch Version 7.1 and below");
     EXPECT_EQ(form->CheckBoxCSV->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -89,6 +91,7 @@ TEST_F(DesignTest, NamesTextsAndLooks)
     for (QWidget *w : {static_cast<QWidget *>(form->ToolBarLabel), static_cast<QWidget *>(form->btnHelp),
                        static_cast<QWidget *>(tabs), static_cast<QWidget *>(form->btnOpenPantoneFile),
                        static_cast<QWidget *>(form->buttonConvertWasatch),
+                       static_cast<QWidget *>(form->buttonSaveWasatch),
                        static_cast<QWidget *>(form->CheckBoxCSV), static_cast<QWidget *>(form->CheckBoxAppend)})
         EXPECT_TRUE(w->font().bold()) << w->objectName().toStdString();
 }
@@ -98,9 +101,11 @@ TEST_F(DesignTest, StartsOnTheReadPageWithNothingLoaded)
     EXPECT_EQ(form->TabControl1->currentIndex(), 0);
     EXPECT_EQ(form->memoPantone->lineCount(), 0);
     EXPECT_EQ(form->memoWasatchSpecialColors->lineCount(), 0);
+    // Enabled, and drawn as enabled: not in the grey of a disabled tab.
     EXPECT_TRUE(buildTabEnabled());
-    EXPECT_EQ(buildTabColour(), QColor(0x69, 0x69, 0x69));
+    EXPECT_EQ(buildTabColour(), QColor(0x19, 0x19, 0x70));
     EXPECT_FALSE(form->buttonConvertWasatch->isEnabled());
+    EXPECT_FALSE(form->buttonSaveWasatch->isEnabled());
     EXPECT_TRUE(form->CheckBoxCSV->isChecked());
     EXPECT_FALSE(form->CheckBoxAppend->isChecked());
     EXPECT_FALSE(form->RectangleProgress->isVisible());
@@ -203,7 +208,8 @@ TEST_F(DesignTest, AtTheMinimumSizeNothingIsCutOffOrCovered)
             expectWholeAndUncovered({form->btnOpenPantoneFile, form->labelPantoneFileName, form->memoPantone});
         } else {
             expectWholeAndUncovered({form->buttonConvertWasatch, form->CheckBoxCSV, form->CheckBoxAppend,
-                                     form->labelWasatchColorFile, form->memoWasatchSpecialColors});
+                                     form->buttonSaveWasatch, form->labelWasatchColorFile,
+                                     form->memoWasatchSpecialColors});
         }
     }
     // A few lines of each view stay in sight, with its warnings line shown too.

@@ -2,12 +2,16 @@
 // order Tab follows, and the hints a pointer would have shown.
 #include "conversion/texts.h"
 #include "ui/linememo.h"
+#include "ui/lineview.h"
 #include "ui/tabcontrol.h"
 #include "ui/gradientrectangle.h"
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
@@ -81,7 +85,7 @@ TEST_F(KeyboardTest, ShortcutsWorkWhereverTheFocusIs)
 
 TEST_F(KeyboardTest, PagesThatCannotBeChosenAreSkippedAndTheBuildPageHidesTheBar)
 {
-    open(std::nullopt); // cancelled: the Build tab is disabled
+    open(writeFile(QStringLiteral("notes.txt"), "notes\n")); // unrecognised: the Build tab is disabled
     ASSERT_FALSE(buildTabEnabled());
     press(Qt::CTRL | Qt::Key_Tab);
     EXPECT_EQ(page(), 0);
@@ -123,15 +127,19 @@ TEST_F(KeyboardTest, EnterPressesTheFocusedButton)
 
 TEST_F(KeyboardTest, TabFollowsTheReadingOrder)
 {
-    open(writeFile(QStringLiteral("t.txt"), textTable({})));
+    // A row with a warning, converted: both warnings lines and Save are there to reach.
+    open(writeFile(QStringLiteral("t.txt"), textTable({"PANTONE 1\t1\t2\t3\tx"})));
+    convert(std::nullopt);
     const struct {
         const char *page;
         int index;
         QList<QWidget *> order;
     } pages[] = {
-        {"Read", 0, {form->btnHelp, form->TabControl1->tabBar(), form->btnOpenPantoneFile, form->memoPantone}},
+        {"Read", 0, {form->btnHelp, form->TabControl1->tabBar(), form->btnOpenPantoneFile, form->memoPantone,
+                     form->memoPantone->warningsLine()}},
         {"Build", 1, {form->btnHelp, form->TabControl1->tabBar(), form->buttonConvertWasatch,
-                      form->CheckBoxCSV, form->CheckBoxAppend, form->memoWasatchSpecialColors}},
+                      form->CheckBoxCSV, form->CheckBoxAppend, form->buttonSaveWasatch,
+                      form->memoWasatchSpecialColors, form->memoWasatchSpecialColors->warningsLine()}},
     };
     for (const auto &p : pages) {
         SCOPED_TRACE(p.page);
@@ -143,7 +151,7 @@ TEST_F(KeyboardTest, TabFollowsTheReadingOrder)
             QWidget *focus = QApplication::focusWidget();
             // A view takes the focus through the widget that shows its lines.
             for (QWidget *w : p.order) {
-                if (w->isAncestorOf(focus))
+                if (!p.order.contains(focus) && w->isAncestorOf(focus))
                     focus = w;
             }
             seen << focus;
@@ -151,6 +159,74 @@ TEST_F(KeyboardTest, TabFollowsTheReadingOrder)
         EXPECT_EQ(seen, p.order + QList<QWidget *>{form->btnHelp}) << "and round again";
         QToolTip::hideText();
     }
+}
+
+// The warnings line is a button like any other: Tab reaches it, Enter or
+// Space opens the list, and the list is read with the arrow keys.
+TEST_F(KeyboardTest, WarningsLineOpensFromTheKeyboard)
+{
+    open(writeFile(QStringLiteral("t.txt"), textTable({"PANTONE 1\t1\t2\t3\tx", "PANTONE 2\t1\t2\t300"})));
+    ui::LineMemo *memo = form->memoPantone;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        memo->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), memo->warningsLine());
+        press(key);
+        ASSERT_NE(memo->warningsList(), nullptr);
+        EXPECT_EQ(memo->warningsList()->model()->rowCount(), 2);
+        press(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([memo] { return memo->warningsList() == nullptr; }, 2000));
+    }
+    // From the editor that takes the view's place too.
+    memo->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    ASSERT_NE(memo->editor(), nullptr);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), memo->warningsLine());
+}
+
+// Tab types no tab into a spot-colour line: it leaves the output view's
+// editor for its warnings line.
+TEST_F(KeyboardTest, TabLeavesTheOutputEditor)
+{
+    open(writeFile(QStringLiteral("t.txt"), textTable({"PANTONE 1\t1\t2\t300"})));
+    form->TabControl1->setCurrentIndex(TTabbedForm::kBuildTab);
+    convert(std::nullopt);
+    ui::LineMemo *output = form->memoWasatchSpecialColors;
+    const QStringList converted = output->lines();
+    output->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    ASSERT_NE(output->editor(), nullptr);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), output->warningsLine());
+    EXPECT_EQ(output->lines(), converted);
+}
+
+// A frame in the highlight colour shows which view the keys go to, in the
+// cheap view and in the editor that takes its place.
+TEST_F(KeyboardTest, TheFocusedViewIsFramed)
+{
+    open(writeFile(QStringLiteral("t.txt"), textTable({"PANTONE 1\t1\t2\t3"})));
+    ui::LineMemo *memo = form->memoPantone;
+    const QColor highlight = memo->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto leftEdge = [memo] {
+        QWidget *shown = memo->editor() ? static_cast<QWidget *>(memo->editor())
+                                        : static_cast<QWidget *>(memo->view());
+        return shown->grab().toImage().pixelColor(0, shown->height() / 2);
+    };
+    form->btnOpenPantoneFile->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(memo->focusFrameShown());
+    EXPECT_NE(leftEdge(), highlight);
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(memo->focusFrameShown());
+    EXPECT_EQ(leftEdge(), highlight);
+    press(Qt::Key_Down); // the editor takes the view's place, framed too
+    ASSERT_NE(memo->editor(), nullptr);
+    EXPECT_TRUE(memo->focusFrameShown());
+    EXPECT_EQ(leftEdge(), highlight);
+    press(Qt::SHIFT | Qt::Key_Backtab);
+    EXPECT_FALSE(memo->focusFrameShown());
 }
 
 TEST_F(KeyboardTest, OptionBoxesShowTheirHintWhenTabbedTo)

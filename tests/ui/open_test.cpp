@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTest>
+#include <unistd.h>
 
 namespace pigmora::test {
 namespace {
@@ -70,30 +71,28 @@ TEST_F(OpenTest, TextTableBecomesTheColourTable)
     EXPECT_TRUE(seam.messages.isEmpty());
 }
 
-TEST_F(OpenTest, CancellingEmptiesTheViewAndDisablesTheBuildTabEvenAfterALoad)
+// Cancel means "not this time": the loaded table, its label, its swatches
+// and the Build page stay as they were, and Convert still works on them.
+TEST_F(OpenTest, CancellingLeavesEverythingAsItWas)
 {
-    open(writeFile(QStringLiteral("t.txt"), textTable({"PANTONE 1\t1\t2\t3"})));
-    ASSERT_EQ(tableViewLines().size(), 2);
-    bool checkedWhileShown = false;
-    seam.whileOpenDialogShown = [&] {
-        checkedWhileShown = true;
-        EXPECT_EQ(form->memoPantone->lineCount(), 0);
-        EXPECT_FALSE(buildTabEnabled());
-        EXPECT_EQ(buildTabColour(), kDimGrey);
-    };
-    open(std::nullopt);
-    EXPECT_TRUE(checkedWhileShown);
-    EXPECT_EQ(form->memoPantone->lineCount(), 0);
-    EXPECT_FALSE(buildTabEnabled());
-    EXPECT_EQ(buildTabColour(), kDimGrey);
-    EXPECT_TRUE(form->buttonConvertWasatch->isEnabled()); // unchanged
-    EXPECT_TRUE(seam.messages.isEmpty());
-    // With the view empty, Convert has nothing to work on.
-    click(form->buttonConvertWasatch);
-    ASSERT_EQ(seam.messages.size(), 1);
-    EXPECT_EQ(seam.messages[0].type, ui::MessageType::Error);
-    EXPECT_EQ(seam.messages[0].text, u"PANTONE file not selected");
-    EXPECT_TRUE(seam.proposedSaveNames.isEmpty());
+    open(writeFile(QStringLiteral("t.txt"), textTable({"PANTONE 1\t1\t2\t3", "PANTONE 2\t1\t2\t3\tx"})));
+    const QStringList loaded = tableViewLines();
+    ASSERT_EQ(loaded.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        open(std::nullopt);
+        EXPECT_EQ(tableViewLines(), loaded);
+        EXPECT_EQ(form->labelPantoneFileName->text(), u"t.txt");
+        EXPECT_TRUE(form->memoPantone->view()->colourRows() != nullptr);
+        EXPECT_EQ(form->memoPantone->warningsLine()->text(), u"1 warning");
+        EXPECT_TRUE(buildTabEnabled());
+        EXPECT_EQ(buildTabColour(), kForestGreen);
+        EXPECT_TRUE(form->buttonConvertWasatch->isEnabled());
+        EXPECT_TRUE(seam.messages.isEmpty());
+    }
+    clickBuildTab();
+    EXPECT_EQ(form->TabControl1->currentIndex(), TTabbedForm::kBuildTab);
+    convert(path(QStringLiteral("out.csv")));
+    EXPECT_EQ(readFile(QStringLiteral("out.csv")), utf8File({"PANTONE 1,1,2,3", "PANTONE 2,1,2,3"}));
 }
 
 TEST_F(OpenTest, TableViewCanBeSelectedButNotChanged)
@@ -138,14 +137,25 @@ TEST_F(OpenTest, UnrecognisedFileIsExplainedAndLeavesNothingLoaded)
     EXPECT_FALSE(form->RectangleProgress->isVisible());
 }
 
-TEST_F(OpenTest, FailedLoadShowsTheInputFileMessage)
+// The fixed message first, then the reason the converter gives for the same file.
+TEST_F(OpenTest, FailedLoadShowsTheInputFileMessageWithTheReason)
 {
+    QByteArray noColour = cxfDocument();
+    noColour.replace("<cc:ColorCIELab ColorSpecification=\"s\"><cc:L>47.72</cc:L><cc:A>70.28</cc:A>"
+                     "<cc:B>44.42</cc:B></cc:ColorCIELab>",
+                     "<cc:ReflectanceSpectrum StartWL=\"400\">0.1 0.2 0.3</cc:ReflectanceSpectrum>");
     const struct {
         const char *name;
         QByteArray bytes;
+        QString reason;
     } cases[] = {
-        {"invalid UTF-8", "Name\tL*\ta*\tb*\nPANTONE \xAE\t1\t2\t3\n"},
-        {"odd UTF-16 byte count", "\xFF\xFEN\0a\0m"},
+        {"invalid UTF-8", "Name\tL*\ta*\tb*\nPANTONE \xAE\t1\t2\t3\n",
+         u"bad: invalid UTF-8 byte sequence at byte offset 22"_qs},
+        {"binary file", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + textTable({}),
+         u"bad: invalid UTF-8 byte sequence at byte offset 0"_qs},
+        {"odd UTF-16 byte count", "\xFF\xFEN\0a\0m", u"bad: odd number of bytes in UTF-16 text: a lone byte at byte offset 2"_qs},
+        {"spectrum that gives no colour", noColour,
+         u"bad: line 9: object \"PANTONE 185 C\": its spectrum has 3 values; at least 6 are needed"_qs},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,12 +164,26 @@ TEST_F(OpenTest, FailedLoadShowsTheInputFileMessage)
         ASSERT_EQ(seam.messages.size(), 1);
         EXPECT_EQ(seam.messages[0].type, ui::MessageType::Information);
         EXPECT_EQ(seam.messages[0].text, inputFileMessage());
+        EXPECT_EQ(seam.messages[0].details, c.reason);
         EXPECT_EQ(form->memoPantone->lineCount(), 0);
         EXPECT_FALSE(buildTabEnabled());
         EXPECT_EQ(form->labelPantoneFileName->text(), QString());
         EXPECT_TRUE(form->labelPantoneFileName->isVisible());
         EXPECT_FALSE(form->RectangleProgress->isVisible());
     }
+}
+
+TEST_F(OpenTest, UnreadableFileGivesItsReason)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    const QString locked = writeFile(QStringLiteral("locked.txt"), textTable({"PANTONE 1\t1\t2\t3"}));
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    open(locked);
+    ASSERT_EQ(seam.messages.size(), 1);
+    EXPECT_EQ(seam.messages[0].text, inputFileMessage());
+    EXPECT_TRUE(seam.messages[0].details.startsWith(u"locked.txt: cannot read: "))
+        << seam.messages[0].details.toStdString();
 }
 
 TEST_F(OpenTest, FileRemovedAfterTheDialogLoadsNothingButEnablesConvert)
@@ -203,6 +227,7 @@ TEST_F(OpenTest, BrokenCxfDocumentShowsTheInputFileMessage)
     ASSERT_EQ(seam.messages.size(), 1);
     EXPECT_EQ(seam.messages[0].type, ui::MessageType::Information);
     EXPECT_EQ(seam.messages[0].text, inputFileMessage());
+    EXPECT_EQ(seam.messages[0].details, u"broken.cxf: line 11, column 36: Opening and ending tag mismatch.");
     EXPECT_EQ(form->memoPantone->lineCount(), 0);
     EXPECT_FALSE(buildTabEnabled());
     EXPECT_FALSE(form->RectangleProgress->isVisible());

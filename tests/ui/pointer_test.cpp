@@ -6,7 +6,6 @@
 #include "ui/linememo.h"
 #include "ui/tabcontrol.h"
 #include "ui/userguide.h"
-#include "ui/wrappingcheckbox.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>
@@ -17,57 +16,39 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 namespace pigmora::test {
 namespace {
 
 using PointerTest = WindowTest;
 
-// The whole hint is in sight: inside the page, above the output view, and
-// the text (on as many lines as it takes) inside the box.
-void expectHintWhole(const TTabbedForm &form)
-{
-    auto *box = static_cast<ui::WrappingCheckBox *>(form.CheckBoxAppend);
-    EXPECT_LE(box->geometry().right(), box->parentWidget()->width() - 1);
-    EXPECT_LE(box->geometry().bottom(), form.memoWasatchSpecialColors->y() - 1);
-    const QRect area = box->textRect();
-    const QRect needed = box->fontMetrics().boundingRect(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                                                         box->text());
-    EXPECT_TRUE(area.contains(needed)) << "text needs " << needed.width() << "x" << needed.height()
-                                       << ", has " << area.width() << "x" << area.height();
-}
-
-TEST_F(PointerTest, EitherOptionBoxShowsTheAppendHintWholeAndHidesTheSavedFileLabel)
+// The Append hint is the Append box's alone, and nothing of the page is
+// hidden for it: the saved-file label and the other controls stay put.
+TEST_F(PointerTest, OnlyTheAppendBoxShowsTheAppendHintAndTheSavedFileLabelStays)
 {
     clickBuildTab();
-    ASSERT_TRUE(form->labelWasatchColorFile->isVisible());
-    const struct {
-        const char *name;
-        int windowWidth;
-        int hintWidth; // 0: whatever fits
-    } sizes[] = {
-        {"design size", 609, 0},
-        {"wide enough for the design's 300", 700, 300},
-        {"minimum size", form->minimumWidth(), 0},
+    const auto hintShown = [] {
+        return QToolTip::isVisible() && QToolTip::text() == u"Check to add data to an existing file";
     };
-    for (const auto &size : sizes) {
-        form->resize(size.windowWidth, form->height());
-        for (QCheckBox *box : {form->CheckBoxCSV, form->CheckBoxAppend}) {
-            SCOPED_TRACE(std::string(size.name) + ", " + box->objectName().toStdString());
-            QTest::mouseMove(box, QPoint(5, 5));
-            QTest::qWait(0);
-            EXPECT_EQ(form->CheckBoxAppend->text(), u"Check to add data to an existing file");
-            if (size.hintWidth > 0) {
-                EXPECT_EQ(form->CheckBoxAppend->width(), size.hintWidth);
-            }
-            expectHintWhole(*form);
-            EXPECT_FALSE(form->labelWasatchColorFile->isVisible());
-            QTest::mouseMove(form->buttonConvertWasatch, QPoint(2, 2));
-            QTest::qWait(0);
-            EXPECT_EQ(form->CheckBoxAppend->text(), u"Append");
-            EXPECT_EQ(form->CheckBoxAppend->size(), QSize(72, 19));
-            EXPECT_TRUE(form->labelWasatchColorFile->isVisible());
-        }
+    const QRect appendBox = form->CheckBoxAppend->geometry();
+    for (const int windowWidth : {609, 700, form->minimumWidth()}) {
+        SCOPED_TRACE(windowWidth);
+        form->resize(windowWidth, form->height());
+        QTest::mouseMove(form->CheckBoxCSV, QPoint(5, 5));
+        QTest::qWait(0);
+        EXPECT_FALSE(hintShown()) << "pointing at the CSV box";
+        EXPECT_TRUE(form->labelWasatchColorFile->isVisible());
+
+        QTest::mouseMove(form->CheckBoxAppend, QPoint(5, 5));
+        EXPECT_TRUE(QTest::qWaitFor(hintShown, 2000));
+        EXPECT_EQ(form->CheckBoxAppend->text(), u"Append");
+        EXPECT_EQ(form->CheckBoxAppend->geometry(), appendBox);
+        EXPECT_TRUE(form->labelWasatchColorFile->isVisible());
+
+        QTest::mouseMove(form->buttonConvertWasatch, QPoint(2, 2));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !hintShown(); }, 2000));
+        EXPECT_TRUE(form->labelWasatchColorFile->isVisible());
     }
 }
 
@@ -95,13 +76,25 @@ TEST_F(PointerTest, HelpOpensTheUserGuideOrSaysWhereItIs)
     EXPECT_EQ(seam.openedAddresses, QStringList{guideFromThisBuild()});
     EXPECT_TRUE(seam.messages.isEmpty());
 
-    seam.addressesOpen = false;
+    seam.addressFailure = OpenFailure{OpenFailure::NoProgram, {}};
     QTest::keyClick(form.get(), Qt::Key_F1);
     ASSERT_EQ(seam.messages.size(), 1);
     EXPECT_EQ(seam.messages[0].type, ui::MessageType::Information);
     EXPECT_EQ(seam.messages[0].text, QStringLiteral("No program on this computer could show the user guide.\r"
                                                     "Open it in a web browser:\r")
                                          + guideFromThisBuild());
+    EXPECT_EQ(seam.messages[0].details, QString());
+
+    // A browser that will not start (one that refuses to run as root, say)
+    // is not the same as no browser: the box says so, and what it said.
+    seam.addressFailure = OpenFailure{OpenFailure::ProgramFailed,
+                                      QStringLiteral("Running as root without --no-sandbox is not supported.")};
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    ASSERT_EQ(seam.messages.size(), 2);
+    EXPECT_EQ(seam.messages[1].text, QStringLiteral("The web browser did not start, so the user guide is not shown.\r"
+                                                    "Open it in a browser you can start:\r")
+                                         + guideFromThisBuild());
+    EXPECT_EQ(seam.messages[1].details, u"Running as root without --no-sandbox is not supported.");
 }
 
 TEST(LocateUserGuide, InstalledBuiltOrConfigured)

@@ -1,16 +1,25 @@
 // The views' swatch gutters, their hover text, aligned columns and the
 // warnings line below each view.
 #include "ui/linememo.h"
+#include "ui/lineeditor.h"
 #include "ui/lineview.h"
 #include "window_fixture.h"
 
+#include "colour/srgb.h"
+
 #include <QAbstractItemModel>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QHelpEvent>
 #include <QImage>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <cstdlib>
@@ -45,6 +54,17 @@ protected:
         const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
         QToolTip::hideText();
         // Hiding takes a moment; the next hover must not see this text.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+        return text;
+    }
+    QString editorToolTipAt(ui::LineEditor *editor, int block)
+    {
+        QWidget *gutter = editor->gutter();
+        const QPoint at = editor->swatchRect(block).center();
+        QHelpEvent event(QEvent::ToolTip, at, gutter->mapToGlobal(at));
+        QApplication::sendEvent(gutter, &event);
+        const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
         EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
         return text;
     }
@@ -157,6 +177,190 @@ TEST_F(SwatchTest, OutputGutterFollowsTheConvertedRows)
     EXPECT_EQ(readFile("out.csv"), utf8File({"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 802 C,87,-82,83",
                                              "PANTONE 354 C,62.6,-61.35,40.32",
                                              "PANTONE 355 C,62.6.1,-61.35,40.32"}));
+}
+
+// A click or an arrow key turns the view into its editor; the swatches,
+// warning marks, tooltips and warnings line stay as they were.
+TEST_F(SwatchTest, TheEditorKeepsTheSwatchesMarksAndTooltips)
+{
+    open(writeFile("table.txt", textTable(kRows)));
+    ui::LineMemo *memo = form->memoPantone;
+    const QString hoverBefore = toolTipAt(memo, 3);
+    const QString warningsBefore = memo->warningsLine()->text();
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "arrow key" : "click");
+        open(path("table.txt")); // back to the cheap view
+        ASSERT_EQ(memo->editor(), nullptr);
+        if (byKey) {
+            memo->view()->setFocus();
+            QTest::keyClick(memo->view(), Qt::Key_Down);
+        } else {
+            QTest::mouseClick(memo->view()->viewport(), Qt::LeftButton, {}, QPoint(100, 10));
+        }
+        ui::LineEditor *editor = memo->lineEditor();
+        ASSERT_NE(editor, nullptr);
+        const QImage gutter = editor->gutter()->grab().toImage();
+        expectColour(gutter.pixelColor(editor->swatchRect(1).center()), 0xFEEB6E);
+        EXPECT_EQ(gutter.pixelColor(editor->swatchRect(0).center()), memo->palette().color(QPalette::Base));
+        const QRect hatched = editor->swatchRect(5).adjusted(2, 2, -2, -2);
+        EXPECT_TRUE(gutter.pixelColor(hatched.topLeft()) == QColor(Qt::white)
+                    || gutter.pixelColor(hatched.topLeft()) == QColor(Qt::darkGray));
+        EXPECT_EQ(editorToolTipAt(editor, 3), hoverBefore);
+        EXPECT_TRUE(memo->warningsLine()->isVisible());
+        EXPECT_EQ(memo->warningsLine()->text(), warningsBefore);
+    }
+}
+
+// A line changed in the output view is read back as the RIP reads it and
+// checked again: its swatch, mark, tooltip and the warnings count follow.
+TEST_F(SwatchTest, AnEditedOutputLineIsCheckedAgain)
+{
+    open(writeFile("table.txt", textTable({"PANTONE 100 C\t92.8\t-4.05\t61.68", "PANTONE 1 C\t50\t0\t0"})));
+    clickBuildTab();
+    convert(std::nullopt);
+    ui::LineMemo *memo = form->memoWasatchSpecialColors;
+    EXPECT_FALSE(memo->warningsLine()->isVisible());
+    QTest::mouseClick(memo->view()->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
+    ui::LineEditor *editor = memo->lineEditor();
+    ASSERT_NE(editor, nullptr);
+
+    // Line 2 becomes "PANTONE 1 C,150,0,0": L* out of range, a lighter grey.
+    QTextCursor cursor(editor->document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, int(qstrlen("PANTONE 1 C,")));
+    editor->setTextCursor(cursor);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, QStringLiteral("150"));
+    ASSERT_EQ(memo->lines()[1], u"PANTONE 1 C,150,0,0");
+    EXPECT_TRUE(QTest::qWaitFor([memo] { return memo->warningsLine()->isVisible(); }, 2000));
+    EXPECT_EQ(memo->warningsLine()->text(), u"1 warning");
+    EXPECT_EQ(editorToolTipAt(editor, 1), u"L* 150  a* 0  b* 0  \u2192  #FFFFFF\noutside sRGB: shown clipped\n"
+                                          "L* 150 is outside 0\u2026100"_qs);
+    expectColour(editor->gutter()->grab().toImage().pixelColor(editor->swatchRect(1).bottomLeft() + QPoint(3, -3)),
+                 0xFFFFFF);
+    EXPECT_EQ(editorToolTipAt(editor, 0), u"L* 92.8  a* \u22124.05  b* 61.68  \u2192  #FEEB6E"_qs) << "unchanged";
+
+    // A typed line of its own, and a line cut short.
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("SPOTCOLOR_NAME:PANTONE 7 C; D50_LAB:50,x"));
+    EXPECT_TRUE(QTest::qWaitFor([memo] { return memo->warningsLine()->text() == u"3 warnings"; }, 2000))
+        << memo->warningsLine()->text().toStdString();
+    click(memo->warningsLine());
+    ASSERT_NE(memo->warningsList(), nullptr);
+    QStringList listed;
+    for (int i = 0; i < memo->warningsList()->model()->rowCount(); ++i)
+        listed.append(memo->warningsList()->model()->index(i, 0).data().toString());
+    EXPECT_EQ(listed, (QStringList{"edited line 2: L* 150 is outside 0\u2026100",
+                                   "edited line 3: a* \"x\" is not a number", "edited line 3: missing b*"}));
+}
+
+// WCAG 2 contrast ratio of two colours.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        return colour::relativeLuminance({std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())});
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The out-of-sRGB mark is a solid 4 × 4 pixels at least, and stands out on
+// whatever colour the swatch is clipped to: yellow, cyan, blue, green, red.
+TEST_F(SwatchTest, OutOfGamutMarkIsLargeEnoughAndStandsOutOnAnyColour)
+{
+    open(writeFile("table.txt", textTable({"PANTONE Y\t97\t-22\t110", "PANTONE C\t90\t-60\t-20",
+                                           "PANTONE B\t30\t70\t-110", "PANTONE G\t87\t-82\t83",
+                                           "PANTONE R\t55\t85\t75"})));
+    ui::LineMemo *memo = form->memoPantone;
+    const QImage image = picture(memo);
+    for (int line = 1; line <= 5; ++line) {
+        SCOPED_TRACE(line);
+        const QRect square = memo->view()->swatchRect(line);
+        const QColor swatch = image.pixelColor(square.bottomLeft() + QPoint(3, -3));
+        // The mark's corner block: top right, inside the swatch's frame.
+        const QRect block(square.right() - 1 - 4, square.top() + 2, 4, 4);
+        const QColor mark = image.pixelColor(block.topLeft());
+        for (int y = block.top(); y <= block.bottom(); ++y)
+            for (int x = block.left(); x <= block.right(); ++x)
+                ASSERT_EQ(image.pixelColor(x, y), mark) << "at " << x << "," << y;
+        EXPECT_GE(contrast(mark, swatch), 4.5) << swatch.name().toStdString() << " under " << mark.name().toStdString();
+    }
+}
+
+// The column header stays at the top while the rows scroll under it, in the
+// view and in the editor that takes its place.
+TEST_F(SwatchTest, TheColumnHeaderStaysInSightWhileTheTableScrolls)
+{
+    QList<QByteArray> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.append(QStringLiteral("PANTONE %1 C\t%2\t0\t0").arg(i).arg(i % 100).toUtf8());
+    open(writeFile("table.txt", textTable(rows)));
+    ui::LineMemo *memo = form->memoPantone;
+    const int lineHeight = memo->view()->fontMetrics().lineSpacing();
+    const auto headerRow = [&](QWidget *viewport, int left) {
+        return viewport->grab().toImage().copy(QRect(left, 4, viewport->width() - left, lineHeight - 1));
+    };
+    // Share of pixels that are clearly different.
+    const auto difference = [](const QImage &a, const QImage &b) {
+        int differ = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                differ += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64;
+        return double(differ) / (a.width() * a.height());
+    };
+
+    const int gutter = memo->view()->gutterWidth();
+    const QImage atTop = headerRow(memo->view()->viewport(), gutter);
+    memo->view()->scrollToLine(150);
+    EXPECT_EQ(memo->firstVisibleLine(), 150);
+    EXPECT_EQ(headerRow(memo->view()->viewport(), gutter), atTop);
+
+    QTest::mouseClick(memo->view()->viewport(), Qt::LeftButton, {}, QPoint(100, 5 * lineHeight));
+    ui::LineEditor *editor = memo->lineEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(memo->firstVisibleLine(), 150) << "no jump on the switch";
+    // The header lies over the editor's viewport, in place of its top row.
+    const auto editorTopRow = [&] {
+        const QRect area = editor->viewport()->geometry();
+        const int top = editor->swatchRect(editor->cursorForPosition(QPoint(1, 1)).blockNumber()).top();
+        return editor->grab().toImage().copy(QRect(area.x(), area.y() + top, area.width(), lineHeight - 1));
+    };
+    const QImage editorHeader = editorTopRow();
+    EXPECT_LT(difference(editorHeader, atTop), 0.02);
+    editor->verticalScrollBar()->setValue(0);
+    QTest::qWait(0);
+    EXPECT_LT(difference(editorTopRow(), editorHeader), 0.02);
+    editor->verticalScrollBar()->setValue(40);
+    QTest::qWait(0);
+    EXPECT_LT(difference(editorTopRow(), editorHeader), 0.02);
+}
+
+// An Arabic name keeps to its column: b* reads "-25.0" as it does beside a
+// Latin name, and copying gives the line as it is.
+TEST_F(SwatchTest, RightToLeftNamesKeepTheColumnsInOrder)
+{
+    const QString arabic = QString::fromUtf8("\u0628\u0646\u0641\u0633\u062C\u064A");
+    open(writeFile("table.txt", textTable({"PANTONE 1 C\t92.8\t-4.05\t-25.0",
+                                           arabic.toUtf8() + "\t92.8\t-4.05\t-25.0"})));
+    ui::LineMemo *memo = form->memoPantone;
+    const QList<qreal> stops = memo->view()->tabStops();
+    ASSERT_EQ(stops.size(), 3);
+    const int lineHeight = memo->view()->fontMetrics().lineSpacing();
+    const int left = memo->view()->gutterWidth() + 4 + int(stops[0]);
+    const auto valueCells = [&](int line) {
+        return picture(memo).copy(QRect(left, 4 + line * lineHeight, memo->view()->viewport()->width() - left - 4,
+                                        lineHeight));
+    };
+    EXPECT_EQ(valueCells(2), valueCells(1));
+
+    QTest::mouseClick(memo->view()->viewport(), Qt::LeftButton, {}, QPoint(100, 5));
+    QPlainTextEdit *editor = memo->editor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), tableViewLines().join(u'\n'));
+    EXPECT_EQ(tableViewLines()[2], arabic + u"\t92.8\t-4.05\t-25.0"_qs);
 }
 
 TEST_F(SwatchTest, TableColumnsLineUp)

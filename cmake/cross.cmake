@@ -1,0 +1,40 @@
+# The cross targets: Windows (cmake/mingw-w64.cmake, make windows) and
+# WebAssembly (emcmake, make web). Both build the portable parts only and
+# find LittleCMS, expat and GoogleTest in the prefix of scripts/cross-deps.sh.
+
+# Tests are listed when ctest runs, not after each link: building then needs
+# neither Wine nor node.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
+if(WIN32)
+  # A Wine prefix of the build's own, which scripts/with-wine.sh sets up
+  # once and keeps up while ctest runs (make windows-test); without it Wine's
+  # start-up messages land in the programs' stderr. Under the C locale Wine
+  # garbles non-ASCII arguments.
+  set(PIGMORA_WINEPREFIX "${CMAKE_BINARY_DIR}/wine" CACHE PATH "Wine prefix the programs run in")
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env
+      WINEPREFIX=${PIGMORA_WINEPREFIX} WINEDEBUG=-all LC_ALL=C.UTF-8
+      ${CMAKE_CROSSCOMPILING_EMULATOR})
+  # -O2, as the Linux build: at -O3 GCC 12 warns falsely (-Wrestrict) where
+  # our code joins strings with +.
+  string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+elseif(EMSCRIPTEN)
+  # Without -fexceptions at both steps a throw aborts instead of reaching its catch.
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+  # Emscripten's optimiser runs under node at link time and loads acorn
+  # from Debian's node-acorn, which node does not look for by itself.
+  find_path(PIGMORA_NODE_MODULES acorn/package.json PATHS /usr/share/nodejs
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT PIGMORA_NODE_MODULES)
+    message(FATAL_ERROR "Emscripten needs acorn: install Debian's node-acorn (scripts/setup-web.sh does)")
+  endif()
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${PIGMORA_NODE_MODULES})
+  # emcmake names node with --experimental-wasm-threads, which node 20
+  # refuses (and we have no threads). Emscripten 3.1.6 loads the .wasm with
+  # fetch() when node has it (18 and later), which fails on a file path.
+  list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 PIGMORA_NODE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PIGMORA_NODE} --no-experimental-fetch)
+else()
+  message(FATAL_ERROR "No cross build is set up for ${CMAKE_SYSTEM_NAME}: use cmake/mingw-w64.cmake or emcmake")
+endif()
