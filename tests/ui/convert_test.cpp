@@ -144,15 +144,14 @@ TEST_F(ConvertTest, SavesTheOutputViewAsThePersonEditedIt)
 // file gets U+FFFD in its place, and the rest of the line as typed.
 TEST_F(ConvertTest, HalfASurrogatePairLeftByAnEditIsSavedAsTheReplacementCharacter)
 {
-    seam.whileSaveDialogShown = [&] {
-        ui::LineMemo *view = form->memoWasatchSpecialColors;
-        QTest::mouseClick(view->findChild<ui::LineView *>()->viewport(), Qt::LeftButton, {},
-                          QPoint(200, 200));
-        ASSERT_NE(view->editor(), nullptr);
-        QTest::keyClick(view->editor(), Qt::Key_A, Qt::ControlModifier);
-        view->editor()->insertPlainText(QStringLiteral("PANTONE \u00c9") + QChar(0xD83C) + QStringLiteral(",1,2,3"));
-    };
-    convert(path(QStringLiteral("edited.csv")));
+    convert(std::nullopt);
+    QTest::mouseClick(form->memoWasatchSpecialColors->view()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QPlainTextEdit *editor = form->memoWasatchSpecialColors->editor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->insertPlainText(QStringLiteral("PANTONE \u00c9") + QChar(0xD83C) + QStringLiteral(",1,2,3"));
+    seam.saveReplies.push_back(path(QStringLiteral("edited.csv")));
+    click(form->buttonSaveWasatch);
     EXPECT_EQ(readFile(QStringLiteral("edited.csv")), QByteArray("\xEF\xBB\xBFPANTONE \xC3\x89\xEF\xBF\xBD,1,2,3\n"));
 }
 
