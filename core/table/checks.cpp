@@ -156,24 +156,76 @@ bool wouldBeNumberWithPoint(std::string_view text)
     return plainDecimal(withPoint).has_value();
 }
 
-std::string missingFieldsText(std::size_t wordCount)
+// "missing b*" and the like, for a name followed by valueCount values.
+std::string missingValuesText(std::size_t valueCount)
 {
     static constexpr std::array<std::string_view, 3> missing = {
         "missing L*, a* and b*", "missing a* and b*", "missing b*"};
-    return std::string(missing[std::min<std::size_t>(wordCount == 0 ? 0 : wordCount - 1, 2)])
-           + ": the conversion stops at this row";
+    return std::string(missing[std::min<std::size_t>(valueCount, 2)]);
+}
+
+std::string missingFieldsText(std::size_t wordCount)
+{
+    return missingValuesText(wordCount == 0 ? 0 : wordCount - 1) + ": the conversion stops at this row";
+}
+
+// "extra field "3"" or "extra fields "4", "5"": the words from first on.
+std::string extraFieldsList(const WordList &words, std::size_t first)
+{
+    std::string text = words.size() == first + 1 ? "extra field " : "extra fields ";
+    for (std::size_t i = first; i < words.size(); ++i) {
+        if (i > first)
+            text += ", ";
+        text += quoted(words[i]);
+    }
+    return text;
 }
 
 std::string extraFieldsText(const WordList &words)
 {
-    std::string text = words.size() == 5 ? "extra field " : "extra fields ";
-    for (std::size_t i = 4; i < words.size(); ++i) {
-        if (i > 4)
-            text += ", ";
-        text += quoted(words[i]);
+    return extraFieldsList(words, 4) + (words.size() == 5 ? " after b* is ignored" : " after b* are ignored");
+}
+
+// Compared as integers where the number is exact (a million rows need no
+// division), as doubles where it is long.
+bool inRange(const PlainDecimal &number, const Range &range)
+{
+    static constexpr std::uint64_t kPowersOfTen[] = {
+        1,           10,           100,           1000,           10000,           100000,
+        1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
+        1000000000000, 10000000000000, 100000000000000, 1000000000000000};
+    if (!number.exact()) {
+        const double value = *plainDecimal(number.unsignedText) * (number.negative ? -1 : 1);
+        return value >= range.low && value <= range.high;
     }
-    text += words.size() == 5 ? " after b* is ignored" : " after b* are ignored";
-    return text;
+    const double bound = number.negative ? -range.low : range.high;
+    // Bounds are whole numbers up to 128: times 10^15 they fit 64 bits.
+    return number.digits <= std::uint64_t(bound) * kPowersOfTen[number.fractionDigits];
+}
+
+// What is wrong with the value of L* (index 0), a* or b* as it stands: each
+// finding handed to add. A table row's values and a typed line's are judged alike.
+template <typename Add> void valueFindings(std::string_view value, std::size_t index, Add &&add)
+{
+    // text is the number as written.
+    const auto checkRange = [&](std::string_view text, const PlainDecimal &number) {
+        const Range &range = kRanges[index];
+        if (!inRange(number, range))
+            add(std::string(kValueNames[index]) + " " + std::string(trimBlanks(text)) + " is outside "
+                + std::string(range.text));
+    };
+    if (const std::optional<PlainDecimal> number = readPlainDecimal(value)) {
+        checkRange(value, *number);
+        return;
+    }
+    if (isDecimalCommaNumber(value)) {
+        const std::string written = writtenValue(value);
+        add(decimalCommaWrittenMessage(kValueNames[index], value, written));
+        checkRange(written, *readPlainDecimal(written));
+        return;
+    }
+    add(std::string(kValueNames[index]) + " " + quoted(value) + " is not a number"
+        + (wouldBeNumberWithPoint(value) ? " (decimal comma?)" : ""));
 }
 
 bool rowBefore(const Finding &a, const Finding &b)
@@ -231,43 +283,7 @@ public:
 
     void checkValue(std::string_view value, std::size_t index)
     {
-        if (const std::optional<PlainDecimal> number = readPlainDecimal(value)) {
-            checkRange(value, *number, index);
-            return;
-        }
-        if (isDecimalCommaNumber(value)) {
-            const std::string written = writtenValue(value);
-            add(decimalCommaWrittenMessage(kValueNames[index], value, written));
-            checkRange(written, *readPlainDecimal(written), index);
-            return;
-        }
-        add(std::string(kValueNames[index]) + " " + quoted(value) + " is not a number"
-            + (wouldBeNumberWithPoint(value) ? " (decimal comma?)" : ""));
-    }
-
-    void checkRange(std::string_view value, const PlainDecimal &number, std::size_t index)
-    {
-        const Range &range = kRanges[index];
-        if (!inRange(number, range))
-            add(std::string(kValueNames[index]) + " " + std::string(trimBlanks(value)) + " is outside "
-                + std::string(range.text));
-    }
-
-    // Compared as integers where the number is exact (a million rows need no
-    // division), as doubles where it is long.
-    static bool inRange(const PlainDecimal &number, const Range &range)
-    {
-        static constexpr std::uint64_t kPowersOfTen[] = {
-            1,           10,           100,           1000,           10000,           100000,
-            1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
-            1000000000000, 10000000000000, 100000000000000, 1000000000000000};
-        if (!number.exact()) {
-            const double value = *plainDecimal(number.unsignedText) * (number.negative ? -1 : 1);
-            return value >= range.low && value <= range.high;
-        }
-        const double bound = number.negative ? -range.low : range.high;
-        // Bounds are whole numbers up to 128: times 10^15 they fit 64 bits.
-        return number.digits <= std::uint64_t(bound) * kPowersOfTen[number.fractionDigits];
+        valueFindings(value, index, [this](std::string text) { add(std::move(text)); });
     }
 
     // The hash of the name's key (see foldName); an ASCII name, nearly every
@@ -371,23 +387,37 @@ private:
     std::int64_t line_ = 0;
 };
 
-// The name an existing special-colour line gives its colour, as the RIP
-// reads it: the special-colours form between its two fixed texts, the CSV
-// form up to its first comma.
-std::optional<std::string_view> existingName(std::string_view line)
+constexpr std::string_view kSpecialPrefix = "SPOTCOLOR_NAME:";
+constexpr std::string_view kLabPrefix = "; D50_LAB:";
+
+// A spot-colour line's name and the text of its values, as the RIP reads
+// them: the special-colours form's name between its two fixed texts, the
+// CSV form's up to its first comma. Nothing when the line has no values.
+struct NameAndValues {
+    std::string_view name;
+    std::string_view values;
+};
+std::optional<NameAndValues> splitSpotColourLine(std::string_view line)
 {
-    constexpr std::string_view kSpecialPrefix = "SPOTCOLOR_NAME:";
-    constexpr std::string_view kLabPrefix = "; D50_LAB:";
     if (line.starts_with(kSpecialPrefix)) {
         const std::size_t end = line.rfind(kLabPrefix);
         if (end == std::string_view::npos || end < kSpecialPrefix.size())
             return std::nullopt;
-        return line.substr(kSpecialPrefix.size(), end - kSpecialPrefix.size());
+        return NameAndValues{line.substr(kSpecialPrefix.size(), end - kSpecialPrefix.size()),
+                             line.substr(end + kLabPrefix.size())};
     }
     const std::size_t comma = line.find(',');
     if (comma == std::string_view::npos)
         return std::nullopt;
-    return line.substr(0, comma);
+    return NameAndValues{line.substr(0, comma), line.substr(comma + 1)};
+}
+
+// The name an existing special-colour line gives its colour.
+std::optional<std::string_view> existingName(std::string_view line)
+{
+    if (const std::optional<NameAndValues> split = splitSpotColourLine(line))
+        return split->name;
+    return std::nullopt;
 }
 
 } // namespace
@@ -548,6 +578,53 @@ TableCheck checkColourTable(const LineList &table, OutputForm form, const TableO
     check.findings = colourTableFindings(table, form, origin, names);
     forEachConvertedRow(table, names,
                         [&](std::int64_t row) { check.convertedRows.push_back(std::uint32_t(row)); });
+    return check;
+}
+
+std::optional<SpotColourLine> readSpotColourLine(std::string_view line)
+{
+    if (trimBlanks(line).empty())
+        return std::nullopt;
+    SpotColourLine read;
+    const std::optional<NameAndValues> split = splitSpotColourLine(line);
+    if (!split) {
+        read.name = line.starts_with(kSpecialPrefix) ? line.substr(kSpecialPrefix.size()) : line;
+        return read;
+    }
+    read.name = split->name;
+    // Every comma separates two values, so an empty one between two commas counts.
+    std::string_view values = split->values;
+    for (;;) {
+        const std::size_t comma = values.find(',');
+        read.values.push_back(values.substr(0, comma));
+        if (comma == std::string_view::npos)
+            break;
+        values.remove_prefix(comma + 1);
+    }
+    return read;
+}
+
+LineCheck checkSpotColourLine(std::string_view text)
+{
+    LineCheck check;
+    check.line = readSpotColourLine(text);
+    if (!check.line)
+        return check;
+    const WordList &values = check.line->values;
+    const auto add = [&](std::string finding) { check.findings.push_back(std::move(finding)); };
+    for (std::size_t i = 0; i < std::min<std::size_t>(values.size(), 3); ++i)
+        valueFindings(values[i], i, add);
+    if (values.size() < 3)
+        add(missingValuesText(values.size()));
+    if (values.size() > 3)
+        add(extraFieldsList(values, 3) + " after b*");
+    if (values.size() >= 3) {
+        const std::optional<double> L = plainDecimal(values[0]);
+        const std::optional<double> a = plainDecimal(values[1]);
+        const std::optional<double> b = plainDecimal(values[2]);
+        if (L && a && b)
+            check.lab = colour::Lab{*L, *a, *b};
+    }
     return check;
 }
 

@@ -312,6 +312,41 @@ TEST(CheckColourTable, SwatchRowsAreNamedByByteOffset)
     EXPECT_EQ(origin.place(Finding{-1, 0, "about the file"}), "");
 }
 
+// A line typed into the window's output view, read back as the RIP reads it.
+TEST(CheckSpotColourLine, ReadsEitherFormAndChecksItsValues)
+{
+    const struct {
+        const char *line;
+        const char *name;
+        std::vector<std::string> findings;
+        bool colour;
+    } cases[] = {
+        {"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 100 C", {}, true},
+        {"SPOTCOLOR_NAME:PANTONE 1, C; D50_LAB:50,0,0", "PANTONE 1, C", {}, true},
+        {"PANTONE 1 C,150,0,-130", "PANTONE 1 C",
+         {"L* 150 is outside 0\u2026100", "b* -130 is outside \u2212" "128\u2026127"}, true},
+        {"PANTONE 1, C,1,2,3", "PANTONE 1", {"L* \" C\" is not a number", "extra field \"3\" after b*"}, false},
+        {"SPOTCOLOR_NAME:X; D50_LAB:50,x", "X", {"a* \"x\" is not a number", "missing b*"}, false},
+        {"PANTONE 2 C", "PANTONE 2 C", {"missing L*, a* and b*"}, false},
+        {"SPOTCOLOR_NAME:no values", "no values", {"missing L*, a* and b*"}, false},
+        {"PANTONE 3 C,1,2,3,4,5", "PANTONE 3 C", {"extra fields \"4\", \"5\" after b*"}, true},
+        {"PANTONE 4 C,,2,3", "PANTONE 4 C", {"L* \"\" is not a number"}, false},
+        {"PANTONE 5 C,", "PANTONE 5 C", {"L* \"\" is not a number", "missing a* and b*"}, false},
+        {"PANTONE 6 C,1e2,2,3", "PANTONE 6 C", {"L* \"1e2\" is not a number"}, false},
+        {"\u00c9cru \u0645\u0631,50,0,0", "\u00c9cru \u0645\u0631", {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const LineCheck check = checkSpotColourLine(c.line);
+        ASSERT_TRUE(check.line);
+        EXPECT_EQ(check.line->name, c.name);
+        EXPECT_EQ(check.findings, c.findings);
+        EXPECT_EQ(check.lab.has_value(), c.colour);
+    }
+    EXPECT_FALSE(checkSpotColourLine(" \t").line) << "a blank line is no colour";
+    EXPECT_FALSE(checkSpotColourLine("").line);
+}
+
 struct NumberCase {
     const char *text;
     std::optional<double> value;
