@@ -20,6 +20,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <system_error>
 
 namespace pigmora::cli {
 
@@ -186,10 +187,26 @@ int writeOutput(const Options &options, const LineList &table, const TableOrigin
     try {
         // The checks only read the table: they run beside the conversion and
         // the save, and what they find is printed once the file is safe.
+        // They take longer than the conversion: two threads share them, so
+        // on two cores they are done about when the disk has the data.
+        const NameRule names = nameRule(options);
         std::future<std::vector<Finding>> checking;
         if (!options.quiet && !options.table)
-            checking = std::async(std::launch::async,
-                                  [&] { return colourTableFindings(table, options.form, origin, nameRule(options)); });
+            checking = std::async(std::launch::async, [&] {
+                TableChecker checker(table, options.form, origin, names, 2);
+                std::future<void> second;
+                try {
+                    second = std::async(std::launch::async, [&] { checker.checkPart(1); });
+                } catch (const std::system_error &) {
+                    // No thread to be had: this one checks both parts.
+                }
+                checker.checkPart(0);
+                if (second.valid())
+                    second.get();
+                else
+                    checker.checkPart(1);
+                return checker.findings();
+            });
         const std::unique_ptr<OutputTarget> target = openTarget(options);
         if (options.table) {
             for (std::int64_t i = 0; i < table.count(); ++i)
