@@ -13,6 +13,7 @@
 #include "core/wasatch/spotcolourfile.h"
 #include "core/wasatch/wasatch.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,8 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace pigmora::cli {
 
@@ -165,6 +168,65 @@ private:
     LineEncoder encoder_;
 };
 
+// The checks in parts, each taken by whichever thread is free. Beside the
+// conversion they run only where a core is spare: on two cores they took
+// the conversion's time, for its writes into the page cache are processor
+// work too, and the conversion ended as late as the checks. While the disk
+// takes the data two threads check, and the caller at the end. The thread
+// that checks the last part searches the names for repeats.
+class BackgroundChecks {
+public:
+    BackgroundChecks(const LineList &table, OutputForm form, const TableOrigin &origin, const NameRule &names)
+        : checker_(table, form, origin, names, kParts)
+    {
+        if (std::thread::hardware_concurrency() > 2)
+            startThreads(1);
+    }
+
+    // The conversion is done and its thread waits for the disk.
+    void whileWaiting() { startThreads(2 - int(threads_.size())); }
+
+    std::vector<Finding> findings()
+    {
+        work();
+        for (std::future<void> &thread : threads_)
+            thread.get();
+        return std::move(findings_);
+    }
+
+private:
+    // Enough parts that two threads end together, few enough that each is
+    // thousands of rows on a large table.
+    static constexpr int kParts = 16;
+
+    void startThreads(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            try {
+                threads_.push_back(std::async(std::launch::async, [this] { work(); }));
+            } catch (const std::system_error &) {
+                return; // no thread to be had: findings() checks what is left
+            }
+        }
+    }
+
+    void work()
+    {
+        for (int part; (part = next_.fetch_add(1)) < kParts;) {
+            checker_.checkPart(part);
+            if (done_.fetch_add(1) + 1 == kParts)
+                findings_ = checker_.findings();
+        }
+    }
+
+    TableChecker checker_;
+    std::atomic<int> next_{0};
+    std::atomic<int> done_{0};
+    std::vector<Finding> findings_;
+    // Last, so that they are waited for before the rest goes.
+    std::vector<std::future<void>> threads_;
+};
+
 std::unique_ptr<OutputTarget> openTarget(const Options &options)
 {
     if (options.output == "-")
@@ -186,10 +248,10 @@ int writeOutput(const Options &options, const LineList &table, const TableOrigin
     try {
         // The checks only read the table: they run beside the conversion and
         // the save, and what they find is printed once the file is safe.
-        std::future<std::vector<Finding>> checking;
+        const NameRule names = nameRule(options);
+        std::optional<BackgroundChecks> checking;
         if (!options.quiet && !options.table)
-            checking = std::async(std::launch::async,
-                                  [&] { return colourTableFindings(table, options.form, origin, nameRule(options)); });
+            checking.emplace(table, options.form, origin, names);
         const std::unique_ptr<OutputTarget> target = openTarget(options);
         if (options.table) {
             for (std::int64_t i = 0; i < table.count(); ++i)
@@ -206,10 +268,12 @@ int writeOutput(const Options &options, const LineList &table, const TableOrigin
         // While the disk takes the data, the checks finish; the file takes
         // its name only when they have, so their failure still leaves the
         // old file as it was.
+        if (checking)
+            checking->whileWaiting();
         target->sync();
         std::vector<Finding> findings;
-        if (checking.valid()) {
-            findings = checking.get();
+        if (checking) {
+            findings = checking->findings();
             if (const LineList *existing = target->existingLines())
                 checkAgainstExistingFile(findings, table, origin, *existing, nameRule(options));
         }

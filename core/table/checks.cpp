@@ -100,6 +100,25 @@ std::uint64_t asciiLower(std::uint64_t word)
     return word | ((fromA & ~pastZ & 0x8080808080808080ULL) >> 2);
 }
 
+// The last n < 8 bytes of a key as one word, the first byte lowest, the
+// rest zero. Read with loads of a fixed size: a copy of n bytes into a word
+// on the stack costs a stall on reading the word back, a third of the hash's
+// time on a million names.
+std::uint64_t tailBytes(const char *p, std::size_t n)
+{
+    if (n >= 4) {
+        std::uint32_t low;
+        std::uint32_t high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        return std::uint64_t(low) | std::uint64_t(high) << ((n - 4) * 8);
+    }
+    if (n == 0)
+        return 0;
+    const auto byte = [p](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(p[i])) << (i * 8); };
+    return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
 // A hash of 32 bits of a key's bytes, lower-cased first when `lower`;
 // equal hashes are only a reason to compare the names.
 template <bool lower>
@@ -113,8 +132,7 @@ std::uint32_t hashBytes(std::string_view key)
         h = (h ^ (lower ? asciiLower(word) : word)) * 0xBF58476D1CE4E5B9ULL;
         h ^= h >> 31;
     }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, key.data() + i, key.size() - i);
+    const std::uint64_t tail = tailBytes(key.data() + i, key.size() - i);
     h = (h ^ (lower ? asciiLower(tail) : tail)) * 0x94D049BB133111EBULL;
     h ^= h >> 29;
     return std::uint32_t(h ^ (h >> 32));
@@ -186,21 +204,22 @@ std::string extraFieldsText(const WordList &words)
     return extraFieldsList(words, 4) + (words.size() == 5 ? " after b* is ignored" : " after b* are ignored");
 }
 
+constexpr std::uint64_t kTensPowers[] = {
+    1,           10,           100,           1000,           10000,           100000,
+    1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
+    1000000000000, 10000000000000, 100000000000000, 1000000000000000};
+
 // Compared as integers where the number is exact (a million rows need no
 // division), as doubles where it is long.
 bool inRange(const PlainDecimal &number, const Range &range)
 {
-    static constexpr std::uint64_t kPowersOfTen[] = {
-        1,           10,           100,           1000,           10000,           100000,
-        1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
-        1000000000000, 10000000000000, 100000000000000, 1000000000000000};
     if (!number.exact()) {
         const double value = *plainDecimal(number.unsignedText) * (number.negative ? -1 : 1);
         return value >= range.low && value <= range.high;
     }
     const double bound = number.negative ? -range.low : range.high;
     // Bounds are whole numbers up to 128: times 10^15 they fit 64 bits.
-    return number.digits <= std::uint64_t(bound) * kPowersOfTen[number.fractionDigits];
+    return number.digits <= std::uint64_t(bound) * kTensPowers[number.fractionDigits];
 }
 
 // What is wrong with the value of L* (index 0), a* or b* as it stands: each
@@ -248,17 +267,38 @@ void mergeByRow(std::vector<Finding> &findings, std::vector<Finding> &&more)
 
 class RowChecker {
 public:
+    // rows: how many rows this checker is to see, at most.
     RowChecker(const LineList &table, OutputForm form, const TableOrigin &origin, const NameRule &names,
-               std::vector<Finding> &findings)
+               std::vector<Finding> &findings, std::int64_t rows)
         : table_(table), form_(form), origin_(origin), names_(names), findings_(findings)
     {
-        // About sixteen bits a row: few names land on a bit already set.
-        int bits = 16;
-        while (bits < 32 && (std::uint64_t(1) << bits) < std::uint64_t(table.count()) * 16)
-            ++bits;
-        bitShift_ = 32 - bits;
-        seen_.assign(std::size_t(1) << (bits > 6 ? bits - 6 : 0), 0);
-        hashes_.reserve(std::size_t(table.count()));
+        hashes_.reserve(std::size_t(std::max<std::int64_t>(rows, 0)));
+    }
+
+    // The converted rows from begin to before end; how many there are.
+    std::int64_t checkRows(std::int64_t begin, std::int64_t end)
+    {
+        const ConvertedRowTest converted(table_, names_);
+        std::int64_t count = 0;
+        WordList words;
+        for (std::int64_t row = begin; row < end; ++row) {
+            const std::string_view text = table_[row];
+            if (!converted(row, text))
+                continue;
+            ++count;
+            if (checkPlainRow(text))
+                continue;
+            SplitTextIntoWords(text, words);
+            // A converted row has its name as its first word.
+            checkRow(row, words);
+        }
+        return count;
+    }
+
+    // The names of the rows after this checker's, checked by another.
+    void appendNames(const RowChecker &later)
+    {
+        hashes_.insert(hashes_.end(), later.hashes_.begin(), later.hashes_.end());
     }
 
     void checkRow(std::int64_t row, const WordList &words)
@@ -277,6 +317,55 @@ public:
         if (form_ == OutputForm::Csv && name.find(',') != std::string_view::npos)
             add("name contains a comma: the CSV line gets extra fields");
         remember(name);
+    }
+
+    // The row read in one pass, as nearly every row of a large table is
+    // written: a name that starts the row, then three plain numbers within
+    // their ranges, each right after its tab, and nothing else. Such a row
+    // has no findings, and only its name is remembered. False, with nothing
+    // done, for any other row: checkRow says what is wrong with it.
+    bool checkPlainRow(std::string_view row)
+    {
+        const char *p = row.data();
+        const char *const end = p + row.size();
+        if (p == end || *p == ' ' || *p == '\t')
+            return false;
+        const char *const nameEnd = static_cast<const char *>(std::memchr(p, '\t', row.size()));
+        if (!nameEnd)
+            return false;
+        const std::string_view name(p, std::size_t(nameEnd - p));
+        if (form_ == OutputForm::Csv && name.find(',') != std::string_view::npos)
+            return false;
+        p = nameEnd + 1;
+        // The bounds as whole numbers: -low for a negative value, high for another.
+        static constexpr std::uint64_t kBounds[3][2] = {{100, 0}, {127, 128}, {127, 128}};
+        for (std::size_t index = 0; index < 3; ++index) {
+            const bool negative = p < end && *p == '-';
+            if (p < end && (*p == '-' || *p == '+'))
+                ++p;
+            std::uint64_t digits = 0;
+            const char *const integer = p;
+            for (; p < end && unsigned(*p - '0') <= 9; ++p)
+                digits = digits * 10 + unsigned(*p - '0');
+            const bool point = p < end && *p == '.';
+            int fractionDigits = 0;
+            if (point) {
+                const char *const fraction = ++p;
+                for (; p < end && unsigned(*p - '0') <= 9; ++p)
+                    digits = digits * 10 + unsigned(*p - '0');
+                fractionDigits = int(p - fraction);
+            }
+            const int digitCount = int(p - integer) - (point ? 1 : 0);
+            // L* and a* end at their tabs, b* at the end of the row.
+            if (digitCount == 0 || (index < 2 ? p == end || *p != '\t' : p != end))
+                return false;
+            // 15 digits at most, so none was dropped and the number is exact.
+            if (digitCount > 15 || digits > kBounds[index][negative] * kTensPowers[fractionDigits])
+                return false;
+            ++p; // past the tab
+        }
+        remember(name);
+        return true;
     }
 
     void add(std::string text) { findings_.push_back({row_, line_, std::move(text)}); }
@@ -303,9 +392,17 @@ public:
     // already set may repeat an earlier one; most find their bit clear and
     // are never looked at again. The bits lie all over memory: each is asked
     // for well before it is needed.
+    // How far ahead the bits of names are asked for.
+    static constexpr std::size_t kAhead = 16;
+
     std::vector<std::uint64_t> collidedBits()
     {
-        constexpr std::size_t kAhead = 16;
+        // About sixteen bits a row: few names land on a bit already set.
+        int bits = 16;
+        while (bits < 32 && (std::uint64_t(1) << bits) < std::uint64_t(table_.count()) * 16)
+            ++bits;
+        bitShift_ = 32 - bits;
+        seen_.assign(std::size_t(1) << (bits > 6 ? bits - 6 : 0), 0);
         std::vector<std::uint64_t> collided;
         for (std::size_t i = 0; i < hashes_.size(); ++i) {
             if (i + kAhead < hashes_.size())
@@ -336,6 +433,8 @@ public:
         std::vector<std::uint64_t> candidates;
         std::size_t named = 0;
         forEachConvertedRow(table_, names_, [&](std::int64_t row) {
+            if (named + kAhead < hashes_.size())
+                prefetch(&seen_[std::size_t(bitOf(hashes_[named + kAhead]) >> 6)]);
             const std::uint32_t hash = hashes_[named++];
             const std::uint64_t bit = bitOf(hash);
             if (seen_[std::size_t(bit >> 6)] & (std::uint64_t(1) << (bit & 63)))
@@ -527,22 +626,53 @@ std::optional<colour::Lab> rowLab(std::string_view row)
     return rowLab(words);
 }
 
-std::vector<Finding> colourTableFindings(const LineList &table, OutputForm form, const TableOrigin &origin,
-                                         const NameRule &names)
-{
-    std::vector<Finding> findings;
-    std::int64_t converted = 0;
+struct TableChecker::Part {
+    Part(const TableChecker &checker, std::int64_t from, std::int64_t to)
+        : begin(from), end(to), rows(checker.table_, checker.form_, checker.origin_, checker.names_, findings, to - from)
     {
-        RowChecker checker(table, form, origin, names, findings);
-        WordList words;
-        forEachConvertedRow(table, names, [&](std::int64_t row) {
-            ++converted;
-            SplitTextIntoWords(table[row], words);
-            // A converted row has its name as its first word.
-            checker.checkRow(row, words);
-        });
-        mergeByRow(findings, checker.repeatedNames());
     }
+    std::int64_t begin;
+    std::int64_t end;
+    std::vector<Finding> findings;
+    RowChecker rows;
+    std::int64_t converted = 0;
+};
+
+TableChecker::TableChecker(const LineList &table, OutputForm form, const TableOrigin &origin,
+                           const NameRule &names, int parts)
+    : table_(table), form_(form), origin_(origin), names_(names)
+{
+    // Line 0 is never checked.
+    const std::int64_t rows = std::max<std::int64_t>(table.count() - 1, 0);
+    parts = std::max(parts, 1);
+    for (int i = 0; i < parts; ++i)
+        parts_.push_back(std::make_unique<Part>(*this, 1 + rows * i / parts, 1 + rows * (i + 1) / parts));
+}
+
+TableChecker::~TableChecker() = default;
+
+void TableChecker::checkPart(int part)
+{
+    Part &p = *parts_.at(std::size_t(part));
+    p.converted = p.rows.checkRows(p.begin, p.end);
+}
+
+std::vector<Finding> TableChecker::findings()
+{
+    // The parts hold their rows in order, one after the other.
+    std::vector<Finding> findings = std::move(parts_[0]->findings);
+    std::int64_t converted = parts_[0]->converted;
+    RowChecker &first = parts_[0]->rows;
+    for (std::size_t i = 1; i < parts_.size(); ++i) {
+        findings.insert(findings.end(), std::make_move_iterator(parts_[i]->findings.begin()),
+                        std::make_move_iterator(parts_[i]->findings.end()));
+        converted += parts_[i]->converted;
+        first.appendNames(parts_[i]->rows);
+    }
+    mergeByRow(findings, first.repeatedNames());
+    const LineList &table = table_;
+    const TableOrigin &origin = origin_;
+    const NameRule &names = names_;
 
     // What the reader noticed about a row comes before what the checks see
     // in it; about the file, before all else. Rows passed over need neither.
@@ -569,6 +699,14 @@ std::vector<Finding> colourTableFindings(const LineList &table, OutputForm form,
     findings.insert(findings.begin(), std::make_move_iterator(whole.begin()),
                     std::make_move_iterator(whole.end()));
     return findings;
+}
+
+std::vector<Finding> colourTableFindings(const LineList &table, OutputForm form, const TableOrigin &origin,
+                                         const NameRule &names)
+{
+    TableChecker checker(table, form, origin, names);
+    checker.checkPart(0);
+    return checker.findings();
 }
 
 TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin,

@@ -9,6 +9,7 @@
 #include "core/wasatch/wasatch.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -79,6 +80,31 @@ TableCheck checkColourTable(const LineList &table, OutputForm form, const TableO
 // warnings): four bytes a row less.
 std::vector<Finding> colourTableFindings(const LineList &table, OutputForm form,
                                          const TableOrigin &origin = {}, const NameRule &names = {});
+
+// The checks of colourTableFindings in parts that may run at once, each on
+// a thread of the caller's: a part checks a run of rows. Once every part is
+// checked, findings(), called once, searches the names for repeats and gives
+// what colourTableFindings gives. The table, origin and rule must outlive it.
+class TableChecker {
+public:
+    TableChecker(const LineList &table, OutputForm form, const TableOrigin &origin, const NameRule &names,
+                 int parts = 1);
+    ~TableChecker();
+    TableChecker(const TableChecker &) = delete;
+    TableChecker &operator=(const TableChecker &) = delete;
+
+    int parts() const { return int(parts_.size()); }
+    void checkPart(int part);
+    std::vector<Finding> findings();
+
+private:
+    struct Part;
+    const LineList &table_;
+    OutputForm form_;
+    const TableOrigin &origin_;
+    const NameRule &names_;
+    std::vector<std::unique_ptr<Part>> parts_;
+};
 
 // Append: rows whose names the existing special-colour file already holds
 // (either form), added to the findings in table order.

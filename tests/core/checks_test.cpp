@@ -90,6 +90,15 @@ const CheckCase kCheckCases[] = {
       {2, "a* -128.5 is outside \u2212" "128\u2026127"},
       {2, "b* 127.1 is outside \u2212" "128\u2026127"},
       {3, "L* -0.1 is outside 0\u2026100"}}},
+    // Short numbers are compared as integers, long ones as doubles: only a
+    // long one past its bound by more than a double's rounding is outside.
+    {"NumbersAtTheEdgesOfTheirForm",
+     {"PANTONE 1 C\t-0\t+127\t-128.000", "PANTONE 2 C\t100.000000000000001\t1 \t5.",
+      "PANTONE 3 C\t100.0000000000001\t-.5\t0", "PANTONE 4 C\t-0.01\t127.0000000000001\t-128.00000000000001",
+      "PANTONE 5 C\t00000000000000000050\t1\t1"},
+     {{4, "L* 100.0000000000001 is outside 0\u2026100"},
+      {5, "L* -0.01 is outside 0\u2026100"},
+      {5, "a* 127.0000000000001 is outside \u2212" "128\u2026127"}}},
     {"SameNameIgnoringCaseAndBlanks",
      {"PANTONE 100 C\t1\t2\t3", "Note\t1\t2\t3", "PANTONE 100 c \t1\t2\t3", "PANTONE 100 C\t1\t2\t3"},
      {{4, "same name as line 2"}, {5, "same name as line 2"}}},
@@ -176,6 +185,25 @@ TEST(CheckColourTable, RepeatedNamesAmongManyRowsNameTheFirstRow)
     EXPECT_EQ(found(check), (std::vector<Expected>{{20002, "same name as line 19"},
                                                    {20003, "same name as line 20001"},
                                                    {20005, "same name as line 19"}}));
+}
+
+// Names are hashed eight bytes at a time: names of every length, so the
+// last bytes of each are folded to lower case like the rest.
+TEST(CheckColourTable, RepeatedNamesOfEveryLength)
+{
+    Lines rows{kHeader};
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWX";
+    for (std::size_t length = 0; length <= 17; ++length) {
+        std::string name = "PANTONE" + letters.substr(0, length);
+        rows.push_back(name + "\t1\t2\t3");
+        for (std::size_t i = 7; i < name.size(); ++i)
+            name[i] = char(name[i] + 32);
+        rows.push_back(name + "\t1\t2\t3");
+    }
+    std::vector<Expected> expected;
+    for (std::int64_t line = 3; line <= 37; line += 2)
+        expected.push_back({line, "same name as line " + std::to_string(line - 1)});
+    EXPECT_EQ(found(checkColourTable(LineList::fromLines(rows), OutputForm::Csv)), expected);
 }
 
 TEST(CheckColourTable, ChecksNeverChangeTheConversion)
@@ -293,6 +321,38 @@ TEST(CheckColourTable, ReaderFindingsStandWithTheirRowsAndFollowTheNameRule)
                   {12, "no M1 measurement of this colour: M0 used"},
                   {12, "a* 300 is outside \u2212128\u2026127"}}));
     EXPECT_EQ(all.findingsOf(2).size(), 2u);
+}
+
+// The converter checks in parts on threads of its own: any split gives the
+// findings of one pass, a repeat across parts and a table with fewer rows
+// than parts among them. The parts run here one after the other, last first.
+TEST(TableChecker, PartsGiveTheFindingsOfOnePass)
+{
+    const std::vector<Lines> tables = {
+        {kHeader},
+        {kHeader, "PANTONE 1 C\t1\t2\t3"},
+        {kHeader, "PANTONE 1 C\t1\t2\t3", "Note\t1\t2\t3", "PANTONE 1 c\tx\t2\t3", "PANTONE 2 C\t1\t200\t3",
+         "PANTONE 2, C\t1\t2", "PANTONE 3 C\t1,5\t2\t3\tx", "PANTONE 2 C\t1\t2\t3"},
+    };
+    TableOrigin origin{true, {0, 10, 20, 30, 40, 50, 60, 70}};
+    origin.readerFindings = {{-1, 2, "about the file"}, {3, 30, "about a row"}};
+    const NameRule names{true, {}};
+    for (const Lines &lines : tables) {
+        const LineList table = LineList::fromLines(lines);
+        const std::vector<Finding> onePass = colourTableFindings(table, OutputForm::Csv, origin, names);
+        for (const int parts : {2, 3, 8}) {
+            TableChecker checker(table, OutputForm::Csv, origin, names, parts);
+            for (int part = checker.parts() - 1; part >= 0; --part)
+                checker.checkPart(part);
+            std::vector<std::string> got;
+            for (const Finding &f : checker.findings())
+                got.push_back(std::to_string(f.row) + " " + std::to_string(f.line) + " " + f.text);
+            std::vector<std::string> expected;
+            for (const Finding &f : onePass)
+                expected.push_back(std::to_string(f.row) + " " + std::to_string(f.line) + " " + f.text);
+            EXPECT_EQ(got, expected) << lines.size() << " lines in " << parts << " parts";
+        }
+    }
 }
 
 // A swatch exchange file has no lines: its rows are named by byte offset.
