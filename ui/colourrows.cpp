@@ -141,10 +141,11 @@ std::vector<ViewFinding> ColourRows::findings(View view) const
                 if (it != rows.end() && *it == finding.row)
                     shown.viewLine = it - rows.begin();
             }
-            shown.text = QStringLiteral("line %1: %2").arg(finding.line).arg(widened(finding.text));
-        } else {
-            shown.text = widened(finding.text);
         }
+        // A swatch exchange file has byte offsets where others have lines;
+        // a finding about the file may name a line too.
+        const std::string place = origin_.place(finding);
+        shown.text = place.empty() ? widened(finding.text) : widened(place) + QStringLiteral(": ") + widened(finding.text);
         out.push_back(std::move(shown));
     }
     return out;

@@ -427,7 +427,8 @@ TEST_F(WarningsLineTest, HiddenWithoutFindingsAndSingularForOne)
     open(writeFile("none.txt", textTable({"pantone 100 C\t92.8\t-4.05\t61.68"})));
     EXPECT_EQ(listed(form->memoPantone),
               QStringList{"no colour name begins with \"PANTONE\": nothing to write (1 colour passed over; "
-                          "only names that begin with \"PANTONE\", in capitals, are converted)"});
+                          "only names that begin with \"PANTONE\", in capitals, are converted; untick \"Only "
+                          "PANTONE names\" to convert every name)"});
 }
 
 TEST_F(WarningsLineTest, CsvCommaFindingFollowsTheFormBox)
