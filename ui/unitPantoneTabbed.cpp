@@ -318,11 +318,16 @@ void TTabbedForm::loadTable(const QString &path, std::optional<MeasurementCondit
     QString unrecognised;
     try {
         emptyTableView();
-        offerConditions({}, std::nullopt);
+        // Another file's choice goes at once; a choice just made stays in
+        // sight, and keeps the keyboard focus, while the file is read again.
+        if (!condition)
+            offerConditions({}, std::nullopt);
         setBuildTabLoaded(false);
         pumpEvents();
         std::string_view kind; // stays empty when the file is gone by now
-        if (file.exists() && !file.isDir()) {
+        // A file read before and gone since is no choice of the moment: the
+        // reader says what became of it.
+        if (condition || (file.exists() && !file.isDir())) {
             RectangleProgress->show();
             kind = readTableFile(path, condition);
             if (kind == Error_Type) {

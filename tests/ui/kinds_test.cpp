@@ -160,6 +160,7 @@ TEST_F(KindsTest, ConditionChoiceOnlyForMoreThanOneAndReadsTheFileAgain)
     form->ComboBoxCondition->setFocus();
     QTest::keyClick(form->ComboBoxCondition, Qt::Key_Up);
     EXPECT_EQ(form->ComboBoxCondition->currentText(), u"M0");
+    EXPECT_TRUE(form->ComboBoxCondition->hasFocus()) << "the focus stays on the choice";
     EXPECT_EQ(tableViewLines(), (QStringList{"Name\tL*\ta*\tb*", "PANTONE 100 C\t90.1\t-3\t60",
                                              "Warm Red\t55.5\t65\t50", "PANTONE 3005 C\t34.5\t-5\t-70"}));
     EXPECT_EQ(listed(form->memoPantone), QStringList{kSkippedOne});
@@ -169,14 +170,17 @@ TEST_F(KindsTest, ConditionChoiceOnlyForMoreThanOneAndReadsTheFileAgain)
     EXPECT_EQ(readFile(QStringLiteral("m0.csv")),
               utf8File({"PANTONE 100 C,90.1,-3,60", "PANTONE 3005 C,34.5,-5,-70"}));
 
-    // A file removed since it was opened reads as nothing, as one removed
-    // after the dialog closed does.
+    // A file removed since it was opened: the box says so.
     QFile::remove(file);
     form->TabControl1->setCurrentIndex(0);
     form->ComboBoxCondition->setFocus();
     QTest::keyClick(form->ComboBoxCondition, Qt::Key_Down);
+    ASSERT_EQ(seam.messages.size(), 1);
+    EXPECT_TRUE(seam.messages[0].details.startsWith(u"two-conditions.cgats: ")) << seam.messages[0].details.toStdString();
     EXPECT_EQ(form->memoPantone->lineCount(), 0);
+    EXPECT_FALSE(buildTabEnabled());
     EXPECT_FALSE(conditionShown());
+    seam.messages.clear();
 
     // One condition, or none: nothing to choose. The next file with two
     // starts from its default again.
