@@ -77,9 +77,9 @@ qsizetype ColourRows::rowOf(View view, qsizetype line) const
         const auto &rows = check_.convertedRows;
         return std::size_t(line) < rows.size() ? rows[std::size_t(line)] : -1;
     }
-    if (line == 0 || line >= table_->count() || !(*table_)[line].starts_with("PANTONE"))
-        return -1;
-    return line;
+    // The rows the name rule took, whichever rule that was.
+    const auto &rows = check_.convertedRows;
+    return std::binary_search(rows.begin(), rows.end(), std::uint32_t(line)) ? line : -1;
 }
 
 Swatch ColourRows::swatch(View view, qsizetype line) const

@@ -1,6 +1,7 @@
 // Measurement and swatch files in the window, the measurement condition
 // choice, and the box that converts names other than PANTONE ones.
 #include "ui/linememo.h"
+#include "ui/lineview.h"
 #include "ui/tabcontrol.h"
 #include "window_fixture.h"
 
@@ -228,12 +229,19 @@ TEST_F(KindsTest, OnlyPantoneNamesBoxDecidesWhichRowsConvertAndIsRemembered)
         }
     }
 
-    // The table's findings follow the box.
+    // The table's findings and swatches follow the box: a row passed over
+    // has neither.
     open(fixture(QStringLiteral("swatches.ase")));
+    const auto swatched = [this] {
+        return form->memoPantone->view()->colourRows()->swatch(ui::ColourRows::View::Table, 3).kind
+               == ui::Swatch::Colour;
+    };
     EXPECT_TRUE(listed(form->memoPantone).contains(kSkippedOne));
+    EXPECT_FALSE(swatched()) << "Signal Blue";
     clickBuildTab();
     click(form->CheckBoxPantoneNames);
     EXPECT_FALSE(listed(form->memoPantone).contains(kSkippedOne));
+    EXPECT_TRUE(swatched()) << "Signal Blue";
 }
 
 } // namespace
