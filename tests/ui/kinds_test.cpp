@@ -29,18 +29,12 @@ protected:
         EXPECT_TRUE(QFile::copy(QStringLiteral(PIGMORA_SOURCE_DIR "/tests/ui/data/") + name, copy));
         return copy;
     }
-    QStringList listed(ui::LineMemo *memo)
+    // The findings listed, the list closed again.
+    QStringList findings(ui::LineMemo *memo)
     {
-        if (!memo->warningsLine()->isVisible())
-            return {};
-        click(memo->warningsLine());
-        QListView *list = memo->warningsList();
-        if (!list)
-            return {};
-        QStringList texts;
-        for (int i = 0; i < list->model()->rowCount(); ++i)
-            texts.append(list->model()->index(i, 0).data().toString());
-        list->hide();
+        const QStringList texts = listed(memo);
+        if (memo->warningsList())
+            memo->warningsList()->hide();
         return texts;
     }
     bool conditionShown() const
@@ -107,7 +101,7 @@ TEST_F(KindsTest, MeasurementAndSwatchFilesOpenIntoTheTableAndConvert)
         EXPECT_EQ(tableViewLines(), c.table);
         EXPECT_EQ(form->labelPantoneFileName->text(), QLatin1String(c.file));
         EXPECT_TRUE(buildTabEnabled());
-        EXPECT_EQ(listed(form->memoPantone), c.findings);
+        EXPECT_EQ(findings(form->memoPantone), c.findings);
         const QString out = QLatin1String(c.file) + QStringLiteral(".csv");
         convert(path(out));
         EXPECT_EQ(outputViewLines(), c.output);
@@ -164,7 +158,7 @@ TEST_F(KindsTest, ConditionChoiceOnlyForMoreThanOneAndReadsTheFileAgain)
     EXPECT_TRUE(form->ComboBoxCondition->hasFocus()) << "the focus stays on the choice";
     EXPECT_EQ(tableViewLines(), (QStringList{"Name\tL*\ta*\tb*", "PANTONE 100 C\t90.1\t-3\t60",
                                              "Warm Red\t55.5\t65\t50", "PANTONE 3005 C\t34.5\t-5\t-70"}));
-    EXPECT_EQ(listed(form->memoPantone), QStringList{kSkippedOne});
+    EXPECT_EQ(findings(form->memoPantone), QStringList{kSkippedOne});
     EXPECT_TRUE(conditionShown());
     EXPECT_EQ(form->labelPantoneFileName->text(), u"two-conditions.cgats");
     convert(path(QStringLiteral("m0.csv")));
@@ -236,11 +230,11 @@ TEST_F(KindsTest, OnlyPantoneNamesBoxDecidesWhichRowsConvertAndIsRemembered)
         return form->memoPantone->view()->colourRows()->swatch(ui::ColourRows::View::Table, 3).kind
                == ui::Swatch::Colour;
     };
-    EXPECT_TRUE(listed(form->memoPantone).contains(kSkippedOne));
+    EXPECT_TRUE(findings(form->memoPantone).contains(kSkippedOne));
     EXPECT_FALSE(swatched()) << "Signal Blue";
     clickBuildTab();
     click(form->CheckBoxPantoneNames);
-    EXPECT_FALSE(listed(form->memoPantone).contains(kSkippedOne));
+    EXPECT_FALSE(findings(form->memoPantone).contains(kSkippedOne));
     EXPECT_TRUE(swatched()) << "Signal Blue";
 }
 

@@ -376,17 +376,6 @@ TEST_F(SwatchTest, TableColumnsLineUp)
 
 class WarningsLineTest : public SwatchTest {
 protected:
-    QStringList listed(ui::LineMemo *memo)
-    {
-        click(memo->warningsLine());
-        QListView *list = memo->warningsList();
-        if (!list)
-            return {};
-        QStringList texts;
-        for (int i = 0; i < list->model()->rowCount(); ++i)
-            texts.append(list->model()->index(i, 0).data().toString());
-        return texts;
-    }
     void choose(ui::LineMemo *memo, int entry)
     {
         QListView *list = memo->warningsList();
