@@ -145,7 +145,8 @@ std::vector<ViewFinding> ColourRows::findings(View view) const
         // A swatch exchange file has byte offsets where others have lines;
         // a finding about the file may name a line too.
         const std::string place = origin_.place(finding);
-        shown.text = place.empty() ? widened(finding.text) : widened(place) + QStringLiteral(": ") + widened(finding.text);
+        shown.text = place.empty() ? widened(finding.text)
+                                   : widened(place) + QStringLiteral(": ") + widened(finding.text);
         out.push_back(std::move(shown));
     }
     return out;

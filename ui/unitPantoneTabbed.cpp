@@ -247,7 +247,7 @@ void TTabbedForm::dropEvent(QDropEvent *event)
 bool TTabbedForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == CheckBoxCSV || watched == CheckBoxAppend || watched == CheckBoxPantoneNames) {
-        // The Append hint is the Append box's own; the CSV box has its tooltip.
+        // The Append hint is the Append box's own; the other boxes have their tooltips.
         if (event->type() == QEvent::Enter && watched == CheckBoxAppend) {
             guarded([this, watched] { CheckBoxAppendMouseEnter(watched); });
         } else if (event->type() == QEvent::Leave && watched == CheckBoxAppend) {
@@ -639,7 +639,8 @@ void TTabbedForm::setColourTable(LineList table, TableOrigin origin)
 void TTabbedForm::checkColourTable()
 {
     colourRows_ = std::make_shared<const ColourRows>(
-        colourTable_, tableOrigin_, pigmora::checkColourTable(*colourTable_, chosenForm(), tableOrigin_, chosenNames()));
+        colourTable_, tableOrigin_,
+        pigmora::checkColourTable(*colourTable_, chosenForm(), tableOrigin_, chosenNames()));
     memoPantone->setColourRows(colourRows_, ColourRows::View::Table);
 }
 

@@ -138,7 +138,8 @@ TEST_F(KeyboardTest, TabFollowsTheReadingOrder)
                      form->memoPantone->warningsLine()}},
         {"Build", 1, {form->btnHelp, form->TabControl1->tabBar(), form->buttonConvertWasatch,
                       form->CheckBoxCSV, form->CheckBoxAppend, form->buttonSaveWasatch,
-                      form->CheckBoxPantoneNames, form->memoWasatchSpecialColors, form->memoWasatchSpecialColors->warningsLine()}},
+                      form->CheckBoxPantoneNames, form->memoWasatchSpecialColors,
+                      form->memoWasatchSpecialColors->warningsLine()}},
     };
     for (const auto &p : pages) {
         SCOPED_TRACE(p.page);

@@ -171,7 +171,8 @@ TEST_F(KindsTest, ConditionChoiceOnlyForMoreThanOneAndReadsTheFileAgain)
     form->ComboBoxCondition->setFocus();
     QTest::keyClick(form->ComboBoxCondition, Qt::Key_Down);
     ASSERT_EQ(seam.messages.size(), 1);
-    EXPECT_TRUE(seam.messages[0].details.startsWith(u"two-conditions.cgats: ")) << seam.messages[0].details.toStdString();
+    EXPECT_TRUE(seam.messages[0].details.startsWith(u"two-conditions.cgats: "))
+        << seam.messages[0].details.toStdString();
     EXPECT_EQ(form->memoPantone->lineCount(), 0);
     EXPECT_FALSE(buildTabEnabled());
     EXPECT_FALSE(conditionShown());

@@ -60,9 +60,10 @@ TEST_F(OpenTest, TextTableBecomesTheColourTable)
                                     textTable({"PANTONE 100 C\t92.8\t-4.05\t61.68", "Note"}));
     open(table);
     EXPECT_EQ(seam.openFilters,
-              QStringList{QStringLiteral("Colour files (*.cxf *.txt *.cgats *.it8 *.ti3 *.ase);;CxF3 documents (*.cxf);;"
-                                         "PANTONE text tables (*.txt);;CGATS measurement files (*.cgats *.it8 *.ti3 "
-                                         "*.txt);;Adobe swatch exchange files (*.ase);;All files (*)")});
+              QStringList{QStringLiteral("Colour files (*.cxf *.txt *.cgats *.it8 *.ti3 *.ase);;"
+                                         "CxF3 documents (*.cxf);;PANTONE text tables (*.txt);;"
+                                         "CGATS measurement files (*.cgats *.it8 *.ti3 *.txt);;"
+                                         "Adobe swatch exchange files (*.ase);;All files (*)")});
     EXPECT_EQ(tableViewLines(), (QStringList{QStringLiteral("Name\tL*\ta*\tb*"),
                                              QStringLiteral("PANTONE 100 C\t92.8\t-4.05\t61.68"),
                                              QStringLiteral("Note")}));
