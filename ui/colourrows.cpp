@@ -77,9 +77,9 @@ qsizetype ColourRows::rowOf(View view, qsizetype line) const
         const auto &rows = check_.convertedRows;
         return std::size_t(line) < rows.size() ? rows[std::size_t(line)] : -1;
     }
-    if (line == 0 || line >= table_->count() || !(*table_)[line].starts_with("PANTONE"))
-        return -1;
-    return line;
+    // The rows the name rule took, whichever rule that was.
+    const auto &rows = check_.convertedRows;
+    return std::binary_search(rows.begin(), rows.end(), std::uint32_t(line)) ? line : -1;
 }
 
 Swatch ColourRows::swatch(View view, qsizetype line) const
@@ -141,10 +141,12 @@ std::vector<ViewFinding> ColourRows::findings(View view) const
                 if (it != rows.end() && *it == finding.row)
                     shown.viewLine = it - rows.begin();
             }
-            shown.text = QStringLiteral("line %1: %2").arg(finding.line).arg(widened(finding.text));
-        } else {
-            shown.text = widened(finding.text);
         }
+        // A swatch exchange file has byte offsets where others have lines;
+        // a finding about the file may name a line too.
+        const std::string place = origin_.place(finding);
+        shown.text = place.empty() ? widened(finding.text)
+                                   : widened(place) + QStringLiteral(": ") + widened(finding.text);
         out.push_back(std::move(shown));
     }
     return out;

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QRect>
 #include <QSize>
+#include <string_view>
 
 namespace pigmora::ui::design {
 
@@ -22,6 +23,14 @@ inline constexpr QRect kSaveButton(446, 16, 0, 19);
 // The least room between a control and the window's right edge.
 inline constexpr int kEdgeMargin = 8;
 inline constexpr QPoint kWasatchColorFileLabel(188, 35);
+// The row between the buttons and the views (y 38 to 56) is free on both
+// pages: the newer controls live there, so none of the others moves. Below
+// Convert, left of the saved-file label; as wide as its text.
+inline constexpr QRect kPantoneNamesBox(16, 38, 0, 18);
+// Below Open and the file-name label: the caption, then the choice.
+inline constexpr QPoint kConditionLabel(16, 39);
+inline constexpr QRect kConditionChoice(0, 38, 64, 18);
+inline constexpr int kConditionGap = 8;
 inline constexpr QRect kProgressBar(176, 112, 400, 25);
 inline constexpr int kTabIconSize = 64;
 
@@ -38,10 +47,21 @@ inline constexpr auto kCsvBoxHint = u"Uncheck for Wasatch Version 7.1 and below"
 inline constexpr auto kAppendText = u"Append";
 inline constexpr auto kAppendHoverText = u"Check to add data to an existing file";
 inline constexpr auto kSaveButtonText = u"Save Wasatch File\u2026";
+inline constexpr auto kPantoneNamesText = u"Only PANTONE names";
+inline constexpr auto kPantoneNamesHint =
+    u"Untick to convert every named row, not only those whose names begin with \"PANTONE\"";
+// What a finding about passed-over rows adds, as the converter names its option.
+inline constexpr std::string_view kPantoneNamesRuleHint = "untick \"Only PANTONE names\" to convert every name";
+inline constexpr auto kConditionText = u"Measurement condition";
+inline constexpr auto kConditionHint =
+    u"The file holds its colours measured under more than one condition: the one to convert";
 inline constexpr auto kEmptyOutputViewMessage =
     u"The Build Wasatch File view holds no lines: nothing to write.\r"
     u"Press Convert to Wasatch File to make them.";
-// Both kinds of table first, so a .txt table is not hidden behind a filter.
-inline constexpr auto kOpenDialogFilter = u"Colour tables|*.cxf *.txt|cxf|*.cxf|txt|*.txt|All files|*";
+// Every kind first, so no file is hidden behind a filter (CGATS files are
+// often named .txt), then one filter per kind.
+inline constexpr auto kOpenDialogFilter =
+    u"Colour files|*.cxf *.txt *.cgats *.it8 *.ti3 *.ase|CxF3 documents|*.cxf|PANTONE text tables|*.txt"
+    u"|CGATS measurement files|*.cgats *.it8 *.ti3 *.txt|Adobe swatch exchange files|*.ase|All files|*";
 
 } // namespace pigmora::ui::design

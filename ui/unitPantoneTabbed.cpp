@@ -1,7 +1,7 @@
 #include "ui/unitPantoneTabbed.h"
 #include "core/errors.h"
 #include "core/table/checks.h"
-#include "core/table/cxftable.h"
+#include "core/table/colourfile.h"
 #include "core/table/filekind.h"
 #include "core/texts.h"
 #include "core/wasatch/spotcolourfile.h"
@@ -17,6 +17,7 @@
 #include "ui/windowsettings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -146,6 +147,15 @@ void TTabbedForm::connectHandlers()
         if (!busy_ && !colourTable_->isEmpty())
             checkColourTable();
     });
+    // The rows that become lines change with the box, and so do the findings.
+    connect(CheckBoxPantoneNames, &QCheckBox::toggled, this, [this](bool ticked) {
+        openWindowSettings().setValue(QLatin1String(kPantoneNamesKey), ticked);
+        if (!busy_ && !colourTable_->isEmpty())
+            checkColourTable();
+    });
+    // Activated, not changed: filling the list for a new file reads nothing.
+    connect(ComboBoxCondition, &QComboBox::activated, this,
+            [this](int index) { guarded([this, index] { conditionChosen(index); }); });
 }
 
 void TTabbedForm::connectShortcuts()
@@ -194,6 +204,7 @@ void TTabbedForm::restoreSettings()
     dlgOpenPantoneFile.initialDir = settings.value(QLatin1String(kOpenFolderKey)).toString();
     dlgSaveWasatchColorFile.initialDir = settings.value(QLatin1String(kSaveFolderKey)).toString();
     restoreGeometry(settings.value(QLatin1String(kGeometryKey)).toByteArray());
+    CheckBoxPantoneNames->setChecked(settings.value(QLatin1String(kPantoneNamesKey), true).toBool());
 }
 
 void TTabbedForm::rememberFolders()
@@ -235,8 +246,8 @@ void TTabbedForm::dropEvent(QDropEvent *event)
 
 bool TTabbedForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == CheckBoxCSV || watched == CheckBoxAppend) {
-        // The Append hint is the Append box's own; the CSV box has its tooltip.
+    if (watched == CheckBoxCSV || watched == CheckBoxAppend || watched == CheckBoxPantoneNames) {
+        // The Append hint is the Append box's own; the other boxes have their tooltips.
         if (event->type() == QEvent::Enter && watched == CheckBoxAppend) {
             guarded([this, watched] { CheckBoxAppendMouseEnter(watched); });
         } else if (event->type() == QEvent::Leave && watched == CheckBoxAppend) {
@@ -297,17 +308,28 @@ void TTabbedForm::openTable(const std::optional<QString> &dropped)
         }
         rememberFolders();
     }
-    const QString path = dropped ? *dropped : dlgOpenPantoneFile.fileName;
+    // A new file starts from the condition its colours are read under by default.
+    loadTable(dropped ? *dropped : dlgOpenPantoneFile.fileName, std::nullopt);
+}
+
+void TTabbedForm::loadTable(const QString &path, std::optional<MeasurementCondition> condition)
+{
     const QFileInfo file(path);
     QString unrecognised;
     try {
         emptyTableView();
+        // Another file's choice goes at once; a choice just made stays in
+        // sight, and keeps the keyboard focus, while the file is read again.
+        if (!condition)
+            offerConditions({}, std::nullopt);
         setBuildTabLoaded(false);
         pumpEvents();
         std::string_view kind; // stays empty when the file is gone by now
-        if (file.exists() && !file.isDir()) {
+        // A file read before and gone since is no choice of the moment: the
+        // reader says what became of it.
+        if (condition || (file.exists() && !file.isDir())) {
             RectangleProgress->show();
-            kind = readTableFile(path);
+            kind = readTableFile(path, condition);
             if (kind == Error_Type) {
                 setLabelText(labelPantoneFileName, QString());
                 emptyTableView();
@@ -329,6 +351,7 @@ void TTabbedForm::openTable(const std::optional<QString> &dropped)
         // The converter's words for what is wrong, under the fixed message.
         const QString reason = widened(inputProblemText(narrowed(file.fileName())));
         emptyTableView();
+        offerConditions({}, std::nullopt);
         setBuildTabLoaded(false);
         seam_->showMessage(this, MessageType::Information, widened(inputFileErrorMessage()), reason);
         setLabelText(labelPantoneFileName, QString());
@@ -337,19 +360,77 @@ void TTabbedForm::openTable(const std::optional<QString> &dropped)
     }
 }
 
-std::string_view TTabbedForm::readTableFile(const QString &path)
+std::string_view TTabbedForm::readTableFile(const QString &path, std::optional<MeasurementCondition> condition)
 {
-    LineList lines = LineList::fromFile(corePath(path));
     setLabelText(labelPantoneFileName, path);
-    const std::string_view kind = validatePantoneFile(lines);
-    if (kind == textFile_Type) {
-        setColourTable(std::move(lines));
-    } else if (kind == cxf3_Type) {
-        // The document is read from its text whole; its lines only cost memory.
-        lines.forgetLines();
-        readCxF(path, lines.loadedText());
+    // Only a CxF3 document reports progress; its first report brings up the bar.
+    readProgressShown_ = false;
+    const auto close = qScopeGuard([this] {
+        XMLDocument_CxF.fileName.clear();
+        if (readProgressShown_)
+            RectangleProgress->resize(0, kProgressBar.height());
+    });
+    ColourFileOptions options;
+    options.condition = condition;
+    options.progress = [this, &path](int width) {
+        startReadProgress(path);
+        showProgress(width);
+    };
+    options.parsing = options.progress;
+    ColourFile read = readColourFile(corePath(path), options);
+    if (read.kind == Error_Type)
+        return read.kind;
+    tablePath_ = path;
+    setColourTable(std::move(read.table), std::move(read.origin));
+    offerConditions(read.conditions, read.condition);
+    return read.kind;
+}
+
+void TTabbedForm::startReadProgress(const QString &path)
+{
+    if (readProgressShown_)
+        return;
+    readProgressShown_ = true;
+    XMLDocument_CxF.fileName = path;
+    // The bar starts empty in front of everything; the open workflow shows
+    // the file-name label again when the read is over.
+    RectangleProgress->hide();
+    RectangleProgress->raise();
+    RectangleProgress->resize(0, kProgressBar.height());
+    RectangleProgress->show();
+    labelPantoneFileName->hide();
+    pumpEvents();
+}
+
+void TTabbedForm::offerConditions(const std::vector<MeasurementCondition> &held,
+                                  std::optional<MeasurementCondition> used)
+{
+    ComboBoxCondition->clear();
+    const bool choice = held.size() > 1;
+    if (choice) {
+        for (const MeasurementCondition c : held)
+            ComboBoxCondition->addItem(widened(conditionName(c)), int(c));
+        if (used)
+            ComboBoxCondition->setCurrentIndex(ComboBoxCondition->findData(int(*used)));
     }
-    return kind;
+    tableCondition_ = choice ? used : std::nullopt;
+    labelCondition->setVisible(choice);
+    ComboBoxCondition->setVisible(choice);
+}
+
+void TTabbedForm::conditionChosen(int index)
+{
+    const QVariant chosen = ComboBoxCondition->itemData(index);
+    if (!chosen.isValid() || tablePath_.isEmpty() || MeasurementCondition(chosen.toInt()) == tableCondition_)
+        return;
+    if (busy_) {
+        // The table stays as it is read: so does the choice that names it.
+        if (tableCondition_)
+            ComboBoxCondition->setCurrentIndex(ComboBoxCondition->findData(int(*tableCondition_)));
+        return;
+    }
+    BusyScope busy(busy_);
+    loadTable(tablePath_, MeasurementCondition(chosen.toInt()));
 }
 
 void TTabbedForm::buttonConvertWasatchClick(QObject *)
@@ -436,32 +517,12 @@ void TTabbedForm::SplitTextIntoWords(std::string_view text, WordList *words)
     pigmora::SplitTextIntoWords(text, *words);
 }
 
-void TTabbedForm::readCxF(const QString &path, std::string_view documentText)
-{
-    XMLDocument_CxF.fileName = path;
-    const auto close = qScopeGuard([this] { XMLDocument_CxF.fileName.clear(); });
-    // The bar starts empty in front of everything; the open workflow shows
-    // the file-name label again when the read is over.
-    RectangleProgress->hide();
-    RectangleProgress->raise();
-    RectangleProgress->resize(0, kProgressBar.height());
-    RectangleProgress->show();
-    labelPantoneFileName->hide();
-    pumpEvents();
-    TableOrigin origin{true, {}};
-    const auto progress = [this](int width) { showProgress(width); };
-    LineList table = readCxfTable(documentText, progress, &origin.lines, progress);
-    setColourTable(std::move(table), std::move(origin));
-    RectangleProgress->resize(0, kProgressBar.height());
-    RectangleProgress->hide();
-}
-
 void TTabbedForm::buildWasatchTable()
 {
     // A file of no lines is never what the person meant: say why instead of
     // asking where to save it.
     try {
-        ensureLinesToWrite(*colourTable_);
+        ensureLinesToWrite(*colourTable_, chosenNames());
     } catch (const NothingToWriteError &e) {
         seam_->showMessage(this, MessageType::Error, widened(e.message()));
         return;
@@ -472,12 +533,14 @@ void TTabbedForm::buildWasatchTable()
     // whose handler shows the label again.
     CheckBoxCSV->hide();
     CheckBoxAppend->hide();
+    CheckBoxPantoneNames->hide();
     labelWasatchColorFile->hide();
     pumpEvents();
     yieldProcessor();
 
-    // The box is hidden while the run lasts, so one reading serves every row.
+    // The boxes are hidden while the run lasts, so one reading serves every row.
     const OutputForm form = chosenForm();
+    const NameRule names = chosenNames();
     // The lines show their swatches as they arrive.
     memoWasatchSpecialColors->setColourRows(colourRows_, ColourRows::View::Output);
     OutputBatch batch(memoWasatchSpecialColors);
@@ -487,7 +550,8 @@ void TTabbedForm::buildWasatchTable()
             [this, &batch](int width) {
                 batch.flush();
                 showProgress(width);
-            });
+            },
+            names);
         batch.flush();
     } catch (...) {
         batch.flush();
@@ -496,6 +560,7 @@ void TTabbedForm::buildWasatchTable()
     }
     RectangleProgress->hide();
     outputForm_ = form;
+    outputNames_ = names;
     outputRows_ = colourRows_;
     buttonSaveWasatch->setEnabled(true);
     pumpEvents();
@@ -534,7 +599,7 @@ void TTabbedForm::saveSpecialColourFile()
             try {
                 TableCheck check = outputRows_->check();
                 checkAgainstExistingFile(check.findings, outputRows_->table(), outputRows_->origin(),
-                                         LineList::fromFile(corePath(path)));
+                                         LineList::fromFile(corePath(path)), outputNames_);
                 appended = std::make_shared<const ColourRows>(outputRows_->sharedTable(),
                                                               outputRows_->origin(), std::move(check));
             } catch (const pigmora::Error &) {
@@ -560,6 +625,7 @@ void TTabbedForm::saveSpecialColourFile()
     pumpEvents();
     CheckBoxCSV->show();
     CheckBoxAppend->show();
+    CheckBoxPantoneNames->show();
 }
 
 void TTabbedForm::setColourTable(LineList table, TableOrigin origin)
@@ -573,13 +639,19 @@ void TTabbedForm::setColourTable(LineList table, TableOrigin origin)
 void TTabbedForm::checkColourTable()
 {
     colourRows_ = std::make_shared<const ColourRows>(
-        colourTable_, tableOrigin_, pigmora::checkColourTable(*colourTable_, chosenForm(), tableOrigin_));
+        colourTable_, tableOrigin_,
+        pigmora::checkColourTable(*colourTable_, chosenForm(), tableOrigin_, chosenNames()));
     memoPantone->setColourRows(colourRows_, ColourRows::View::Table);
 }
 
 OutputForm TTabbedForm::chosenForm() const
 {
     return CheckBoxCSV->isChecked() ? OutputForm::Csv : OutputForm::SpecialColours;
+}
+
+NameRule TTabbedForm::chosenNames() const
+{
+    return {!CheckBoxPantoneNames->isChecked(), kPantoneNamesRuleHint};
 }
 
 void TTabbedForm::emptyTableView()
@@ -611,4 +683,5 @@ void TTabbedForm::restoreAfterConversion()
     labelWasatchColorFile->show();
     CheckBoxCSV->show();
     CheckBoxAppend->show();
+    CheckBoxPantoneNames->show();
 }

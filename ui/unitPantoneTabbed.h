@@ -3,6 +3,7 @@
 // form, save or append the result. The work is the core's; the window turns
 // its UTF-8 into Qt's strings where they meet a widget.
 #include "core/table/checks.h"
+#include "core/table/measurement.h"
 #include "core/text/linelist.h"
 #include "core/wasatch/wasatch.h"
 #include "ui/colourrows.h"
@@ -14,8 +15,10 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -42,11 +45,18 @@ public:
     QWidget *TabItem1 = nullptr;
     QPushButton *btnOpenPantoneFile = nullptr;
     QLabel *labelPantoneFileName = nullptr;
+    // Shown only for a file that holds its colours under more than one
+    // measurement condition; choosing another reads the file again.
+    QLabel *labelCondition = nullptr;
+    QComboBox *ComboBoxCondition = nullptr;
     pigmora::ui::LineMemo *memoPantone = nullptr;
     QWidget *TabItem2 = nullptr;
     QPushButton *buttonConvertWasatch = nullptr;
     QCheckBox *CheckBoxCSV = nullptr;
     QCheckBox *CheckBoxAppend = nullptr;
+    // Ticked, only rows whose names begin with "PANTONE" become lines;
+    // remembered between runs.
+    QCheckBox *CheckBoxPantoneNames = nullptr;
     // Saves what the output view holds, edits included; enabled once a
     // conversion has made lines.
     QPushButton *buttonSaveWasatch = nullptr;
@@ -70,8 +80,6 @@ public:
     // The work, each a thin layer over the core.
     std::string_view validatePantoneFile(const pigmora::LineList &lines) const;
     void SplitTextIntoWords(std::string_view text, pigmora::WordList *words);
-    // Reads the CxF3 document at path, whose text (UTF-8) is already loaded.
-    void readCxF(const QString &path, std::string_view documentText);
     void buildWasatchTable();
 
     // The colour table the table view shows.
@@ -93,9 +101,18 @@ private:
     void rememberFolders();
     // The open workflow; a dropped file takes the place of the dialog's choice.
     void openTable(const std::optional<QString> &dropped);
-    // The one place the window reads a file: load it, tell its kind, and make
-    // the colour table of a text table or a CxF3 document. Returns the kind.
-    std::string_view readTableFile(const QString &path);
+    // Reads path into the table view, under condition when one is given,
+    // and says what went wrong in a box.
+    void loadTable(const QString &path, std::optional<pigmora::MeasurementCondition> condition);
+    // The one place the window reads a file, of any kind, through the core's
+    // one entry. Returns the kind.
+    std::string_view readTableFile(const QString &path, std::optional<pigmora::MeasurementCondition> condition);
+    // The condition choice for the file just read, or hidden.
+    void offerConditions(const std::vector<pigmora::MeasurementCondition> &held,
+                         std::optional<pigmora::MeasurementCondition> used);
+    void conditionChosen(int index);
+    // The bar takes the place of the file-name label while a CxF3 document is read.
+    void startReadProgress(const QString &path);
     void showPage(int index);
     void showFocusHint(QWidget *box);
     // Runs a handler; what it lets escape ends in the default error report.
@@ -105,6 +122,7 @@ private:
     // The table's findings for the chosen form, in the table view's gutter.
     void checkColourTable();
     pigmora::OutputForm chosenForm() const;
+    pigmora::NameRule chosenNames() const;
     void emptyTableView();
     void setBuildTabLoaded(bool loaded);
     void showProgress(int width);
@@ -120,11 +138,18 @@ private:
     // Shared with the views' colour rows, so a long table is not copied for them.
     std::shared_ptr<const pigmora::LineList> colourTable_ = std::make_shared<const pigmora::LineList>();
     pigmora::TableOrigin tableOrigin_;
+    // The file the table view shows, read again when another condition is chosen.
+    QString tablePath_;
+    // The condition the table was read under, while the choice is offered.
+    std::optional<pigmora::MeasurementCondition> tableCondition_;
+    // Whether the progress of this read has shown the bar yet.
+    bool readProgressShown_ = false;
     pigmora::ui::SharedColourRows colourRows_;
     // The form of the lines in the output view, and the table they were made
     // from, as the last conversion left them: another table may be open by
     // the time they are saved.
     pigmora::OutputForm outputForm_ = pigmora::OutputForm::Csv;
+    pigmora::NameRule outputNames_;
     pigmora::ui::SharedColourRows outputRows_;
     // The path the person chose in the save dialog for each form (CSV,
     // special colours), empty until a name of their own was chosen.

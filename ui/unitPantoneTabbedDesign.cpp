@@ -11,6 +11,7 @@
 #include "ui/tabcontrol.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
@@ -122,6 +123,16 @@ void TTabbedForm::createControls()
     labelPantoneFileName = named(autoSizedLabel(QStringLiteral("Pantone File Name"),
                                                 kPantoneFileNameLabel, TabItem1),
                                  "labelPantoneFileName");
+    labelCondition = named(autoSizedLabel(QString::fromUtf16(kConditionText), kConditionLabel, TabItem1),
+                           "labelCondition");
+    ComboBoxCondition = named(new QComboBox(TabItem1), "ComboBoxCondition");
+    ComboBoxCondition->setGeometry(kConditionChoice.translated(labelCondition->geometry().right() + 1
+                                                                   + kConditionGap, 0));
+    ComboBoxCondition->setToolTip(QString::fromUtf16(kConditionHint));
+    ComboBoxCondition->setAccessibleName(QString::fromUtf16(kConditionText));
+    labelCondition->setBuddy(ComboBoxCondition);
+    labelCondition->hide();
+    ComboBoxCondition->hide();
     memoPantone = named(new LineMemo(true, TabItem1), "memoPantone");
     memoPantone->showSizeGrip();
     memoPantone->setGeometry(0, kMemoTop, TabItem1->width(), TabItem1->height() - kMemoTop);
@@ -139,11 +150,18 @@ void TTabbedForm::createControls()
     CheckBoxAppend = named(new QCheckBox(QString::fromUtf16(kAppendText), TabItem2), "CheckBoxAppend");
     CheckBoxAppend->setGeometry(kAppendBox);
     CheckBoxAppend->setAccessibleDescription(QString::fromUtf16(kAppendHoverText));
-    for (QCheckBox *box : {CheckBoxCSV, CheckBoxAppend}) {
+    CheckBoxPantoneNames = named(new QCheckBox(QString::fromUtf16(kPantoneNamesText), TabItem2),
+                                 "CheckBoxPantoneNames");
+    CheckBoxPantoneNames->setChecked(true);
+    CheckBoxPantoneNames->setToolTip(QString::fromUtf16(kPantoneNamesHint));
+    for (QCheckBox *box : {CheckBoxCSV, CheckBoxAppend, CheckBoxPantoneNames}) {
         makeBold(box);
         setTextColour(box, kBlue);
         box->installEventFilter(this);
     }
+    // As wide as its bold text, as the design gives no width.
+    CheckBoxPantoneNames->setGeometry(kPantoneNamesBox);
+    CheckBoxPantoneNames->resize(CheckBoxPantoneNames->sizeHint().width(), kPantoneNamesBox.height());
     buttonSaveWasatch = named(new QPushButton(QString::fromUtf16(kSaveButtonText), TabItem2),
                               "buttonSaveWasatch");
     makeBold(buttonSaveWasatch);
@@ -184,10 +202,11 @@ void TTabbedForm::setTabOrder()
     const auto view = [](LineMemo *memo) {
         return QList<QWidget *>{memo, memo->view(), memo->warningsLine()};
     };
-    const QList<QWidget *> order = QList<QWidget *>{btnHelp, TabControl1->tabBar(), btnOpenPantoneFile}
+    const QList<QWidget *> order = QList<QWidget *>{btnHelp, TabControl1->tabBar(), btnOpenPantoneFile,
+                                                    ComboBoxCondition}
                                    + view(memoPantone)
                                    + QList<QWidget *>{buttonConvertWasatch, CheckBoxCSV, CheckBoxAppend,
-                                                      buttonSaveWasatch}
+                                                      buttonSaveWasatch, CheckBoxPantoneNames}
                                    + view(memoWasatchSpecialColors);
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);

@@ -1,6 +1,7 @@
 #pragma once
 // What the window remembers between runs: where each file dialog was last
-// used, and the window's own size and place.
+// used, the window's own size and place, and whether only PANTONE names are
+// converted.
 #include <QSettings>
 #include <QString>
 
@@ -15,6 +16,7 @@ inline QSettings openWindowSettings()
 inline constexpr auto kOpenFolderKey = "dialogs/openFolder";
 inline constexpr auto kSaveFolderKey = "dialogs/saveFolder";
 inline constexpr auto kGeometryKey = "window/geometry";
+inline constexpr auto kPantoneNamesKey = "build/onlyPantoneNames";
 
 // Keeps every window's settings under folder from now on, away from the
 // person's own: for tests, benchmarks and screenshots.

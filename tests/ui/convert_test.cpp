@@ -408,7 +408,8 @@ TEST_F(ConvertTest, NothingToWriteShowsWhyAndAsksForNoFile)
          u"no colour name begins with \"PANTONE\": nothing to write (the table holds no colours)"_qs},
         {"names in other letter case", textTable({"Pantone 100 C\t92.8\t-4.05\t61.68", "", "1\t1\t2\t3"}),
          u"no colour name begins with \"PANTONE\": nothing to write (2 colours passed over; only names "
-         "that begin with \"PANTONE\", in capitals, are converted)"_qs},
+         "that begin with \"PANTONE\", in capitals, are converted; untick \"Only PANTONE names\" to convert "
+         "every name)"_qs},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

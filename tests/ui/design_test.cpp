@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -36,6 +37,9 @@ TEST_F(DesignTest, ControlsSitWhereTheDesignPutsThem)
         {"buttonSaveWasatch", {446, 16, 0, 19}},
         {"RectangleProgress", {176, 112, 400, 25}},
         {"TabControl1", {0, 48, 609, 568}},
+        // Newer controls, in the free row above the views.
+        {"CheckBoxPantoneNames", {16, 38, 0, 18}},
+        {"labelCondition", {16, 39, 0, 0}},
     };
     EXPECT_EQ(form->size(), QSize(609, 616));
     for (const Placed &c : controls) {
@@ -81,17 +85,20 @@ TEST_F(DesignTest, NamesTextsAndLooks)
     EXPECT_EQ(form->CheckBoxCSV->toolTip(), u"Uncheck for Wasatch Version 7.1 and below");
     EXPECT_EQ(form->CheckBoxCSV->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     EXPECT_EQ(form->CheckBoxAppend->text(), u"Append");
+    EXPECT_EQ(form->CheckBoxPantoneNames->text(), u"Only PANTONE names");
+    EXPECT_TRUE(form->CheckBoxPantoneNames->isChecked());
+    EXPECT_EQ(form->labelCondition->text(), u"Measurement condition");
     EXPECT_EQ(form->labelWasatchColorFile->text(), u"PANTONE_Color_Database.csv");
     EXPECT_TRUE(form->memoPantone->isReadOnly());
     EXPECT_FALSE(form->memoWasatchSpecialColors->isReadOnly());
     EXPECT_EQ(form->RectangleProgress->startColor(), QColor(0x7F, 0xFF, 0xD4));
     EXPECT_EQ(form->RectangleProgress->stopColor(), QColor(0, 0, 255));
-    EXPECT_EQ(form->dlgOpenPantoneFile.filter, u"Colour tables|*.cxf *.txt|cxf|*.cxf|txt|*.txt|All files|*");
     for (QWidget *w : {static_cast<QWidget *>(form->ToolBarLabel), static_cast<QWidget *>(form->btnHelp),
                        static_cast<QWidget *>(tabs), static_cast<QWidget *>(form->btnOpenPantoneFile),
                        static_cast<QWidget *>(form->buttonConvertWasatch),
                        static_cast<QWidget *>(form->buttonSaveWasatch),
-                       static_cast<QWidget *>(form->CheckBoxCSV), static_cast<QWidget *>(form->CheckBoxAppend)})
+                       static_cast<QWidget *>(form->CheckBoxCSV), static_cast<QWidget *>(form->CheckBoxAppend),
+                       static_cast<QWidget *>(form->CheckBoxPantoneNames)})
         EXPECT_TRUE(w->font().bold()) << w->objectName().toStdString();
 }
 
@@ -200,15 +207,21 @@ TEST_F(DesignTest, AtTheMinimumSizeNothingIsCutOffOrCovered)
     EXPECT_TRUE(form->HeaderToolBar->rect().contains(form->btnHelp->geometry()));
     EXPECT_TRUE(form->rect().contains(form->RectangleProgress->geometry()));
 
+    // The condition choice shown, as for a file that holds two, and a long file name beside Open.
+    form->labelCondition->show();
+    form->ComboBoxCondition->show();
+    form->labelPantoneFileName->setText(QStringLiteral("PANTONE+ Solid Coated-V4 measured under M0 to M3.cgats"));
+    form->labelPantoneFileName->adjustSize();
     for (int page : {0, TTabbedForm::kBuildTab}) {
         form->TabControl1->setCurrentIndex(page);
         QTest::qWait(0);
         if (page == 0) {
-            expectWholeAndUncovered({form->btnOpenPantoneFile, form->labelPantoneFileName, form->memoPantone});
+            expectWholeAndUncovered({form->btnOpenPantoneFile, form->labelPantoneFileName, form->labelCondition,
+                                     form->ComboBoxCondition, form->memoPantone});
         } else {
             expectWholeAndUncovered({form->buttonConvertWasatch, form->CheckBoxCSV, form->CheckBoxAppend,
                                      form->buttonSaveWasatch, form->labelWasatchColorFile,
-                                     form->memoWasatchSpecialColors});
+                                     form->CheckBoxPantoneNames, form->memoWasatchSpecialColors});
         }
     }
     // A few lines of each view stay in sight, with its warnings line shown too.

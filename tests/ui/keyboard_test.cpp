@@ -138,7 +138,8 @@ TEST_F(KeyboardTest, TabFollowsTheReadingOrder)
                      form->memoPantone->warningsLine()}},
         {"Build", 1, {form->btnHelp, form->TabControl1->tabBar(), form->buttonConvertWasatch,
                       form->CheckBoxCSV, form->CheckBoxAppend, form->buttonSaveWasatch,
-                      form->memoWasatchSpecialColors, form->memoWasatchSpecialColors->warningsLine()}},
+                      form->CheckBoxPantoneNames, form->memoWasatchSpecialColors,
+                      form->memoWasatchSpecialColors->warningsLine()}},
     };
     for (const auto &p : pages) {
         SCOPED_TRACE(p.page);
@@ -238,6 +239,9 @@ TEST_F(KeyboardTest, OptionBoxesShowTheirHintWhenTabbedTo)
     } cases[] = {
         {form->CheckBoxCSV, u"Uncheck for Wasatch Version 7.1 and below"},
         {form->CheckBoxAppend, u"Check to add data to an existing file"},
+        // Save waits for a conversion, so Tab passes it by.
+        {form->CheckBoxPantoneNames,
+         u"Untick to convert every named row, not only those whose names begin with \"PANTONE\""},
     };
     form->buttonConvertWasatch->setFocus(Qt::TabFocusReason);
     for (const auto &c : cases) {

@@ -59,8 +59,11 @@ TEST_F(OpenTest, TextTableBecomesTheColourTable)
     const QString table = writeFile(QStringLiteral("table.txt"),
                                     textTable({"PANTONE 100 C\t92.8\t-4.05\t61.68", "Note"}));
     open(table);
-    EXPECT_EQ(seam.openFilters, QStringList{QStringLiteral(
-                                    "Colour tables (*.cxf *.txt);;cxf (*.cxf);;txt (*.txt);;All files (*)")});
+    EXPECT_EQ(seam.openFilters,
+              QStringList{QStringLiteral("Colour files (*.cxf *.txt *.cgats *.it8 *.ti3 *.ase);;"
+                                         "CxF3 documents (*.cxf);;PANTONE text tables (*.txt);;"
+                                         "CGATS measurement files (*.cgats *.it8 *.ti3 *.txt);;"
+                                         "Adobe swatch exchange files (*.ase);;All files (*)")});
     EXPECT_EQ(tableViewLines(), (QStringList{QStringLiteral("Name\tL*\ta*\tb*"),
                                              QStringLiteral("PANTONE 100 C\t92.8\t-4.05\t61.68"),
                                              QStringLiteral("Note")}));

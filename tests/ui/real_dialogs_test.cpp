@@ -165,9 +165,13 @@ TEST(RealDialogs, OpenDialogOffersBothKindsFirstAndStartsWhereItWasLastUsed)
         ASSERT_EQ(form.memoPantone->lineCount(), 2);
         form.close();
     }
-    EXPECT_EQ(filters, (QStringList{QStringLiteral("Colour tables (*.cxf *.txt)"), QStringLiteral("cxf (*.cxf)"),
-                                    QStringLiteral("txt (*.txt)"), QStringLiteral("All files (*)")}));
-    EXPECT_EQ(selectedFilter, u"Colour tables (*.cxf *.txt)");
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Colour files (*.cxf *.txt *.cgats *.it8 *.ti3 *.ase)"),
+                                    QStringLiteral("CxF3 documents (*.cxf)"),
+                                    QStringLiteral("PANTONE text tables (*.txt)"),
+                                    QStringLiteral("CGATS measurement files (*.cgats *.it8 *.ti3 *.txt)"),
+                                    QStringLiteral("Adobe swatch exchange files (*.ase)"),
+                                    QStringLiteral("All files (*)")}));
+    EXPECT_EQ(selectedFilter, u"Colour files (*.cxf *.txt *.cgats *.it8 *.ti3 *.ase)");
 
     // The next run of the program starts the dialog in that folder.
     TTabbedForm again;

@@ -376,17 +376,6 @@ TEST_F(SwatchTest, TableColumnsLineUp)
 
 class WarningsLineTest : public SwatchTest {
 protected:
-    QStringList listed(ui::LineMemo *memo)
-    {
-        click(memo->warningsLine());
-        QListView *list = memo->warningsList();
-        if (!list)
-            return {};
-        QStringList texts;
-        for (int i = 0; i < list->model()->rowCount(); ++i)
-            texts.append(list->model()->index(i, 0).data().toString());
-        return texts;
-    }
     void choose(ui::LineMemo *memo, int entry)
     {
         QListView *list = memo->warningsList();
@@ -427,7 +416,8 @@ TEST_F(WarningsLineTest, HiddenWithoutFindingsAndSingularForOne)
     open(writeFile("none.txt", textTable({"pantone 100 C\t92.8\t-4.05\t61.68"})));
     EXPECT_EQ(listed(form->memoPantone),
               QStringList{"no colour name begins with \"PANTONE\": nothing to write (1 colour passed over; "
-                          "only names that begin with \"PANTONE\", in capitals, are converted)"});
+                          "only names that begin with \"PANTONE\", in capitals, are converted; untick \"Only "
+                          "PANTONE names\" to convert every name)"});
 }
 
 TEST_F(WarningsLineTest, CsvCommaFindingFollowsTheFormBox)

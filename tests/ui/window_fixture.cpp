@@ -4,6 +4,7 @@
 #include "ui/windowsettings.h"
 
 #include <QFile>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -63,6 +64,20 @@ void WindowTest::convert(const std::optional<QString> &saveAs)
 {
     seam.saveReplies.push_back(saveAs);
     click(form->buttonConvertWasatch);
+}
+
+QStringList WindowTest::listed(ui::LineMemo *memo)
+{
+    if (!memo->warningsLine()->isVisible())
+        return {};
+    click(memo->warningsLine());
+    QListView *list = memo->warningsList();
+    if (!list)
+        return {};
+    QStringList texts;
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        texts.append(list->model()->index(i, 0).data().toString());
+    return texts;
 }
 
 bool WindowTest::buildTabEnabled() const

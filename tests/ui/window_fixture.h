@@ -42,6 +42,9 @@ protected:
     QColor buildTabColour() const;
     QStringList tableViewLines() const;
     QStringList outputViewLines() const;
+    // Clicks the view's warnings line and gives what its list shows, the
+    // list left open; nothing when the view has no findings.
+    QStringList listed(ui::LineMemo *memo);
 
     QTemporaryDir dir;
     ui::ScriptedSeam seam;
