@@ -6,6 +6,7 @@
 #include "core/files/input.h"
 #include "core/files/samefile.h"
 #include "core/texts.h"
+#include "core/table/checkreport.h"
 #include "core/table/checks.h"
 #include "core/table/cxftable.h"
 #include "core/table/filekind.h"
@@ -105,8 +106,7 @@ std::optional<LineList> readColourTable(const Options &options, TableOrigin &ori
 int shortRow(const Options &options, const ShortRowError &e)
 {
     endProgressLine(options);
-    printError(inputName(options) + ": line " + std::to_string(e.tableLine() + 1) + ": " + e.message()
-               + " (a PANTONE row needs four tab-separated fields)");
+    printError(shortRowText(inputName(options), e));
     return kInputProblem;
 }
 

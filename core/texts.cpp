@@ -99,6 +99,12 @@ std::string outputProblemText(OutputForm form, bool append)
     return (append ? "Appending " : "Saving ") + what + " failed: " + reason;
 }
 
+std::string shortRowText(std::string_view inputName, const ShortRowError &error)
+{
+    return std::string(inputName) + ": line " + std::to_string(error.tableLine() + 1) + ": " + error.message()
+           + " (a PANTONE row needs four tab-separated fields)";
+}
+
 std::string decimalCommaWrittenMessage(std::string_view valueName, std::string_view value,
                                        std::string_view written)
 {

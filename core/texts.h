@@ -42,6 +42,12 @@ std::string inputProblemText(std::string_view inputName);
 enum class OutputForm;
 std::string outputProblemText(OutputForm form, bool append);
 
+// A "PANTONE" row with fewer than four fields, which stops a conversion:
+// 'table.txt: line 7: List index out of bounds (3) (a PANTONE row needs four
+// tab-separated fields)'.
+class ShortRowError;
+std::string shortRowText(std::string_view inputName, const ShortRowError &error);
+
 // A value written with a point where the table had a decimal comma:
 // 'L* "92,8" written as 92.8'.
 std::string decimalCommaWrittenMessage(std::string_view valueName, std::string_view value,

@@ -1,0 +1,162 @@
+// The page's worker calls the core through these: Workbench with the bytes
+// of a chosen file in, plain JavaScript values and typed arrays out.
+#include "core/texts.h"
+#include "web/page.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <string>
+
+using emscripten::val;
+
+namespace pigmora::page {
+
+namespace {
+
+// A copy the JavaScript side owns: a view into the module's memory would
+// be left dangling when the memory grows.
+template <typename T>
+val ownedArray(const T *data, std::size_t count)
+{
+    return val(emscripten::typed_memory_view(count, data)).call<val>("slice");
+}
+
+val ownedBytes(std::string_view bytes)
+{
+    return ownedArray(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
+}
+
+ProgressCallback progressOf(const val &report)
+{
+    if (report.isUndefined() || report.isNull())
+        return {};
+    return [report](int width) { report(width); };
+}
+
+OutputForm formOf(const std::string &name)
+{
+    return name == "special" ? OutputForm::SpecialColours : OutputForm::Csv;
+}
+
+val problemOf(const Problem &problem)
+{
+    val out = val::object();
+    out.set("message", problem.message);
+    out.set("reason", problem.reason);
+    return out;
+}
+
+// rows: table indexes (-1 for the whole table); lines: file lines (0 for the whole table).
+val findingsOf(const std::vector<Finding> &findings)
+{
+    std::vector<std::int32_t> rows;
+    std::vector<double> lines;
+    val texts = val::array();
+    rows.reserve(findings.size());
+    lines.reserve(findings.size());
+    for (const Finding &finding : findings) {
+        rows.push_back(std::int32_t(finding.row));
+        lines.push_back(double(finding.line));
+        texts.call<void>("push", finding.text);
+    }
+    val out = val::object();
+    out.set("rows", ownedArray(rows.data(), rows.size()));
+    out.set("lines", ownedArray(lines.data(), lines.size()));
+    out.set("texts", texts);
+    return out;
+}
+
+class PageBindings {
+public:
+    val open(const std::string &bytes, const std::string &name, const val &progress)
+    {
+        const Opened opened = bench_.open(bytes, name, progressOf(progress));
+        val out = val::object();
+        static constexpr const char *kStatus[] = {"table", "unrecognised", "failed"};
+        out.set("status", std::string(kStatus[opened.status]));
+        out.set("problem", problemOf(opened.problem));
+        out.set("cxf3", opened.cxf3);
+        return out;
+    }
+
+    // The table's lines, LF between them, for the table view.
+    std::string tableText() const { return bench_.table().join('\n'); }
+    // The file line of each table line of a CxF3 document; none for a text table.
+    val fileLines() const
+    {
+        const std::vector<std::int64_t> &lines = bench_.origin().lines;
+        const std::vector<double> numbers(lines.begin(), lines.end());
+        return ownedArray(numbers.data(), numbers.size());
+    }
+
+    val check(const std::string &form)
+    {
+        bench_.check(formOf(form));
+        const TableCheck &check = bench_.tableCheck();
+        val out = val::object();
+        out.set("flags", ownedArray(bench_.swatchFlags().data(), bench_.swatchFlags().size()));
+        out.set("colours", ownedArray(bench_.swatchColours().data(), bench_.swatchColours().size()));
+        out.set("convertedRows", ownedArray(check.convertedRows.data(), check.convertedRows.size()));
+        out.set("findings", findingsOf(check.findings));
+        return out;
+    }
+
+    // existingBytes is null when Append is off.
+    val convert(const std::string &form, const val &existingBytes, const std::string &existingName,
+                const val &progress) const
+    {
+        std::optional<Workbench::Existing> existing;
+        std::string bytes;
+        if (!existingBytes.isNull() && !existingBytes.isUndefined()) {
+            bytes = existingBytes.as<std::string>();
+            existing = Workbench::Existing{bytes, existingName};
+        }
+        const Conversion conversion = bench_.convert(formOf(form), existing, progressOf(progress));
+        val out = val::object();
+        out.set("fileName", conversion.fileName);
+        if (conversion.problem) {
+            out.set("problem", problemOf(*conversion.problem));
+            return out;
+        }
+        out.set("problem", val::null());
+        out.set("lines", conversion.lines);
+        out.set("lineCount", double(conversion.lineCount));
+        out.set("existingLineCount", double(conversion.existingLineCount));
+        out.set("fileBytes", ownedBytes(conversion.fileBytes));
+        out.set("findings", findingsOf(conversion.findings));
+        return out;
+    }
+
+    val checkReport() const { return ownedBytes(bench_.checkReport()); }
+
+private:
+    Workbench bench_;
+};
+
+// The fixed messages the page itself needs, when the browser cannot read a file.
+val texts()
+{
+    val out = val::object();
+    out.set("inputFileError", inputFileErrorMessage());
+    out.set("outputFileError", outputFileErrorMessage());
+    out.set("supportEmail", supportEmail());
+    return out;
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(pigmora_page)
+{
+    emscripten::class_<PageBindings>("Workbench")
+        .constructor<>()
+        .function("open", &PageBindings::open)
+        .function("tableText", &PageBindings::tableText)
+        .function("fileLines", &PageBindings::fileLines)
+        .function("check", &PageBindings::check)
+        .function("convert", &PageBindings::convert)
+        .function("checkReport", &PageBindings::checkReport);
+    emscripten::function("texts", &texts);
+}
+
+} // namespace pigmora::page

@@ -1,0 +1,73 @@
+// The core runs here, away from the page, so the page never freezes: each
+// request ({id, op, ...}) is answered by {id, op: 'done', result} or
+// {id, op: 'failed', error}, with {id, op: 'progress', width} (0 to 400)
+// meanwhile. The table stays here; the page gets what it shows.
+import createPigmora from './pigmora.js';
+
+let pigmora = null;
+let bench = null;
+let starting = null;
+
+// The single-file page hands over the module's bytes itself: it has no
+// server to fetch them from.
+function start(wasmBinary) {
+  if (!starting) {
+    starting = createPigmora(wasmBinary ? { wasmBinary } : {}).then((core) => {
+      pigmora = core;
+      bench = new core.Workbench();
+    });
+  }
+  return starting;
+}
+
+const operations = {
+  async start({ wasmBinary }) {
+    await start(wasmBinary);
+    return { texts: pigmora.texts() };
+  },
+
+  open({ bytes, name, form }, progress) {
+    const opened = bench.open(new Uint8Array(bytes), name, progress);
+    if (opened.status !== 'table') return { opened };
+    return {
+      opened,
+      text: bench.tableText(),
+      fileLines: bench.fileLines(),
+      check: bench.check(form),
+    };
+  },
+
+  check({ form }) {
+    return { check: bench.check(form) };
+  },
+
+  convert({ form, existing }, progress) {
+    const conversion = existing
+      ? bench.convert(form, new Uint8Array(existing.bytes), existing.name, progress)
+      : bench.convert(form, null, '', progress);
+    return { conversion };
+  },
+
+  report() {
+    return { report: bench.checkReport() };
+  },
+};
+
+// Typed arrays travel without a copy.
+function transferables(value, found = []) {
+  if (ArrayBuffer.isView(value)) found.push(value.buffer);
+  else if (value && typeof value === 'object') for (const item of Object.values(value)) transferables(item, found);
+  return found;
+}
+
+self.onmessage = async ({ data }) => {
+  const { id, op } = data;
+  try {
+    if (op !== 'start') await start();
+    const progress = (width) => self.postMessage({ id, op: 'progress', width });
+    const result = await operations[op](data, progress);
+    self.postMessage({ id, op: 'done', result }, transferables(result));
+  } catch (error) {
+    self.postMessage({ id, op: 'failed', error: String(error && error.message ? error.message : error) });
+  }
+};
