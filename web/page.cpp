@@ -101,7 +101,8 @@ Conversion Workbench::convert(OutputForm form, const std::optional<Existing> &ex
     try {
         ensureLinesToWrite(table_);
     } catch (const NothingToWriteError &e) {
-        return failed(Problem{e.message(), {}});
+        // The converter's line: it names the table, which the page shows no label of.
+        return failed(Problem{name_ + ": " + e.message(), {}});
     }
     const bool append = existing.has_value();
     try {

@@ -175,7 +175,7 @@ TEST(PageConvert, RefusalsSayWhy)
         Problem problem;
     } cases[] = {
         {"nothing to write", "Name\tL*\ta*\tb*\nPantone 1\t1\t2\t3\n", std::nullopt,
-         {nothingToWriteMessage(1), ""}},
+         {"table.txt: " + nothingToWriteMessage(1), ""}},
         {"short row", "Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\nPANTONE 2\t1\t2\n", std::nullopt,
          {"table.txt: line 3: List index out of bounds (3) (a PANTONE row needs four tab-separated fields)", ""}},
         {"append onto a colour table", kTable, "Name\tL*\ta*\tb*\n",

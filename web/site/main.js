@@ -97,10 +97,13 @@ const core = new Core();
 // state: what the page is doing, for people (the look) and for scripts
 // (data-state on the body): starting, ready, reading, opened, unrecognised,
 // failed, converting, converted, refused.
+// data-step counts the messages, so a script sees a new one even when
+// its state is the same as the last one's.
 function say(text, pageState) {
   ui.message.textContent = text;
   ui.message.className = pageState;
   document.body.dataset.state = pageState;
+  document.body.dataset.step = String(Number(document.body.dataset.step || 0) + 1);
 }
 
 // A problem in the window's words: its fixed message, the reason under the
@@ -182,7 +185,7 @@ function cell(text, className) {
 // value is not a number, a warning mark beside it when it has findings.
 function swatchCell(row) {
   const holder = cell('', 'swatch-cell');
-  const flags = row >= 0 ? state.flags[row] : 0;
+  const flags = row >= 0 && state.flags ? state.flags[row] : 0;
   if (!(flags & CONVERTED_ROW)) return holder;
   const swatch = document.createElement('span');
   swatch.className = 'swatch';
@@ -348,8 +351,8 @@ async function openFile(file) {
     state.name = file.name;
     state.lines = result.text.split('\n');
     state.fileLines = result.fileLines;
-    tableView.setCount(state.lines.length);
     applyCheck(result.check);
+    tableView.setCount(state.lines.length);
     ui.convert.disabled = false;
     ui.report.disabled = false;
     document.body.classList.add('loaded');
