@@ -11,14 +11,14 @@ constexpr std::size_t kFlushBytes = 1 << 20;
 } // namespace
 
 void printFindings(std::string_view programName, std::string_view inputName,
-                   const std::vector<Finding> &findings)
+                   const std::vector<Finding> &findings, const TableOrigin &origin)
 {
     std::string bytes;
     const std::string prefix = std::string(programName) + ": warning: " + std::string(inputName) + ": ";
     for (const Finding &finding : findings) {
         bytes += prefix;
-        if (finding.line > 0)
-            bytes += "line " + std::to_string(finding.line) + ": ";
+        if (const std::string place = origin.place(finding); !place.empty())
+            bytes += place + ": ";
         bytes += finding.text;
         bytes += '\n';
         if (bytes.size() >= kFlushBytes) {

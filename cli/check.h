@@ -8,9 +8,10 @@
 
 namespace pigmora::cli {
 
-// "PROGRAM: warning: INPUT: line N: TEXT" for each finding ("line N: " left
-// out for whole-table findings), written to stderr.
+// "PROGRAM: warning: INPUT: line N: TEXT" for each finding, written to
+// stderr: the place is the origin's ("byte offset N" for a swatch exchange
+// file), left out for findings about the whole file.
 void printFindings(std::string_view programName, std::string_view inputName,
-                   const std::vector<Finding> &findings);
+                   const std::vector<Finding> &findings, const TableOrigin &origin);
 
 } // namespace pigmora::cli

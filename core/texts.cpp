@@ -34,17 +34,41 @@ std::string outputFileErrorMessage()
 std::string notATableMessage(std::string_view fileName)
 {
     return "\"" + std::string(fileName)
-           + "\" is neither a PANTONE text table (a header line Name, L*, a*, b* separated by tabs) "
-             "nor a CxF3 document.";
+           + "\" is neither a PANTONE text table (a header line Name, L*, a*, b* separated by tabs), "
+             "a CxF3 document, a CGATS measurement file (BEGIN_DATA_FORMAT, then BEGIN_DATA) nor an "
+             "Adobe swatch exchange file (.ase).";
 }
 
 std::string nothingToWriteMessage(std::int64_t passedOver)
 {
-    std::string message = "no colour name begins with \"PANTONE\": nothing to write";
+    return nothingToWriteMessage(passedOver, NameRule{});
+}
+
+std::string nothingToWriteMessage(std::int64_t passedOver, const NameRule &names)
+{
+    std::string message = names.allNames ? "no row has a name: nothing to write"
+                                         : "no colour name begins with \"PANTONE\": nothing to write";
     if (passedOver == 0)
         return message + " (the table holds no colours)";
+    if (names.allNames)
+        return message + " (" + std::to_string(passedOver)
+               + (passedOver == 1 ? " row" : " rows") + " passed over; a name is the first field, before the first tab)";
     message += passedOver == 1 ? " (1 colour passed over" : " (" + std::to_string(passedOver) + " colours passed over";
-    message += "; only names that begin with \"PANTONE\", in capitals, are converted)";
+    message += "; only names that begin with \"PANTONE\", in capitals, are converted";
+    if (!names.hint.empty())
+        message.append("; ").append(names.hint);
+    return message + ")";
+}
+
+std::string skippedColoursMessage(std::int64_t skipped, std::int64_t colours, const NameRule &names)
+{
+    const bool one = skipped == 1;
+    std::string message = std::to_string(skipped) + " of " + std::to_string(colours) + " colours skipped: ";
+    if (names.allNames)
+        return message + (one ? "it has no name" : "they have no names");
+    message += one ? "its name does not begin with \"PANTONE\"" : "their names do not begin with \"PANTONE\"";
+    if (!names.hint.empty())
+        message.append("; ").append(names.hint);
     return message;
 }
 
@@ -99,10 +123,12 @@ std::string outputProblemText(OutputForm form, bool append)
     return (append ? "Appending " : "Saving ") + what + " failed: " + reason;
 }
 
-std::string shortRowText(std::string_view inputName, const ShortRowError &error)
+std::string shortRowText(std::string_view inputName, std::string_view place, const ShortRowError &error,
+                         const NameRule &names)
 {
-    return std::string(inputName) + ": line " + std::to_string(error.tableLine() + 1) + ": " + error.message()
-           + " (a PANTONE row needs four tab-separated fields)";
+    return std::string(inputName) + ": " + std::string(place) + ": " + error.message()
+           + (names.allNames ? " (a row with a name needs four tab-separated fields)"
+                             : " (a PANTONE row needs four tab-separated fields)");
 }
 
 std::string decimalCommaWrittenMessage(std::string_view valueName, std::string_view value,

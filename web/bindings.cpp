@@ -47,63 +47,83 @@ val problemOf(const Problem &problem)
     return out;
 }
 
-// rows: table indexes (-1 for the whole table); lines: file lines (0 for the whole table).
-val findingsOf(const std::vector<Finding> &findings)
+// rows: table indexes (-1 for the whole file); texts as a list shows them,
+// with the place in the file first ("line 12: ...", "byte offset 212: ...").
+val findingsOf(const std::vector<Finding> &findings, const TableOrigin &origin)
 {
     std::vector<std::int32_t> rows;
-    std::vector<double> lines;
     val texts = val::array();
     rows.reserve(findings.size());
-    lines.reserve(findings.size());
     for (const Finding &finding : findings) {
         rows.push_back(std::int32_t(finding.row));
-        lines.push_back(double(finding.line));
-        texts.call<void>("push", finding.text);
+        const std::string place = origin.place(finding);
+        texts.call<void>("push", place.empty() ? finding.text : place + ": " + finding.text);
     }
     val out = val::object();
     out.set("rows", ownedArray(rows.data(), rows.size()));
-    out.set("lines", ownedArray(lines.data(), lines.size()));
     out.set("texts", texts);
+    return out;
+}
+
+val openedOf(const Opened &opened)
+{
+    static constexpr const char *kStatus[] = {"table", "unrecognised", "failed"};
+    val out = val::object();
+    out.set("status", std::string(kStatus[opened.status]));
+    out.set("problem", problemOf(opened.problem));
+    out.set("kind", std::string(opened.kind));
+    val conditions = val::array();
+    for (const MeasurementCondition condition : opened.conditions)
+        conditions.call<void>("push", std::string(conditionName(condition)));
+    out.set("conditions", conditions);
+    out.set("condition", opened.condition ? std::string(conditionName(*opened.condition)) : std::string());
     return out;
 }
 
 class PageBindings {
 public:
-    val open(const std::string &bytes, const std::string &name, const val &progress)
+    // condition: "M0" to "M3", or "" for the file's default.
+    val open(const std::string &bytes, const std::string &name, const std::string &condition,
+             const val &progress)
     {
-        const Opened opened = bench_.open(bytes, name, progressOf(progress));
-        val out = val::object();
-        static constexpr const char *kStatus[] = {"table", "unrecognised", "failed"};
-        out.set("status", std::string(kStatus[opened.status]));
-        out.set("problem", problemOf(opened.problem));
-        out.set("cxf3", opened.cxf3);
-        return out;
+        return openedOf(bench_.open(bytes, name, parseConditionName(condition), progressOf(progress)));
+    }
+
+    val reread(const std::string &condition, const val &progress)
+    {
+        return openedOf(bench_.reread(parseConditionName(condition), progressOf(progress)));
     }
 
     // The table's lines, LF between them, for the table view.
     std::string tableText() const { return bench_.table().join('\n'); }
-    // The file line of each table line of a CxF3 document; none for a text table.
-    val fileLines() const
+    // Where each table line came from, for the view's line column: the file
+    // line, or for a swatch exchange file the byte offset; a text table's
+    // line i is file line i + 1, and neither list is given.
+    val places() const
     {
-        const std::vector<std::int64_t> &lines = bench_.origin().lines;
-        const std::vector<double> numbers(lines.begin(), lines.end());
-        return ownedArray(numbers.data(), numbers.size());
+        const TableOrigin &origin = bench_.origin();
+        val out = val::object();
+        const std::vector<double> lines(origin.lines.begin(), origin.lines.end());
+        const std::vector<double> offsets(origin.byteOffsets.begin(), origin.byteOffsets.end());
+        out.set("lines", ownedArray(lines.data(), lines.size()));
+        out.set("byteOffsets", ownedArray(offsets.data(), offsets.size()));
+        return out;
     }
 
-    val check(const std::string &form)
+    val check(const std::string &form, bool allNames)
     {
-        bench_.check(formOf(form));
+        bench_.check(formOf(form), allNames);
         const TableCheck &check = bench_.tableCheck();
         val out = val::object();
         out.set("flags", ownedArray(bench_.swatchFlags().data(), bench_.swatchFlags().size()));
         out.set("colours", ownedArray(bench_.swatchColours().data(), bench_.swatchColours().size()));
         out.set("convertedRows", ownedArray(check.convertedRows.data(), check.convertedRows.size()));
-        out.set("findings", findingsOf(check.findings));
+        out.set("findings", findingsOf(check.findings, bench_.origin()));
         return out;
     }
 
     // existingBytes is null when Append is off.
-    val convert(const std::string &form, const val &existingBytes, const std::string &existingName,
+    val convert(const std::string &form, bool allNames, const val &existingBytes, const std::string &existingName,
                 const val &progress) const
     {
         std::optional<Workbench::Existing> existing;
@@ -112,7 +132,7 @@ public:
             bytes = existingBytes.as<std::string>();
             existing = Workbench::Existing{bytes, existingName};
         }
-        const Conversion conversion = bench_.convert(formOf(form), existing, progressOf(progress));
+        const Conversion conversion = bench_.convert(formOf(form), allNames, existing, progressOf(progress));
         val out = val::object();
         out.set("fileName", conversion.fileName);
         if (conversion.problem) {
@@ -124,7 +144,7 @@ public:
         out.set("lineCount", double(conversion.lineCount));
         out.set("existingLineCount", double(conversion.existingLineCount));
         out.set("fileBytes", ownedBytes(conversion.fileBytes));
-        out.set("findings", findingsOf(conversion.findings));
+        out.set("findings", findingsOf(conversion.findings, bench_.origin()));
         return out;
     }
 
@@ -151,8 +171,9 @@ EMSCRIPTEN_BINDINGS(pigmora_page)
     emscripten::class_<PageBindings>("Workbench")
         .constructor<>()
         .function("open", &PageBindings::open)
+        .function("reread", &PageBindings::reread)
         .function("tableText", &PageBindings::tableText)
-        .function("fileLines", &PageBindings::fileLines)
+        .function("places", &PageBindings::places)
         .function("check", &PageBindings::check)
         .function("convert", &PageBindings::convert)
         .function("checkReport", &PageBindings::checkReport);

@@ -2,71 +2,75 @@
 #include "colour/srgb.h"
 #include "core/errors.h"
 #include "core/table/checkreport.h"
-#include "core/table/cxftable.h"
+#include "core/table/colourfile.h"
 #include "core/table/filekind.h"
 #include "core/texts.h"
 #include "core/wasatch/spotcolourfile.h"
 
+#include <algorithm>
+
 namespace pigmora::page {
 
 namespace {
-
-// The one place the page reads a colour file, composed as the converter
-// reads its input; nothing when the file is of no kind it takes.
-std::optional<LineList> readColourFile(std::string_view bytes, TableOrigin &origin,
-                                       const ProgressCallback &progress)
-{
-    LineList lines = LineList::fromBytes(bytes);
-    const std::string_view kind = validatePantoneFile(lines);
-    if (kind == textFile_Type)
-        return lines;
-    if (kind != cxf3_Type)
-        return std::nullopt;
-    origin.cxf3 = true;
-    lines.forgetLines();
-    return readCxfTable(lines.loadedText(), progress, &origin.lines, progress);
-}
 
 std::string_view formFileName(OutputForm form)
 {
     return form == OutputForm::Csv ? kCsvFileName : kSpecialColorsFileName;
 }
 
+NameRule nameRule(bool allNames)
+{
+    return {allNames, kAllNamesHint};
+}
+
 } // namespace
 
-Opened Workbench::open(std::string_view bytes, std::string_view name, const ProgressCallback &progress)
+Opened Workbench::open(std::string bytes, std::string_view name, std::optional<MeasurementCondition> condition,
+                       const ProgressCallback &progress)
+{
+    bytes_ = std::move(bytes);
+    name_ = name;
+    return reread(condition, progress);
+}
+
+Opened Workbench::reread(std::optional<MeasurementCondition> condition, const ProgressCallback &progress)
 {
     table_ = LineList();
     origin_ = TableOrigin();
-    name_ = name;
     check_ = TableCheck();
     swatchFlags_.clear();
     swatchColours_.clear();
 
     Opened opened;
     try {
-        TableOrigin origin;
-        std::optional<LineList> table = readColourFile(bytes, origin, progress);
-        if (!table) {
+        ColourFileOptions options;
+        options.condition = condition;
+        options.progress = progress;
+        options.parsing = progress;
+        ColourFile file = readColourBytes(bytes_, options);
+        if (file.kind == Error_Type) {
             opened.status = Opened::Unrecognised;
-            opened.problem.message = notATableMessage(name);
+            opened.problem.message = notATableMessage(name_);
             return opened;
         }
-        table_ = std::move(*table);
-        origin_ = std::move(origin);
+        table_ = std::move(file.table);
+        origin_ = std::move(file.origin);
         opened.status = Opened::Table;
-        opened.cxf3 = origin_.cxf3;
+        opened.kind = file.kind;
+        opened.conditions = std::move(file.conditions);
+        opened.condition = file.condition;
     } catch (...) {
         opened.status = Opened::Failed;
-        opened.problem = {inputFileErrorMessage(), inputProblemText(name)};
+        opened.problem = {inputFileErrorMessage(), inputProblemText(name_)};
     }
     return opened;
 }
 
-void Workbench::check(OutputForm form)
+void Workbench::check(OutputForm form, bool allNames)
 {
     checkedForm_ = form;
-    check_ = checkColourTable(table_, form, origin_);
+    checkedAllNames_ = allNames;
+    check_ = checkColourTable(table_, form, origin_, nameRule(allNames));
     swatchFlags_.assign(std::size_t(table_.count()), 0);
     swatchColours_.assign(std::size_t(table_.count()) * 3, 0);
     const std::vector<std::uint32_t> &rows = check_.convertedRows;
@@ -87,7 +91,7 @@ void Workbench::check(OutputForm form)
     });
 }
 
-Conversion Workbench::convert(OutputForm form, const std::optional<Existing> &existing,
+Conversion Workbench::convert(OutputForm form, bool allNames, const std::optional<Existing> &existing,
                               const ProgressCallback &progress) const
 {
     Conversion out;
@@ -98,8 +102,9 @@ Conversion Workbench::convert(OutputForm form, const std::optional<Existing> &ex
         nothing.fileName = std::move(out.fileName);
         return nothing;
     };
+    const NameRule names = nameRule(allNames);
     try {
-        ensureLinesToWrite(table_);
+        ensureLinesToWrite(table_, names);
     } catch (const NothingToWriteError &e) {
         // The converter's line: it names the table, which the page shows no label of.
         return failed(Problem{name_ + ": " + e.message(), {}});
@@ -121,15 +126,17 @@ Conversion Workbench::convert(OutputForm form, const std::optional<Existing> &ex
                     file.addLine(line);
                     ++out.lineCount;
                 },
-                progress);
+                progress, names);
         } catch (const ShortRowError &e) {
-            return failed(Problem{shortRowText(name_, e), {}});
+            return failed(Problem{shortRowText(name_, origin_.place(e.tableLine()), e, names), {}});
         }
         shown.flush();
         out.fileBytes = file.take();
-        out.findings = form == checkedForm_ ? check_.findings : colourTableFindings(table_, form, origin_);
+        out.findings = form == checkedForm_ && allNames == checkedAllNames_
+                           ? check_.findings
+                           : colourTableFindings(table_, form, origin_, names);
         if (append)
-            checkAgainstExistingFile(out.findings, table_, origin_, existingLines);
+            checkAgainstExistingFile(out.findings, table_, origin_, existingLines, names);
     } catch (...) {
         // The window's words: its output-file message over the reason.
         const std::string reason = outputProblemText(form, append);

@@ -8,7 +8,9 @@ namespace pigmora {
 
 namespace {
 
-constexpr std::string_view kReportHeader = "Line\tName\tL*\ta*\tb*\tsRGB\tGamut\tWarnings";
+// The condition stands beside the values it says how they were measured,
+// before what is made of them.
+constexpr std::string_view kReportHeader = "Line\tName\tL*\ta*\tb*\tCondition\tsRGB\tGamut\tWarnings";
 // Rows are coloured this many at a time: one call into LittleCMS for many
 // colours costs far less than one each, and memory stays small.
 constexpr std::size_t kRowsPerBlock = 4096;
@@ -65,7 +67,8 @@ void writeCheckReport(const std::function<void(std::string_view line)> &addLine,
     forEachRowColour(table, rows, [&](std::size_t index, const WordList &w, const std::optional<RowColour> &shown) {
         const std::int64_t row = rows[index];
         line.clear();
-        line += std::to_string(origin.fileLine(row));
+        if (const std::int64_t fileLine = origin.fileLine(row); fileLine > 0)
+            line += std::to_string(fileLine);
         for (std::size_t field = 0; field < 4; ++field) {
             line += '\t';
             if (field >= w.size())
@@ -75,6 +78,9 @@ void writeCheckReport(const std::function<void(std::string_view line)> &addLine,
             else
                 appendWrittenValue(line, w[field]);
         }
+        line += '\t';
+        if (const std::optional<MeasurementCondition> condition = origin.condition(row))
+            line += conditionName(*condition);
         line += '\t';
         if (shown) {
             appendHex(line, shown->rgb);

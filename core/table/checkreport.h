@@ -28,9 +28,12 @@ using RowColourVisitor =
 void forEachRowColour(const LineList &table, std::span<const std::uint32_t> rows, const RowColourVisitor &visit);
 
 // The lines of the --check report, tab-separated: the header line, then for
-// each converted row its line, name, L*, a*, b* as written, #RRGGBB, in or
-// out of sRGB, and its findings joined with "; ". Colour and gamut stay
-// empty when a value is not a number. The caller writes them (UTF-8, no mark).
+// each converted row its line, name, L*, a*, b* as written, the measurement
+// condition its values came from, #RRGGBB, in or out of sRGB, and its
+// findings joined with "; ". Colour and gamut stay empty when a value is not
+// a number; the line, for a file without lines (swatch exchange); the
+// condition, when the file names none. The caller writes them (UTF-8, no
+// mark).
 void writeCheckReport(const std::function<void(std::string_view line)> &addLine, const LineList &table,
                       const TableCheck &check, const TableOrigin &origin);
 

@@ -130,10 +130,11 @@ bool isAscii(std::string_view text)
 
 // Calls visit(row) for each row the conversion makes a line of, in order.
 template <typename Visit>
-void forEachConvertedRow(const LineList &table, Visit &&visit)
+void forEachConvertedRow(const LineList &table, const NameRule &names, Visit &&visit)
 {
+    const ConvertedRowTest converted(table, names);
     for (std::int64_t row = 1; row < table.count(); ++row)
-        if (table[row].starts_with("PANTONE"))
+        if (converted(row, table[row]))
             visit(row);
 }
 
@@ -195,9 +196,9 @@ void mergeByRow(std::vector<Finding> &findings, std::vector<Finding> &&more)
 
 class RowChecker {
 public:
-    RowChecker(const LineList &table, OutputForm form, const TableOrigin &origin,
+    RowChecker(const LineList &table, OutputForm form, const TableOrigin &origin, const NameRule &names,
                std::vector<Finding> &findings)
-        : table_(table), form_(form), origin_(origin), findings_(findings)
+        : table_(table), form_(form), origin_(origin), names_(names), findings_(findings)
     {
         // About sixteen bits a row: few names land on a bit already set.
         int bits = 16;
@@ -318,7 +319,7 @@ public:
         // Hash above row: equal hashes meet when sorted, each group in row order.
         std::vector<std::uint64_t> candidates;
         std::size_t named = 0;
-        forEachConvertedRow(table_, [&](std::int64_t row) {
+        forEachConvertedRow(table_, names_, [&](std::int64_t row) {
             const std::uint32_t hash = hashes_[named++];
             const std::uint64_t bit = bitOf(hash);
             if (seen_[std::size_t(bit >> 6)] & (std::uint64_t(1) << (bit & 63)))
@@ -343,8 +344,7 @@ public:
                     SplitTextIntoWords(table_[earlier], words);
                     foldName(words[0], otherKey);
                     if (otherKey == key_) {
-                        found.push_back({row, origin_.fileLine(row),
-                                         "same name as line " + std::to_string(origin_.fileLine(earlier))});
+                        found.push_back({row, origin_.fileLine(row), "same name as " + origin_.place(earlier)});
                         break;
                     }
                 }
@@ -359,6 +359,7 @@ private:
     const LineList &table_;
     OutputForm form_;
     const TableOrigin &origin_;
+    const NameRule &names_;
     std::vector<Finding> &findings_;
     std::uint64_t bitOf(std::uint32_t hash) const { return hash >> bitShift_; }
 
@@ -390,6 +391,23 @@ std::optional<std::string_view> existingName(std::string_view line)
 }
 
 } // namespace
+
+std::string TableOrigin::place(std::int64_t row) const
+{
+    if (!byteOffsets.empty())
+        return "byte offset "
+               + std::to_string(row >= 0 && std::size_t(row) < byteOffsets.size() ? byteOffsets[std::size_t(row)] : -1);
+    return "line " + std::to_string(fileLine(row));
+}
+
+std::string TableOrigin::place(const Finding &finding) const
+{
+    if (finding.line > 0)
+        return "line " + std::to_string(finding.line);
+    if (finding.row >= 0 && !byteOffsets.empty())
+        return place(finding.row);
+    return {};
+}
 
 std::span<const Finding> TableCheck::findingsOf(std::int64_t row) const
 {
@@ -479,48 +497,62 @@ std::optional<colour::Lab> rowLab(std::string_view row)
     return rowLab(words);
 }
 
-std::vector<Finding> colourTableFindings(const LineList &table, OutputForm form, const TableOrigin &origin)
+std::vector<Finding> colourTableFindings(const LineList &table, OutputForm form, const TableOrigin &origin,
+                                         const NameRule &names)
 {
     std::vector<Finding> findings;
     std::int64_t converted = 0;
     {
-        RowChecker checker(table, form, origin, findings);
+        RowChecker checker(table, form, origin, names, findings);
         WordList words;
-        forEachConvertedRow(table, [&](std::int64_t row) {
+        forEachConvertedRow(table, names, [&](std::int64_t row) {
             ++converted;
             SplitTextIntoWords(table[row], words);
-            // A row that begins with "PANTONE" has its name as its first word.
+            // A converted row has its name as its first word.
             checker.checkRow(row, words);
         });
         mergeByRow(findings, checker.repeatedNames());
     }
 
-    const std::int64_t named = std::max<std::int64_t>(table.count() - 1, 0);
+    // What the reader noticed about a row comes before what the checks see
+    // in it; about the file, before all else. Rows passed over need neither.
     std::vector<Finding> whole;
+    std::vector<Finding> readerRows;
+    const ConvertedRowTest isConverted(table, names);
+    for (const Finding &finding : origin.readerFindings) {
+        if (finding.row < 0)
+            whole.push_back(finding);
+        else if (finding.row < table.count() && isConverted(finding.row, table[finding.row]))
+            readerRows.push_back(finding);
+    }
+    if (!readerRows.empty()) {
+        mergeByRow(readerRows, std::move(findings));
+        findings = std::move(readerRows);
+    }
+
+    const std::int64_t named = std::max<std::int64_t>(table.count() - 1, 0);
     const std::int64_t skipped = named - converted;
-    if (origin.cxf3 && skipped > 0)
-        whole.push_back({-1, 0,
-                         skipped == 1 ? "1 of " + std::to_string(named)
-                                            + " colours skipped: its name does not begin with \"PANTONE\""
-                                      : std::to_string(skipped) + " of " + std::to_string(named)
-                                            + " colours skipped: their names do not begin with \"PANTONE\""});
+    if (origin.fromReader && skipped > 0)
+        whole.push_back({-1, 0, skippedColoursMessage(skipped, named, names)});
     if (converted == 0)
-        whole.push_back({-1, 0, nothingToWriteMessage(passedOverColours(table))});
+        whole.push_back({-1, 0, nothingToWriteMessage(passedOverColours(table, names), names)});
     findings.insert(findings.begin(), std::make_move_iterator(whole.begin()),
                     std::make_move_iterator(whole.end()));
     return findings;
 }
 
-TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin)
+TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin,
+                            const NameRule &names)
 {
     TableCheck check;
-    check.findings = colourTableFindings(table, form, origin);
-    forEachConvertedRow(table, [&](std::int64_t row) { check.convertedRows.push_back(std::uint32_t(row)); });
+    check.findings = colourTableFindings(table, form, origin, names);
+    forEachConvertedRow(table, names,
+                        [&](std::int64_t row) { check.convertedRows.push_back(std::uint32_t(row)); });
     return check;
 }
 
 void checkAgainstExistingFile(std::vector<Finding> &findings, const LineList &table, const TableOrigin &origin,
-                              const LineList &existingFile)
+                              const LineList &existingFile, const NameRule &names)
 {
     std::unordered_map<std::string, std::int64_t> existing;
     for (std::int64_t i = 0; i < existingFile.count(); ++i)
@@ -531,7 +563,7 @@ void checkAgainstExistingFile(std::vector<Finding> &findings, const LineList &ta
 
     std::vector<Finding> found;
     WordList words;
-    forEachConvertedRow(table, [&](std::int64_t row) {
+    forEachConvertedRow(table, names, [&](std::int64_t row) {
         SplitTextIntoWords(table[row], words);
         const auto it = existing.find(nameKey(words[0]));
         if (it != existing.end())

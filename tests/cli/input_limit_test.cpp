@@ -60,9 +60,9 @@ const QByteArray kTable = "Name\tL*\ta*\tb*\n" + QByteArray("PANTONE 1 C\t1\t2\t
 const InputCase kInputCases[] = {
     // The first NUL ends the text: an endless source of zeros is an empty file.
     {"EndlessZeros", "", "\"$CONVERT\" /dev/zero out.csv", "",
-     "/dev/zero: neither a PANTONE text table nor a CxF3 document"},
+     "/dev/zero: neither a PANTONE text table, a CxF3 document, a CGATS measurement file nor an Adobe swatch exchange file"},
     {"EndlessZerosOnStandardInput", "", "\"$CONVERT\" - out.csv < /dev/zero", "",
-     "standard input: neither a PANTONE text table nor a CxF3 document"},
+     "standard input: neither a PANTONE text table, a CxF3 document, a CGATS measurement file nor an Adobe swatch exchange file"},
     {"EndlessTextOnStandardInput", "",
      "yes 'PANTONE 1 C\t1\t2\t3' | \"$CONVERT\" - out.csv", "1000000",
      "standard input: cannot read: too large: more than 1000000 bytes, the input size limit"},

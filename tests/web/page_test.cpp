@@ -1,4 +1,5 @@
 #include "colour/srgb.h"
+#include "core/table/filekind.h"
 #include "core/texts.h"
 #include "web/page.h"
 
@@ -94,9 +95,45 @@ TEST(PageOpen, CxfDocumentReadsAsItsTableWithTheLinesOfItsObjects)
                                  "</cc:ObjectCollection></cc:Resources></cc:CxF>\n";
     const Opened result = bench.open(document, "colours.cxf");
     ASSERT_EQ(result.status, Opened::Table);
-    EXPECT_TRUE(result.cxf3);
+    EXPECT_EQ(result.kind, cxf3_Type);
     EXPECT_EQ(bench.table().toStrings(), (std::vector<std::string>{std::string(kHeaderLine), "PANTONE 1\t1\t2\t3"}));
     EXPECT_EQ(bench.origin().lines, (std::vector<std::int64_t>{0, 4}));
+}
+
+// A file holding its colours under several conditions reads under the one
+// chosen, and again under another without being handed over again.
+TEST(PageOpen, MeasurementConditionsToChooseFrom)
+{
+    const std::string cgats = "CGATS.17\n"
+                              "MEASUREMENT_CONDITION \"M0\"\n"
+                              "BEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n"
+                              "BEGIN_DATA\n\"PANTONE 1\" 10 1 1\nEND_DATA\n"
+                              "MEASUREMENT_CONDITION \"M1\"\n"
+                              "BEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n"
+                              "BEGIN_DATA\n\"PANTONE 1\" 20 2 2\nEND_DATA\n";
+    Workbench bench;
+    const Opened first = bench.open(cgats, "two.txt");
+    ASSERT_EQ(first.status, Opened::Table) << first.problem.reason;
+    EXPECT_EQ(first.conditions, (std::vector<MeasurementCondition>{MeasurementCondition::M0, MeasurementCondition::M1}));
+    EXPECT_EQ(first.condition, MeasurementCondition::M1);
+    EXPECT_EQ(bench.table()[1], "PANTONE 1\t20\t2\t2");
+
+    const Opened second = bench.reread(MeasurementCondition::M0);
+    ASSERT_EQ(second.status, Opened::Table);
+    EXPECT_EQ(second.condition, MeasurementCondition::M0);
+    EXPECT_EQ(bench.table()[1], "PANTONE 1\t10\t1\t1");
+}
+
+TEST(PageCheck, EveryNameWhenAsked)
+{
+    Workbench bench = opened("Name\tL*\ta*\tb*\nHouse red\t50\t60\t40\nPANTONE 1\t1\t2\t3\n");
+    EXPECT_EQ(bench.tableCheck().convertedRows, (std::vector<std::uint32_t>{2}));
+    EXPECT_EQ(bench.swatchFlags()[1], 0);
+    bench.check(OutputForm::Csv, true);
+    EXPECT_EQ(bench.tableCheck().convertedRows, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_NE(bench.swatchFlags()[1] & kConvertedRow, 0);
+    const Conversion every = bench.convert(OutputForm::Csv, true, std::nullopt);
+    EXPECT_EQ(every.lines, "House red,50,60,40\nPANTONE 1,1,2,3\n");
 }
 
 // Each table line's swatch, as both views paint it.
@@ -134,14 +171,14 @@ TEST(PageCheck, FindingsFollowTheForm)
 TEST(PageConvert, BothFormsUnderTheirNames)
 {
     const Workbench bench = opened(kTable);
-    const Conversion csv = bench.convert(OutputForm::Csv, std::nullopt);
+    const Conversion csv = bench.convert(OutputForm::Csv, false, std::nullopt);
     ASSERT_FALSE(csv.problem);
     EXPECT_EQ(csv.lines, kCsvLines);
     EXPECT_EQ(csv.lineCount, 4);
     EXPECT_EQ(csv.fileBytes, "\xEF\xBB\xBF" + kCsvLines);
     EXPECT_EQ(csv.fileName, "PANTONE_Color_Database.csv");
 
-    const Conversion special = bench.convert(OutputForm::SpecialColours, std::nullopt);
+    const Conversion special = bench.convert(OutputForm::SpecialColours, false, std::nullopt);
     ASSERT_FALSE(special.problem);
     EXPECT_EQ(special.fileName, "specialColors");
     EXPECT_TRUE(special.lines.starts_with("SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68\n"));
@@ -152,7 +189,7 @@ TEST(PageConvert, AppendKeepsTheExistingFileAndItsEncoding)
 {
     const Workbench bench = opened(kTable);
     const std::string existing = utf16le("PANTONE 100 C,1,2,3\r\nold");
-    const Conversion appended = bench.convert(OutputForm::Csv, Workbench::Existing{existing, "mine.csv"});
+    const Conversion appended = bench.convert(OutputForm::Csv, false, Workbench::Existing{existing, "mine.csv"});
     ASSERT_FALSE(appended.problem);
     EXPECT_EQ(appended.fileName, "mine.csv");
     EXPECT_EQ(appended.existingLineCount, 2);
@@ -173,11 +210,25 @@ TEST(PageConvert, RefusalsSayWhy)
         std::string table;
         std::optional<std::string> existing;
         Problem problem;
+        bool allNames = false;
     } cases[] = {
-        {"nothing to write", "Name\tL*\ta*\tb*\nPantone 1\t1\t2\t3\n", std::nullopt,
-         {"table.txt: " + nothingToWriteMessage(1), ""}},
+        {"nothing to write",
+         "Name\tL*\ta*\tb*\nPantone 1\t1\t2\t3\n",
+         std::nullopt,
+         {"table.txt: no colour name begins with \"PANTONE\": nothing to write (1 colour passed over; only names "
+          "that begin with \"PANTONE\", in capitals, are converted; untick Only PANTONE names to convert every "
+          "name)",
+          ""}},
+        {"nothing to write, every name", "Name\tL*\ta*\tb*\n\t1\t2\t3\n", std::nullopt,
+         {"table.txt: no row has a name: nothing to write (1 row passed over; a name is the first field, before "
+          "the first tab)",
+          ""},
+         true},
         {"short row", "Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\nPANTONE 2\t1\t2\n", std::nullopt,
          {"table.txt: line 3: List index out of bounds (3) (a PANTONE row needs four tab-separated fields)", ""}},
+        {"short row, every name", "Name\tL*\ta*\tb*\nHouse red\t1\t2\n", std::nullopt,
+         {"table.txt: line 2: List index out of bounds (3) (a row with a name needs four tab-separated fields)", ""},
+         true},
         {"append onto a colour table", kTable, "Name\tL*\ta*\tb*\n",
          {outputFileErrorMessage(), "Appending the CSV form failed: old.txt looks like a PANTONE colour table, "
                                     "not a spot-colour file: nothing appended to it; choose the spot-colour "
@@ -191,7 +242,7 @@ TEST(PageConvert, RefusalsSayWhy)
         std::optional<Workbench::Existing> existing;
         if (c.existing)
             existing = Workbench::Existing{*c.existing, "old.txt"};
-        const Conversion result = bench.convert(OutputForm::Csv, existing);
+        const Conversion result = bench.convert(OutputForm::Csv, c.allNames, existing);
         ASSERT_TRUE(result.problem);
         EXPECT_EQ(result.problem->message, c.problem.message);
         EXPECT_TRUE(result.problem->reason.starts_with(c.problem.reason)) << result.problem->reason;

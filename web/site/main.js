@@ -5,8 +5,9 @@
 import { LineView } from './lineview.js';
 
 const ui = Object.fromEntries(
-  ['file', 'existing', 'form', 'append', 'convert', 'download', 'report', 'message', 'progress', 'table',
-    'warnings', 'warnings-title', 'output', 'output-title', 'drop'].map((id) => [id, document.getElementById(id)]),
+  ['file', 'existing', 'form', 'append', 'pantone-only', 'condition', 'condition-choice', 'convert', 'download',
+    'report', 'message', 'progress', 'table', 'warnings', 'warnings-title', 'output', 'output-title', 'drop',
+  ].map((id) => [id, document.getElementById(id)]),
 );
 
 // The flags of web/page.h's SwatchFlag.
@@ -25,7 +26,7 @@ const state = {
   texts: null, // the core's fixed messages, once it has started
   name: '', // the colour file's name
   lines: [], // the colour table
-  fileLines: null, // CxF3: each table line's line in the file
+  places: null, // {lines, byteOffsets}: where each table line came from, when not line for line
   flags: null,
   colours: null,
   convertedRows: null,
@@ -218,6 +219,14 @@ function swatchCell(row) {
   return holder;
 }
 
+// The line in the file, or for a swatch exchange file the byte offset.
+function place(index) {
+  const { lines, byteOffsets } = state.places;
+  if (lines.length) return lines[index] > 0 ? String(lines[index]) : '';
+  if (byteOffsets.length) return byteOffsets[index] >= 0 ? String(byteOffsets[index]) : '';
+  return String(index + 1);
+}
+
 function tableHeader(names) {
   const header = document.createElement('div');
   header.setAttribute('role', 'row');
@@ -235,8 +244,7 @@ const tableView = new LineView(ui.table, {
   header: tableHeader(['Line', 'Colour', 'Name', 'L*', 'a*', 'b*', 'More']),
   renderRow(index, row) {
     const line = state.lines[index];
-    const fileLine = state.fileLines && state.fileLines.length ? state.fileLines[index] : index + 1;
-    row.append(cell(fileLine ? String(fileLine) : '', 'number'), swatchCell(index));
+    row.append(cell(place(index), 'number'), swatchCell(index));
     const fields = line.split('\t');
     if (fields.length === 1) {
       row.append(cell(line, 'text'));
@@ -261,9 +269,7 @@ const warningsView = new LineView(ui.warnings, {
   label: 'Warnings: Enter shows the row',
   rowRole: 'option',
   renderRow(index, row) {
-    const line = state.findings.lines[index];
-    const text = state.findings.texts[index];
-    row.textContent = line > 0 ? `line ${line}: ${text}` : text;
+    row.textContent = state.findings.texts[index];
   },
   onActivate(index) {
     const row = state.findings.rows[index];
@@ -304,9 +310,8 @@ function setResult(result) {
 }
 
 function clearTable() {
-  state.name = '';
   state.lines = [];
-  state.fileLines = null;
+  state.places = null;
   state.flags = null;
   state.convertedRows = null;
   showFindings(null);
@@ -322,46 +327,74 @@ function lines(text) {
   return split;
 }
 
-async function openFile(file) {
+function checkOptions() {
+  return { form: ui.form.value, allNames: !ui['pantone-only'].checked };
+}
+
+// The condition choice, offered when the file holds more than one.
+function showConditions(opened) {
+  const offered = opened.conditions.length > 1;
+  ui['condition-choice'].hidden = !offered;
+  ui.condition.replaceChildren(
+    ...opened.conditions.map((name) => new Option(name, name, false, name === opened.condition)),
+  );
+}
+
+// Shows what the worker read, or why it could not.
+function showOpened(result) {
+  const { opened } = result;
+  showConditions(opened);
+  if (opened.status !== 'table') {
+    sayProblem(opened.problem, opened.status);
+    return;
+  }
+  state.lines = result.text.split('\n');
+  state.places = result.places;
+  tableView.header.firstChild.textContent = state.places.byteOffsets.length ? 'Offset' : 'Line';
+  applyCheck(result.check);
+  tableView.setCount(state.lines.length);
+  ui.convert.disabled = false;
+  ui.report.disabled = false;
+  document.body.classList.add('loaded');
+  const condition = opened.condition ? `, read under ${opened.condition}` : '';
+  say(`${state.name}: ${plural(state.convertedRows.length, 'colour')} to convert${condition}, ${findingsWords()}`, 'opened');
+}
+
+// op 'open' with the file's bytes, or 'reread' under another condition.
+async function read(op, data, transfer = []) {
   const generation = ++state.generation;
   clearTable();
   setResult(null);
-  say(`Reading ${file.name}…`, 'reading');
   showProgress(0);
   try {
-    let bytes;
-    try {
-      bytes = await readBytes(file, showProgress);
-    } catch (error) {
-      if (generation !== state.generation) return;
-      sayProblem({ message: state.texts.inputFileError, reason: `${file.name}: cannot read: ${readFailure(error)}` }, 'failed');
-      return;
-    }
-    const result = await core.request(
-      'open',
-      { bytes: bytes.buffer, name: file.name, form: ui.form.value },
-      { transfer: [bytes.buffer], progress: showProgress },
-    );
-    if (generation !== state.generation) return;
-    const { opened } = result;
-    if (opened.status !== 'table') {
-      sayProblem(opened.problem, opened.status);
-      return;
-    }
-    state.name = file.name;
-    state.lines = result.text.split('\n');
-    state.fileLines = result.fileLines;
-    applyCheck(result.check);
-    tableView.setCount(state.lines.length);
-    ui.convert.disabled = false;
-    ui.report.disabled = false;
-    document.body.classList.add('loaded');
-    say(`${file.name}: ${plural(state.convertedRows.length, 'colour')} to convert, ${findingsWords()}`, 'opened');
+    const result = await core.request(op, { ...data, ...checkOptions() }, { transfer, progress: showProgress });
+    if (generation === state.generation) showOpened(result);
   } catch (error) {
     if (generation === state.generation) coreFailed(error);
   } finally {
     if (generation === state.generation) hideProgress();
   }
+}
+
+async function openFile(file) {
+  const generation = ++state.generation;
+  clearTable();
+  setResult(null);
+  ui['condition-choice'].hidden = true;
+  state.name = file.name;
+  say(`Reading ${file.name}…`, 'reading');
+  showProgress(0);
+  let bytes;
+  try {
+    bytes = await readBytes(file, showProgress);
+  } catch (error) {
+    if (generation !== state.generation) return;
+    hideProgress();
+    sayProblem({ message: state.texts.inputFileError, reason: `${file.name}: cannot read: ${readFailure(error)}` }, 'failed');
+    return;
+  }
+  if (generation !== state.generation) return;
+  await read('open', { bytes: bytes.buffer, name: file.name, condition: '' }, [bytes.buffer]);
 }
 
 function findingsWords() {
@@ -375,7 +408,7 @@ async function convert() {
     return;
   }
   const generation = ++state.generation;
-  const form = ui.form.value;
+  const { form, allNames } = checkOptions();
   setResult(null);
   let existing = null;
   const transfer = [];
@@ -400,7 +433,7 @@ async function convert() {
   say(`Converting ${state.name} to ${FORM_WORDS[form]}…`, 'converting');
   showProgress(0);
   try {
-    const { conversion } = await core.request('convert', { form, existing }, { transfer, progress: showProgress });
+    const { conversion } = await core.request('convert', { form, allNames, existing }, { transfer, progress: showProgress });
     if (generation !== state.generation) return;
     if (conversion.problem) {
       sayProblem(conversion.problem, 'refused');
@@ -459,16 +492,21 @@ function coreFailed(error) {
   );
 }
 
-// The checks depend on the form (a comma in a name breaks a CSV line only).
-async function formChanged() {
+// The checks depend on the form (a comma in a name breaks a CSV line only)
+// and on the names converted.
+async function checkAgain() {
   setResult(null);
   if (!state.lines.length) return;
   const generation = ++state.generation;
   try {
-    const { check } = await core.request('check', { form: ui.form.value });
+    const { check } = await core.request('check', checkOptions());
     if (generation !== state.generation) return;
     applyCheck(check);
-    say(`${state.name}: checked for ${FORM_WORDS[ui.form.value]}, ${findingsWords()}. Convert makes its lines.`, 'opened');
+    say(
+      `${state.name}: ${plural(state.convertedRows.length, 'colour')} to convert in ${FORM_WORDS[ui.form.value]}, ` +
+        `${findingsWords()}. Convert makes the lines.`,
+      'opened',
+    );
   } catch (error) {
     if (generation === state.generation) coreFailed(error);
   }
@@ -489,7 +527,12 @@ ui.existing.addEventListener('change', () => {
   optionsChanged();
 });
 ui.append.addEventListener('change', optionsChanged);
-ui.form.addEventListener('change', formChanged);
+ui.form.addEventListener('change', checkAgain);
+ui['pantone-only'].addEventListener('change', checkAgain);
+ui.condition.addEventListener('change', () => {
+  say(`Reading ${state.name} under ${ui.condition.value}…`, 'reading');
+  read('reread', { condition: ui.condition.value });
+});
 ui.convert.addEventListener('click', convert);
 ui.download.addEventListener('click', () => {
   if (state.result) save(state.result.bytes, state.result.fileName);
@@ -524,7 +567,7 @@ core
   .then(({ texts }) => {
     state.texts = texts;
     ui.file.disabled = false;
-    say('Choose a colour file: a PANTONE text table or a CxF3 document.', 'ready');
+    say('Choose a colour file: a PANTONE text table, a CxF3 document, a CGATS measurement file or a swatch exchange file.', 'ready');
   })
   .catch((error) => {
     say(

@@ -20,31 +20,35 @@ function start(wasmBinary) {
   return starting;
 }
 
+// What the page shows of a file it opened: the table, where its lines came
+// from and the checks, or only why it could not be read.
+function opened(result, form, allNames) {
+  if (result.status !== 'table') return { opened: result };
+  return { opened: result, text: bench.tableText(), places: bench.places(), check: bench.check(form, allNames) };
+}
+
 const operations = {
   async start({ wasmBinary }) {
     await start(wasmBinary);
     return { texts: pigmora.texts() };
   },
 
-  open({ bytes, name, form }, progress) {
-    const opened = bench.open(new Uint8Array(bytes), name, progress);
-    if (opened.status !== 'table') return { opened };
-    return {
-      opened,
-      text: bench.tableText(),
-      fileLines: bench.fileLines(),
-      check: bench.check(form),
-    };
+  open({ bytes, name, condition, form, allNames }, progress) {
+    return opened(bench.open(new Uint8Array(bytes), name, condition, progress), form, allNames);
   },
 
-  check({ form }) {
-    return { check: bench.check(form) };
+  reread({ condition, form, allNames }, progress) {
+    return opened(bench.reread(condition, progress), form, allNames);
   },
 
-  convert({ form, existing }, progress) {
+  check({ form, allNames }) {
+    return { check: bench.check(form, allNames) };
+  },
+
+  convert({ form, allNames, existing }, progress) {
     const conversion = existing
-      ? bench.convert(form, new Uint8Array(existing.bytes), existing.name, progress)
-      : bench.convert(form, null, '', progress);
+      ? bench.convert(form, allNames, new Uint8Array(existing.bytes), existing.name, progress)
+      : bench.convert(form, allNames, null, '', progress);
     return { conversion };
   },
 
