@@ -68,7 +68,11 @@ def sha256(text):
 def offline_page(sources, guide, module_js, module_wasm):
     style = (sources / "style.css").read_text(encoding="utf-8")
     script = "\n".join(without_module_syntax((sources / m).read_text(encoding="utf-8"), m) for m in PAGE_MODULES)
-    worker = (without_module_syntax(module_js.read_text(encoding="utf-8"), module_js.name) + "\n"
+    # The worker is a classic script here: a page opened from a folder may
+    # not start a module worker, even from its own blob. The module asks
+    # for its own address only to find its .wasm, which it is handed.
+    glue = module_js.read_text(encoding="utf-8").replace("import.meta.url", "self.location.href")
+    worker = (without_module_syntax(glue, module_js.name) + "\n"
               + without_module_syntax((sources / "worker.js").read_text(encoding="utf-8"), "worker.js"))
     wasm = base64.b64encode(module_wasm.read_bytes()).decode()
     icon = base64.b64encode((sources / "icon.svg").read_bytes()).decode()

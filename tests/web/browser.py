@@ -5,6 +5,7 @@ Shared by the page's test, its screenshots and its benchmark.
 
 Debian's chromium, chromium-driver and python3-selenium (scripts/setup-web.sh);
 run with /usr/bin/python3, whose packages these are."""
+import json
 import os
 import shutil
 import signal
@@ -48,8 +49,9 @@ class Server:
 
 
 class Browser:
-    def __init__(self, width=1400, height=1000):
+    def __init__(self, width=1400, height=1000, trace_requests=False):
         self.downloads = Path(tempfile.mkdtemp(prefix="pigmora-downloads-"))
+        self.choices = 0
         options = Options()
         options.binary_location = CHROMIUM
         for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
@@ -60,6 +62,11 @@ class Browser:
             "download.prompt_for_download": False,
         })
         options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+        if trace_requests:
+            # The network events of the log are the page's alone; the trace
+            # also has the requests of its worker.
+            options.add_experimental_option("perfLoggingPrefs",
+                                            {"enableNetwork": True, "traceCategories": "devtools.timeline"})
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": str(self.downloads)})
@@ -67,6 +74,8 @@ class Browser:
     def quit(self):
         self.driver.quit()
         shutil.rmtree(self.downloads, ignore_errors=True)
+        for n in range(1, self.choices + 1):
+            shutil.rmtree(self.downloads.parent / f"{self.downloads.name}-choice-{n}", ignore_errors=True)
 
     def element(self, id):
         return self.driver.find_element(By.ID, id)
@@ -95,8 +104,15 @@ class Browser:
         return self.wait_settled(0)
 
     def choose(self, input_id, path):
+        """Chooses the file in the input, as a copy of its own under the same
+        name: a file input tells nothing when the path chosen is the same."""
+        self.choices += 1
+        folder = self.downloads.parent / f"{self.downloads.name}-choice-{self.choices}"
+        folder.mkdir()
+        copy = folder / Path(path).name
+        shutil.copyfile(path, copy)
         before = self.step()
-        self.element(input_id).send_keys(str(Path(path).resolve()))
+        self.element(input_id).send_keys(str(copy))
         if input_id == "file":
             return self.wait_settled(before)
         return None
@@ -135,20 +151,26 @@ class Browser:
         raise AssertionError(f"{button_id}: nothing was downloaded within {timeout} s")
 
     def requests(self):
-        """Every URL the browser asked for since the last call."""
-        import json
+        """Every URL the browser asked for since the last call: the page's
+        requests, and with trace_requests its worker's too."""
         urls = []
         for entry in self.driver.get_log("performance"):
             event = json.loads(entry["message"])["message"]
             if event["method"] == "Network.requestWillBeSent":
                 urls.append(event["params"]["request"]["url"])
+            elif event["method"] == "Tracing.dataCollected" and event["params"].get("name") == "ResourceSendRequest":
+                urls.append(event["params"].get("args", {}).get("data", {}).get("url", ""))
         return urls
 
     def console_errors(self):
         return [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
 
-    def screenshot(self, path, width=None, height=None):
-        if width:
-            self.driver.set_window_size(width, height or 1000)
-            time.sleep(0.3)
+    def set_viewport(self, width, height, scale=1):
+        """The page laid out for a screen of width × height CSS pixels (a
+        headless window has a minimum width, a phone's is narrower)."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": scale, "mobile": width < 500})
+        time.sleep(0.3)
+
+    def screenshot(self, path):
         self.driver.save_screenshot(str(path))

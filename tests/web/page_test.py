@@ -11,6 +11,7 @@ usage: /usr/bin/python3 tests/web/page_test.py --site build-web/site
            --offline build-web/offline/pigmora.html --convert build/cli/pigmora-convert
 """
 import argparse
+import re
 import subprocess
 import sys
 import tempfile
@@ -22,6 +23,11 @@ from browser import ROOT, Browser, Server  # noqa: E402
 
 FILE_NAMES = {"csv": "PANTONE_Color_Database.csv", "special": "specialColors"}
 PROGRAM_PREFIX = "pigmora-convert: "
+USAGE_HINT = "try 'pigmora-convert --help'"
+# What to do is said in each interface's own terms: the converter's option,
+# the page's control.
+WHAT_TO_DO = {"--all-names converts every name": "untick Only PANTONE names to convert every name"}
+NEITHER_KIND = ": neither "
 ARGS = None
 
 
@@ -52,10 +58,18 @@ def run_converter(arguments, files, folder):
         (folder / name).write_bytes(data)
     result = subprocess.run([ARGS.convert, *arguments], cwd=folder, capture_output=True, text=True)
     errors = [line[len(PROGRAM_PREFIX):] for line in result.stderr.splitlines()
-              if line.startswith(PROGRAM_PREFIX) and not line.startswith(PROGRAM_PREFIX + "warning:")]
+              if line.startswith(PROGRAM_PREFIX) and not line.startswith(PROGRAM_PREFIX + "warning:")
+              and not line.endswith(USAGE_HINT)]
     output = folder / arguments[-1]
     data = output.read_bytes() if output.is_file() and arguments[-1] not in files else None
     return result.returncode, errors[-1] if errors else "", data
+
+
+def foreign_requests(urls, site):
+    """The requests for anything but the site's own files, its downloads
+    (blob:) and its inline icon (data:); the browser's own pages (chrome:)
+    are no request of the page's."""
+    return [url for url in urls if not url.startswith((site, "blob:", "data:", "chrome:", "chrome-"))]
 
 
 class PageTest(unittest.TestCase):
@@ -89,12 +103,13 @@ class PageTest(unittest.TestCase):
         """The page refused with the converter's reason and offers nothing."""
         browser = self.browser
         message = browser.message()
-        if reason.endswith("neither a PANTONE text table nor a CxF3 document"):
-            # The window's sentence for it, which names the file in quotes.
-            name = reason[: -len(": neither a PANTONE text table nor a CxF3 document")]
-            self.assertEqual(browser.state(), "unrecognised")
-            self.assertIn(f'"{name}" is neither a PANTONE text table', message)
-            self.assertIn("nor a CxF3 document", message)
+        for converter_hint, page_hint in WHAT_TO_DO.items():
+            reason = reason.replace(converter_hint, page_hint)
+        if NEITHER_KIND in reason and browser.state() == "unrecognised":
+            # The window's sentence for it: the file's name in quotes, each
+            # kind with what marks it in brackets.
+            name, kinds = reason.split(NEITHER_KIND, 1)
+            self.assertIn(f'"{name}" is neither {kinds}', re.sub(r" \([^)]*\)", "", message))
         else:
             self.assertIn(reason, message, f"converter exit status {status}")
         self.assertFalse(browser.element("download").is_enabled(), "a download is offered")
@@ -201,21 +216,22 @@ class PageTest(unittest.TestCase):
         self.browser.pick_form("csv")
 
     def test_no_request_beyond_the_sites_own_files(self):
-        self.browser.requests()  # what came before
-        self.browser.driver.refresh()
-        self.browser.wait_settled(0)
-        self.browser.choose("file", ROOT / "examples" / "sample-table.txt")
-        self.browser.convert()
-        self.browser.download()
-        self.browser.download("report")
-        urls = self.browser.requests()
-        self.assertTrue(any(url.endswith("/pigmora.wasm") for url in urls), urls)
-        foreign = [url for url in urls if not url.startswith(self.server.url) and not url.startswith("blob:")]
-        self.assertEqual(foreign, [])
-        self.assertEqual(self.browser.console_errors(), [])
+        browser = Browser(trace_requests=True)
+        try:
+            self.assertEqual(browser.open(self.server.url), "ready", browser.message())
+            browser.choose("file", ROOT / "examples" / "sample-table.txt")
+            browser.convert()
+            browser.download()
+            browser.download("report")
+            urls = browser.requests()
+            self.assertTrue(any(url.endswith("/pigmora.wasm") for url in urls), urls)
+            self.assertEqual(foreign_requests(urls, self.server.url), [])
+            self.assertEqual(browser.console_errors(), [])
+        finally:
+            browser.quit()
 
     def test_single_file_page_works_from_a_folder(self):
-        browser = Browser()
+        browser = Browser(trace_requests=True)
         try:
             page = Path(ARGS.offline).resolve()
             state = browser.open(page.as_uri())
@@ -226,9 +242,7 @@ class PageTest(unittest.TestCase):
             name, data = browser.download()
             _, _, expected = run_converter([table.name, "out.csv"], {table.name: table.read_bytes()}, self.folder)
             self.assertEqual((name, data), ("PANTONE_Color_Database.csv", expected))
-            foreign = [url for url in browser.requests()
-                       if not url.startswith(page.as_uri()) and not url.startswith(("blob:", "data:"))]
-            self.assertEqual(foreign, [])
+            self.assertEqual(foreign_requests(browser.requests(), page.as_uri()), [])
             self.assertEqual(browser.console_errors(), [])
         finally:
             browser.quit()
@@ -241,6 +255,7 @@ def main():
     parser.add_argument("--offline", required=True, type=Path)
     parser.add_argument("--convert", required=True, help="the native pigmora-convert")
     ARGS, rest = parser.parse_known_args()
+    ARGS.convert = str(Path(ARGS.convert).resolve())
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 

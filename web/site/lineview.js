@@ -11,11 +11,13 @@ let views = 0;
 
 export class LineView {
   // box: the element to fill. renderRow(index, rowElement) fills a row from
-  // scratch; onActivate(index), when given, runs on a click or Enter.
-  constructor(box, { label, header = null, renderRow, onActivate = null, rowRole = 'row' }) {
+  // scratch; onActivate(index), when given, runs on a click or Enter;
+  // onCurrent(index) when the current row changes.
+  constructor(box, { label, header = null, renderRow, onActivate = null, onCurrent = null, rowRole = 'row' }) {
     this.id = `view${++views}`;
     this.renderRow = renderRow;
     this.onActivate = onActivate;
+    this.onCurrent = onCurrent;
     this.rowRole = rowRole;
     this.count = 0;
     this.current = -1;
@@ -74,7 +76,8 @@ export class LineView {
 
   setCount(count) {
     this.count = count;
-    this.current = Math.min(this.current, count - 1);
+    this.current = -1;
+    this.viewport.removeAttribute('aria-activedescendant');
     this.viewport.setAttribute('aria-rowcount', String(count));
     if (!this.rowHeight) this.measure();
     this.sizer.style.height = `${count * this.rowHeight}px`;
@@ -141,6 +144,7 @@ export class LineView {
     const previous = this.rows.get(this.current);
     if (previous) this.markCurrent(previous, false);
     this.current = index;
+    if (this.onCurrent) this.onCurrent(index);
     if (scroll) this.scrollTo(index);
     this.render();
     const row = this.rows.get(index);

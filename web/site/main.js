@@ -6,7 +6,8 @@ import { LineView } from './lineview.js';
 
 const ui = Object.fromEntries(
   ['file', 'existing', 'form', 'append', 'pantone-only', 'condition', 'condition-choice', 'convert', 'download',
-    'report', 'message', 'progress', 'table', 'warnings', 'warnings-title', 'output', 'output-title', 'drop',
+    'report', 'message', 'progress', 'table', 'warnings', 'warnings-title', 'warning-detail', 'output', 'output-title',
+    'drop',
   ].map((id) => [id, document.getElementById(id)]),
 );
 
@@ -78,8 +79,9 @@ class Core {
 function makeWorker() {
   const inline = document.getElementById('worker-code');
   if (!inline) return new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+  // A classic worker: one of a page opened from a folder may not be a module.
   const url = URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' }));
-  return new Worker(url, { type: 'module' });
+  return new Worker(url);
 }
 
 function inlineModule() {
@@ -270,6 +272,11 @@ const warningsView = new LineView(ui.warnings, {
   rowRole: 'option',
   renderRow(index, row) {
     row.textContent = state.findings.texts[index];
+    row.title = row.textContent;
+  },
+  // A long finding is cut in the list: the chosen one is shown whole below it.
+  onCurrent(index) {
+    ui['warning-detail'].textContent = state.findings.texts[index];
   },
   onActivate(index) {
     const row = state.findings.rows[index];
@@ -284,6 +291,7 @@ const warningsView = new LineView(ui.warnings, {
 
 function showFindings(findings) {
   state.findings = findings;
+  ui['warning-detail'].textContent = '';
   const count = findings ? findings.texts.length : 0;
   ui['warnings-title'].textContent = count === 0 ? 'No warnings' : plural(count, 'warning');
   warningsView.setCount(count);

@@ -9,10 +9,11 @@ let bench = null;
 let starting = null;
 
 // The single-file page hands over the module's bytes itself: it has no
-// server to fetch them from.
+// server to fetch them from, and the module no address to find them by.
 function start(wasmBinary) {
   if (!starting) {
-    starting = createPigmora(wasmBinary ? { wasmBinary } : {}).then((core) => {
+    const options = wasmBinary ? { wasmBinary, locateFile: (name) => name } : {};
+    starting = createPigmora(options).then((core) => {
       pigmora = core;
       bench = new core.Workbench();
     });
