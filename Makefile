@@ -25,7 +25,7 @@ WEB_PORT ?= 8642
 
 .PHONY: setup setup-fuzz setup-bench setup-package setup-screenshot configure build run test asan-test \
 	fuzz bench screenshot package check-package clean \
-	setup-windows windows-deps windows windows-test setup-web web-deps web web-native web-test web-serve web-bench clean-deps
+	setup-windows windows-deps windows windows-test setup-web web-deps web web-native web-test web-serve web-bench web-screenshot clean-deps
 
 # Each target installs what it needs (scripts/setup.sh has a list for each):
 # the build with its tests by default, the fuzz, bench, package and
@@ -135,6 +135,10 @@ web-test: web web-native
 web-bench: web web-native
 	/usr/bin/python3 bench/web_compare.py --rows $(or $(ROWS),100000) --site $(WEB_DIR)/site \
 	  --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert
+
+# docs/screenshot-page.png: the page after converting the sample table.
+web-screenshot: web
+	/usr/bin/python3 tests/web/screenshot.py --site $(WEB_DIR)/site --out docs/screenshot-page.png
 
 # The site on this computer only: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops).
 web-serve: web

@@ -94,8 +94,10 @@ public:
         return openedOf(bench_.reread(parseConditionName(condition), progressOf(progress)));
     }
 
-    // The table's lines, LF between them, for the table view.
-    std::string tableText() const { return bench_.table().join('\n'); }
+    // The table's lines in UTF-8, LF between them, for the table view: as
+    // bytes, which the worker's TextDecoder makes a string of many times
+    // faster than embind's conversion of a std::string.
+    val tableText() const { return ownedBytes(bench_.table().join('\n')); }
     // Where each table line came from, for the view's line column: the file
     // line, or for a swatch exchange file the byte offset; a text table's
     // line i is file line i + 1, and neither list is given.
@@ -140,7 +142,7 @@ public:
             return out;
         }
         out.set("problem", val::null());
-        out.set("lines", conversion.lines);
+        out.set("lines", ownedBytes(conversion.lines)); // UTF-8, as tableText
         out.set("lineCount", double(conversion.lineCount));
         out.set("existingLineCount", double(conversion.existingLineCount));
         out.set("fileBytes", ownedBytes(conversion.fileBytes));

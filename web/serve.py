@@ -13,8 +13,9 @@ import http.server
 import sys
 from pathlib import Path
 
-POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; object-src 'none'; "
-          "base-uri 'none'; form-action 'none'; frame-ancestors 'none'")
+from build_site import SITE_POLICY  # beside this script
+
+POLICY = SITE_POLICY + "; frame-ancestors 'none'"
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):

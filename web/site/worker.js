@@ -21,11 +21,19 @@ function start(wasmBinary) {
   return starting;
 }
 
+// The core hands over text as UTF-8 bytes.
+const utf8 = new TextDecoder();
+
 // What the page shows of a file it opened: the table, where its lines came
 // from and the checks, or only why it could not be read.
 function opened(result, form, allNames) {
   if (result.status !== 'table') return { opened: result };
-  return { opened: result, text: bench.tableText(), places: bench.places(), check: bench.check(form, allNames) };
+  return {
+    opened: result,
+    text: utf8.decode(bench.tableText()),
+    places: bench.places(),
+    check: bench.check(form, allNames),
+  };
 }
 
 const operations = {
@@ -50,6 +58,7 @@ const operations = {
     const conversion = existing
       ? bench.convert(form, allNames, new Uint8Array(existing.bytes), existing.name, progress)
       : bench.convert(form, allNames, null, '', progress);
+    if (!conversion.problem) conversion.lines = utf8.decode(conversion.lines);
     return { conversion };
   },
 
