@@ -4,7 +4,8 @@ by default), side by side in alternating rounds, medians reported:
 
 - the page in headless Chromium, from choosing the file to the table shown,
   plus from pressing Convert to the lines shown (each until the frame after);
-- pigmora-convert on the same file, the process from start to exit;
+- pigmora-convert on the same file, the process from start to exit, and
+  with --check (the work the page does beside the conversion);
 
 then the page's downloaded bytes against the converter's, and the size of
 the module and the scripts after gzip.
@@ -60,9 +61,9 @@ def page_round(browser, url, table):
     return (times["opened"] - times["chosen"]) / 1000, (times["converted"] - times["convert"]) / 1000
 
 
-def native_round(convert, table, out):
+def native_round(convert, table, out, *options):
     start = time.perf_counter()
-    subprocess.run([convert, "--quiet", str(table), str(out)], check=True)
+    subprocess.run([convert, "--quiet", *options, str(table), str(out)], check=True)
     return time.perf_counter() - start
 
 
@@ -87,13 +88,14 @@ def main():
         server = Server(args.site)
         browser = Browser()
         try:
-            page, opened, converted, native = [], [], [], []
+            page, opened, converted, native, checked = [], [], [], [], []
             for _ in range(args.rounds):
                 open_seconds, convert_seconds = page_round(browser, server.url, table)
                 opened.append(open_seconds)
                 converted.append(convert_seconds)
                 page.append(open_seconds + convert_seconds)
                 native.append(native_round(args.convert, table, native_out))
+                checked.append(native_round(args.convert, table, Path(folder) / "report.tsv", "--check"))
             name, data = browser.download()
             same = data == native_out.read_bytes()
         finally:
@@ -104,6 +106,9 @@ def main():
     print(f"page:   {median(page) * 1000:8.1f} ms  (choose to table shown {median(opened) * 1000:.1f} ms, "
           f"Convert to lines shown {median(converted) * 1000:.1f} ms), medians of {args.rounds}")
     print(f"native: {median(native) * 1000:8.1f} ms  (pigmora-convert, the whole process)")
+    # The page also checks every row and colours its swatch when the file
+    # is chosen, which the converter does with --check only.
+    print(f"native --check: {median(checked) * 1000:8.1f} ms  (the checks and colours of every row, the report)")
     print(f"page / native: {median(page) / median(native):.2f}")
     print(f"download {name}: {'identical to' if same else 'DIFFERENT FROM'} the converter's output")
     module = [args.site / "pigmora.wasm", args.site / "pigmora.js"]
