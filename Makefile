@@ -14,13 +14,18 @@ PACKAGE_FLAGS ?=
 # for each once, into DEPS_DIR/windows and DEPS_DIR/wasm (scripts/cross-deps.sh).
 WINDOWS_DIR ?= build-windows
 WEB_DIR ?= build-web
+# The Linux converter alone, which the page's tests and benchmark hold it
+# against: no window, so neither Qt nor make test's tools.
+WEB_NATIVE_DIR ?= build-web-native
 DEPS_DIR ?= build-deps
 CROSS_FLAGS ?= -DCMAKE_BUILD_TYPE=Release $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 WINE ?= /usr/lib/wine/wine64
+# make web-serve's port on 127.0.0.1.
+WEB_PORT ?= 8642
 
 .PHONY: setup setup-fuzz setup-bench setup-package setup-screenshot configure build run test asan-test \
 	fuzz bench screenshot package check-package clean \
-	setup-windows windows-deps windows windows-test setup-web web-deps web web-test clean-deps
+	setup-windows windows-deps windows windows-test setup-web web-deps web web-native web-test web-serve web-bench web-screenshot clean-deps
 
 # Each target installs what it needs (scripts/setup.sh has a list for each):
 # the build with its tests by default, the fuzz, bench, package and
@@ -112,11 +117,35 @@ $(WEB_DIR)/build.ninja: | web-deps
 web: web-deps $(WEB_DIR)/build.ninja
 	cmake --build $(WEB_DIR) -j $(JOBS)
 
-web-test: web
+$(WEB_NATIVE_DIR)/build.ninja: | setup-web
+	cmake -S . -B $(WEB_NATIVE_DIR) -G Ninja $(CMAKE_FLAGS) $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache) \
+	  -DPIGMORA_BUILD_GUI=OFF -DPIGMORA_BUILD_BENCHMARKS=OFF -DBUILD_TESTING=OFF
+
+web-native: $(WEB_NATIVE_DIR)/build.ninja
+	cmake --build $(WEB_NATIVE_DIR) --target pigmora-convert -j $(JOBS)
+
+# The core's tests under node, then the page in headless Chromium against
+# the Linux converter on the same inputs. Debian's selenium is /usr/bin/python3's.
+web-test: web web-native
 	ctest --test-dir $(WEB_DIR) --output-on-failure -j $(JOBS)
+	/usr/bin/python3 tests/web/page_test.py --site $(WEB_DIR)/site \
+	  --offline $(WEB_DIR)/offline/pigmora.html --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert
+
+# The page against the Linux converter on a 100,000-row table (ROWS=n).
+web-bench: web web-native
+	/usr/bin/python3 bench/web_compare.py --rows $(or $(ROWS),100000) --site $(WEB_DIR)/site \
+	  --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert
+
+# docs/screenshot-page.png: the page after converting the sample table.
+web-screenshot: web
+	/usr/bin/python3 tests/web/screenshot.py --site $(WEB_DIR)/site --out docs/screenshot-page.png
+
+# The site on this computer only: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops).
+web-serve: web
+	python3 web/serve.py $(WEB_DIR)/site --port $(WEB_PORT)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(PACKAGE_DIR) $(WINDOWS_DIR) $(WEB_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(PACKAGE_DIR) $(WINDOWS_DIR) $(WEB_DIR) $(WEB_NATIVE_DIR)
 
 # The cross libraries and their downloaded sources: minutes to make again.
 clean-deps:

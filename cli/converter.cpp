@@ -6,6 +6,7 @@
 #include "core/files/input.h"
 #include "core/files/samefile.h"
 #include "core/texts.h"
+#include "core/table/checkreport.h"
 #include "core/table/checks.h"
 #include "core/table/colourfile.h"
 #include "core/table/filekind.h"
@@ -104,9 +105,7 @@ std::optional<ColourFile> readInput(const Options &options)
 int shortRow(const Options &options, const TableOrigin &origin, const ShortRowError &e)
 {
     endProgressLine(options);
-    printError(inputName(options) + ": " + origin.place(e.tableLine()) + ": " + e.message()
-               + (options.allNames ? " (a row with a name needs four tab-separated fields)"
-                                   : " (a PANTONE row needs four tab-separated fields)"));
+    printError(shortRowText(inputName(options), origin.place(e.tableLine()), e, nameRule(options)));
     return kInputProblem;
 }
 

@@ -96,6 +96,11 @@ double relativeLuminance(const Rgb8 &rgb)
     return 0.2126 * linear(rgb[0]) + 0.7152 * linear(rgb[1]) + 0.0722 * linear(rgb[2]);
 }
 
+bool blackStandsOut(const Rgb8 &rgb)
+{
+    return relativeLuminance(rgb) > 0.179;
+}
+
 Rgb8 clippedRgb8(const Rgb &rgb)
 {
     const auto channel = [](double c) {

@@ -36,4 +36,8 @@ Rgb8 clippedRgb8(const Rgb &rgb);
 // weighted as BT.709 weighs them, as WCAG 2 reckons contrast.
 double relativeLuminance(const Rgb8 &rgb);
 
+// Whether black stands out more than white on this colour: where both stand
+// out equally, (L + 0.05) / 0.05 = 1.05 / (L + 0.05), L is about 0.179.
+bool blackStandsOut(const Rgb8 &rgb);
+
 } // namespace pigmora::colour

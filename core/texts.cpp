@@ -123,6 +123,14 @@ std::string outputProblemText(OutputForm form, bool append)
     return (append ? "Appending " : "Saving ") + what + " failed: " + reason;
 }
 
+std::string shortRowText(std::string_view inputName, std::string_view place, const ShortRowError &error,
+                         const NameRule &names)
+{
+    return std::string(inputName) + ": " + std::string(place) + ": " + error.message()
+           + (names.allNames ? " (a row with a name needs four tab-separated fields)"
+                             : " (a PANTONE row needs four tab-separated fields)");
+}
+
 std::string decimalCommaWrittenMessage(std::string_view valueName, std::string_view value,
                                        std::string_view written)
 {

@@ -57,6 +57,13 @@ std::string inputProblemText(std::string_view inputName);
 enum class OutputForm;
 std::string outputProblemText(OutputForm form, bool append);
 
+// A row with fewer than four fields, which stops a conversion; place is
+// where it stands in the file: 'table.txt: line 7: List index out of bounds
+// (3) (a PANTONE row needs four tab-separated fields)'.
+class ShortRowError;
+std::string shortRowText(std::string_view inputName, std::string_view place, const ShortRowError &error,
+                         const NameRule &names);
+
 // A value written with a point where the table had a decimal comma:
 // 'L* "92,8" written as 92.8'.
 std::string decimalCommaWrittenMessage(std::string_view valueName, std::string_view value,

@@ -11,6 +11,8 @@ packages=(
   emscripten node-acorn
   # Debian's sources of LittleCMS and expat (scripts/cross-deps.sh).
   dpkg-dev debian-archive-keyring
+  # The Linux converter the page is tested and measured against.
+  build-essential liblcms2-dev libexpat1-dev gzip
   # The page, driven by a headless browser.
   chromium chromium-driver python3-selenium
 )

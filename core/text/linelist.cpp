@@ -123,7 +123,9 @@ void LineList::reserveText(std::size_t capacity)
 {
     if (capacity <= capacity_)
         return;
-    if (capacity > kMaxText + kReadChunk)
+    // In 64 bits: where size_t has 32 (WebAssembly), the sum would wrap to
+    // a quarter of a megabyte and refuse every larger file.
+    if (std::uint64_t(capacity) > std::uint64_t(kMaxText) + kReadChunk)
         throw std::bad_alloc();
     void *grown = std::realloc(text_, capacity);
     if (!grown)

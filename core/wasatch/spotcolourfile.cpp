@@ -14,6 +14,17 @@ namespace {
 // Blocks this large keep the lines in the cache until they are written.
 constexpr std::size_t kBlockSize = std::size_t(1) << 18;
 
+OutputFileError cannotReadExisting(std::string_view name, const std::string &reason)
+{
+    return OutputFileError(std::string(name) + ": cannot read the existing file: " + reason);
+}
+
+void refuseNoSpotColourFile(const LineList &existing, std::string_view name)
+{
+    if (const std::optional<std::string_view> looksLike = notASpotColourFile(existing))
+        throw NotASpotColourFileError(notASpotColourFileMessage(name, *looksLike));
+}
+
 // Lines of an existing file for Append; a missing file is empty.
 LineList loadForAppend(const std::string &path)
 {
@@ -26,13 +37,17 @@ LineList loadForAppend(const std::string &path)
     } catch (const FileReadError &e) {
         if (e.notFound())
             return existing;
-        throw OutputFileError(path + ": cannot read the existing file: " + e.reason());
+        throw cannotReadExisting(path, e.reason());
     } catch (const DecodeError &e) {
-        throw OutputFileError(path + ": cannot read the existing file: " + e.reason());
+        throw cannotReadExisting(path, e.reason());
     }
-    if (const std::optional<std::string_view> looksLike = notASpotColourFile(existing))
-        throw NotASpotColourFileError(notASpotColourFileMessage(path, *looksLike));
+    refuseNoSpotColourFile(existing, path);
     return existing;
+}
+
+TextEncoding encodingToKeep(const LineList &existing)
+{
+    return existing.encoding().value_or(TextEncoding::Utf8);
 }
 
 } // namespace
@@ -134,10 +149,38 @@ SpecialColourFileWriter::SpecialColourFileWriter(const std::string &path, bool a
 {
     if (append)
         existing_ = loadForAppend(path);
-    encoding_ = existing_.encoding().value_or(TextEncoding::Utf8);
+    encoding_ = encodingToKeep(existing_);
     writer_ = std::make_unique<LineFileWriter>(path, encoding_);
     for (std::int64_t i = 0; i < existing_.count(); ++i)
         writer_->addLine(existing_[i]);
+}
+
+LineList existingSpotColourFile(std::string_view bytes, std::string_view name)
+{
+    LineList existing;
+    try {
+        existing.loadFromBytes(bytes);
+    } catch (const FileReadError &e) {
+        throw cannotReadExisting(name, e.reason());
+    } catch (const DecodeError &e) {
+        throw cannotReadExisting(name, e.reason());
+    }
+    refuseNoSpotColourFile(existing, name);
+    return existing;
+}
+
+SpecialColourFileBytes::SpecialColourFileBytes(const LineList &existing)
+    : encoding_(encodingToKeep(existing)),
+      encoder_(encoding_, [this](std::string_view block) { bytes_.append(block); })
+{
+    for (std::int64_t i = 0; i < existing.count(); ++i)
+        encoder_.addLine(existing[i]);
+}
+
+std::string SpecialColourFileBytes::take()
+{
+    encoder_.flush();
+    return std::move(bytes_);
 }
 
 void writeSpecialColourFile(const std::string &path, const std::vector<std::string> &lines, bool append)

@@ -89,6 +89,29 @@ private:
     std::unique_ptr<LineFileWriter> writer_;
 };
 
+// The same file in memory, for a front end that has bytes and no paths
+// (the page). existingSpotColourFile reads the file Append adds to from its
+// bytes: a decoding failure throws OutputFileError, a file that is no
+// spot-colour file NotASpotColourFileError, each naming `name`.
+LineList existingSpotColourFile(std::string_view bytes, std::string_view name);
+
+class SpecialColourFileBytes {
+public:
+    // existing: the lines Append keeps, written first in their encoding;
+    // an empty list for a new file.
+    explicit SpecialColourFileBytes(const LineList &existing = {});
+    void addLine(std::string_view line) { encoder_.addLine(line); }
+    LineBlockSink &sink() { return encoder_; }
+    TextEncoding encoding() const { return encoding_; }
+    // The file's bytes, mark first; the object is spent afterwards.
+    std::string take();
+
+private:
+    TextEncoding encoding_;
+    std::string bytes_;
+    LineEncoder encoder_;
+};
+
 void writeSpecialColourFile(const std::string &path, const std::vector<std::string> &lines, bool append);
 
 } // namespace pigmora

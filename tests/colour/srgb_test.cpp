@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+using pigmora::colour::blackStandsOut;
 using pigmora::colour::clippedRgb8;
 using pigmora::colour::inSrgbGamut;
 using pigmora::colour::Lab;
@@ -85,6 +86,26 @@ TEST(SrgbGamut, HalfAnEightBitStepIsTheEdge)
     };
     for (const Row &row : rows)
         EXPECT_EQ(inSrgbGamut(row.rgb), row.inside) << row.what;
+}
+
+// The mark on an out-of-gamut swatch takes whichever of black and white
+// stands out more; greys 117 and 118 lie either side of the even point.
+TEST(SrgbContrast, BlackOnLightColoursWhiteOnDarkOnes)
+{
+    const struct {
+        const char *what;
+        Rgb8 rgb;
+        bool black;
+    } rows[] = {
+        {"white", {255, 255, 255}, true},
+        {"yellow", {255, 255, 0}, true},
+        {"grey118", {118, 118, 118}, true},
+        {"grey117", {117, 117, 117}, false},
+        {"blue", {0, 0, 255}, false},
+        {"black", {0, 0, 0}, false},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(blackStandsOut(row.rgb), row.black) << row.what;
 }
 
 TEST(SrgbFromLab, ManyAtOnceEqualOneByOneAlsoFromSeveralThreads)

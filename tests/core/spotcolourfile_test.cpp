@@ -94,6 +94,17 @@ const AppendCase kAppendCases[] = {
     {"Utf16BEStaysUtf16BE", std::string("\xFE\xFF\0o", 4), std::string("\xFE\xFF\0o\0\n\0n\0e\0w\0\n", 14)},
 };
 
+// The page merges bytes it was handed, without a file system.
+TEST_P(AppendTest, MergesTheSameInMemory)
+{
+    LineList existing;
+    if (GetParam().existing != "<none>")
+        existing = existingSpotColourFile(GetParam().existing, "out.csv");
+    SpecialColourFileBytes file(existing);
+    file.addLine("new");
+    EXPECT_EQ(file.take(), GetParam().expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, AppendTest, testing::ValuesIn(kAppendCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -103,6 +114,12 @@ TEST_F(SpecialColourFileTest, UndecodableExistingFileIsNeitherMergedNorLost)
     writeFile(path("out.csv"), old);
     EXPECT_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, true), OutputFileError);
     EXPECT_EQ(readFile(path("out.csv")), old);
+    try {
+        existingSpotColourFile(old, "out.csv");
+        ADD_FAILURE() << "merged in memory";
+    } catch (const OutputFileError &e) {
+        EXPECT_TRUE(e.message().starts_with("out.csv: cannot read the existing file: ")) << e.message();
+    }
 }
 
 #ifdef PIGMORA_POSIX_FILES
@@ -171,7 +188,16 @@ TEST_F(SpecialColourFileTest, AppendRefusesAFileThatIsNoSpotColourFile)
         writeFile(path("out.csv"), c.existing);
         if (!c.looksLike) {
             EXPECT_NO_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, true));
+            EXPECT_NO_THROW(existingSpotColourFile(c.existing, "out.csv"));
             continue;
+        }
+        try {
+            existingSpotColourFile(c.existing, "out.csv");
+            ADD_FAILURE() << "taken in memory";
+        } catch (const NotASpotColourFileError &e) {
+            EXPECT_EQ(e.message(), std::string("out.csv looks like ") + c.looksLike
+                                       + ", not a spot-colour file: nothing appended to it; "
+                                         "choose the spot-colour file to add to");
         }
         try {
             writeSpecialColourFile(path("out.csv"), {"new"}, true);

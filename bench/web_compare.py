@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""The page against the Linux converter on one generated table (100,000 rows
+by default), side by side in alternating rounds, medians reported:
+
+- the page in headless Chromium, from choosing the file to the table shown,
+  plus from pressing Convert to the lines shown (each until the frame after);
+- pigmora-convert on the same file, the process from start to exit, and
+  with --check (the work the page does beside the conversion);
+
+then the page's downloaded bytes against the converter's, and the size of
+the module and the scripts after gzip.
+
+usage: /usr/bin/python3 bench/web_compare.py [--rows N] [--rounds N]
+           [--site build-web/site] [--convert build/cli/pigmora-convert]
+make web-bench builds both and runs it."""
+import argparse
+import gzip
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(ROOT / "tests" / "web"))
+from browser import Browser, Server  # noqa: E402
+
+# Timestamps taken in the page itself: a listener on the document sees the
+# choice before the page's own, and the frame after a state is the one
+# that shows it.
+HOOKS = """
+window.benchTimes = {};
+const mark = (name) => requestAnimationFrame(() => requestAnimationFrame(() => {
+  window.benchTimes[name] = performance.now();
+}));
+document.addEventListener('change', (e) => {
+  if (e.target.id === 'file') window.benchTimes.chosen = performance.now();
+}, { capture: true });
+document.addEventListener('click', (e) => {
+  if (e.target.id === 'convert') window.benchTimes.convert = performance.now();
+}, { capture: true });
+new MutationObserver(() => {
+  const state = document.body.dataset.state;
+  if (state === 'opened' || state === 'converted') mark(state);
+}).observe(document.body, { attributes: true, attributeFilter: ['data-step'] });
+"""
+
+
+def page_round(browser, url, table):
+    browser.open(url)
+    browser.driver.execute_script(HOOKS)
+    browser.choose("file", table)
+    browser.convert()
+    times = {}
+    for _ in range(200):
+        times = browser.driver.execute_script("return window.benchTimes")
+        if "converted" in times and "opened" in times:
+            break
+        time.sleep(0.01)
+    return (times["opened"] - times["chosen"]) / 1000, (times["converted"] - times["convert"]) / 1000
+
+
+def native_round(convert, table, out, *options):
+    start = time.perf_counter()
+    subprocess.run([convert, "--quiet", *options, str(table), str(out)], check=True)
+    return time.perf_counter() - start
+
+
+def gzipped(paths):
+    return sum(len(gzip.compress(p.read_bytes(), 9)) for p in paths)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--rows", type=int, default=100_000)
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--site", type=Path, default=ROOT / "build-web" / "site")
+    parser.add_argument("--convert", default=str(ROOT / "build" / "cli" / "pigmora-convert"))
+    args = parser.parse_args()
+
+    with tempfile.TemporaryDirectory(prefix="pigmora-web-bench-") as folder:
+        table = Path(folder) / "table.txt"
+        native_out = Path(folder) / "native.csv"
+        subprocess.run([sys.executable, str(ROOT / "bench" / "generate_table.py"), str(table), str(args.rows)],
+                       check=True)
+        print(f"table: {args.rows:,} rows, {table.stat().st_size:,} bytes")
+        server = Server(args.site)
+        browser = Browser()
+        try:
+            page, opened, converted, native, checked = [], [], [], [], []
+            for _ in range(args.rounds):
+                open_seconds, convert_seconds = page_round(browser, server.url, table)
+                opened.append(open_seconds)
+                converted.append(convert_seconds)
+                page.append(open_seconds + convert_seconds)
+                native.append(native_round(args.convert, table, native_out))
+                checked.append(native_round(args.convert, table, Path(folder) / "report.tsv", "--check"))
+            name, data = browser.download()
+            same = data == native_out.read_bytes()
+        finally:
+            browser.quit()
+            server.stop()
+
+    median = statistics.median
+    print(f"page:   {median(page) * 1000:8.1f} ms  (choose to table shown {median(opened) * 1000:.1f} ms, "
+          f"Convert to lines shown {median(converted) * 1000:.1f} ms), medians of {args.rounds}")
+    print(f"native: {median(native) * 1000:8.1f} ms  (pigmora-convert, the whole process)")
+    # The page also checks every row and colours its swatch when the file
+    # is chosen, which the converter does with --check only.
+    print(f"native --check: {median(checked) * 1000:8.1f} ms  (the checks and colours of every row, the report)")
+    print(f"page / native: {median(page) / median(native):.2f}")
+    print(f"download {name}: {'identical to' if same else 'DIFFERENT FROM'} the converter's output")
+    module = [args.site / "pigmora.wasm", args.site / "pigmora.js"]
+    scripts = module + [args.site / n for n in ("main.js", "lineview.js", "worker.js")]
+    print(f"gzip -9: module (.wasm and its script) {gzipped(module):,} bytes; "
+          f"with the page's scripts {gzipped(scripts):,} bytes")
+    return 0 if same else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,176 @@
+"""The page in headless Chromium, as a person uses it: the site served on
+127.0.0.1 by web/serve.py (started and stopped by its process id), files
+chosen through the page's own inputs, downloads caught in a folder.
+Shared by the page's test, its screenshots and its benchmark.
+
+Debian's chromium, chromium-driver and python3-selenium (scripts/setup-web.sh);
+run with /usr/bin/python3, whose packages these are."""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+ROOT = Path(__file__).resolve().parents[2]
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+# What the page says when it has finished with a request.
+SETTLED = {"ready", "opened", "unrecognised", "failed", "converted", "refused"}
+
+
+class Server:
+    """web/serve.py on a free port of 127.0.0.1."""
+
+    def __init__(self, site):
+        self.process = subprocess.Popen(
+            [sys.executable, str(ROOT / "web" / "serve.py"), str(site), "--port", "0", "--quiet"],
+            stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        if " at " not in line:
+            self.stop()
+            raise RuntimeError(f"web/serve.py did not start: {line!r}")
+        self.url = line.split(" at ")[1].split()[0]
+
+    def stop(self):
+        if self.process.poll() is None:
+            os.kill(self.process.pid, signal.SIGTERM)
+            self.process.wait(timeout=10)
+
+
+class Browser:
+    def __init__(self, width=1400, height=1000, trace_requests=False):
+        self.downloads = Path(tempfile.mkdtemp(prefix="pigmora-downloads-"))
+        self.choices = 0
+        options = Options()
+        options.binary_location = CHROMIUM
+        for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                         f"--window-size={width},{height}", "--lang=en-GB"]:
+            options.add_argument(argument)
+        options.add_experimental_option("prefs", {
+            "download.default_directory": str(self.downloads),
+            "download.prompt_for_download": False,
+        })
+        options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+        if trace_requests:
+            # The network events of the log are the page's alone; the trace
+            # also has the requests of its worker.
+            options.add_experimental_option("perfLoggingPrefs",
+                                            {"enableNetwork": True, "traceCategories": "devtools.timeline"})
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": str(self.downloads)})
+
+    def quit(self):
+        self.driver.quit()
+        shutil.rmtree(self.downloads, ignore_errors=True)
+        for n in range(1, self.choices + 1):
+            shutil.rmtree(self.downloads.parent / f"{self.downloads.name}-choice-{n}", ignore_errors=True)
+
+    def element(self, id):
+        return self.driver.find_element(By.ID, id)
+
+    def state(self):
+        return self.driver.find_element(By.TAG_NAME, "body").get_attribute("data-state")
+
+    def step(self):
+        return int(self.driver.find_element(By.TAG_NAME, "body").get_attribute("data-step") or 0)
+
+    def message(self):
+        return self.element("message").text
+
+    def wait_settled(self, after_step, timeout=60):
+        """Waits for the first message after after_step that ends a request."""
+        try:
+            WebDriverWait(self.driver, timeout, poll_frequency=0.02).until(
+                lambda _: self.step() > after_step and self.state() in SETTLED)
+        except TimeoutException:
+            raise AssertionError(f"the page did not finish within {timeout} s: "
+                                 f"{self.state()}: {self.message()}") from None
+        return self.state()
+
+    def open(self, url):
+        self.driver.get(url)
+        return self.wait_settled(0)
+
+    def choose(self, input_id, path):
+        """Chooses the file in the input, as a copy of its own under the same
+        name: a file input tells nothing when the path chosen is the same."""
+        self.choices += 1
+        folder = self.downloads.parent / f"{self.downloads.name}-choice-{self.choices}"
+        folder.mkdir()
+        copy = folder / Path(path).name
+        shutil.copyfile(path, copy)
+        before = self.step()
+        self.element(input_id).send_keys(str(copy))
+        if input_id == "file":
+            return self.wait_settled(before)
+        return None
+
+    def pick_form(self, form):
+        select = Select(self.element("form"))
+        if select.first_selected_option.get_attribute("value") == form:
+            return
+        before = self.step()
+        select.select_by_value(form)
+        if self.element("convert").is_enabled():
+            self.wait_settled(before)
+
+    def set_append(self, on):
+        box = self.element("append")
+        if box.is_selected() != on:
+            box.click()
+
+    def convert(self):
+        before = self.step()
+        self.element("convert").click()
+        return self.wait_settled(before)
+
+    def download(self, button_id="download", timeout=30):
+        """Clicks the button and returns (name, bytes) of what the browser saved."""
+        for leftover in self.downloads.iterdir():
+            leftover.unlink()
+        self.element(button_id).click()
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            done = [p for p in self.downloads.iterdir() if not p.name.endswith(".crdownload")]
+            if done:
+                time.sleep(0.05)  # the file is renamed once complete; let its size settle
+                return done[0].name, done[0].read_bytes()
+            time.sleep(0.02)
+        raise AssertionError(f"{button_id}: nothing was downloaded within {timeout} s")
+
+    def requests(self):
+        """Every URL the browser asked for since the last call: the page's
+        requests, and with trace_requests its worker's too."""
+        urls = []
+        for entry in self.driver.get_log("performance"):
+            event = json.loads(entry["message"])["message"]
+            if event["method"] == "Network.requestWillBeSent":
+                urls.append(event["params"]["request"]["url"])
+            elif event["method"] == "Tracing.dataCollected" and event["params"].get("name") == "ResourceSendRequest":
+                urls.append(event["params"].get("args", {}).get("data", {}).get("url", ""))
+        return urls
+
+    def console_errors(self):
+        return [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+
+    def set_viewport(self, width, height, scale=1):
+        """The page laid out for a screen of width × height CSS pixels (a
+        headless window has a minimum width, a phone's is narrower)."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": scale, "mobile": width < 500})
+        time.sleep(0.3)
+
+    def screenshot(self, path):
+        self.driver.save_screenshot(str(path))

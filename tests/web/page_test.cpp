@@ -1,0 +1,260 @@
+#include "colour/srgb.h"
+#include "core/table/filekind.h"
+#include "core/texts.h"
+#include "web/page.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+using namespace pigmora;
+using namespace pigmora::page;
+
+namespace {
+
+std::string fixture(const char *name)
+{
+    std::ifstream in(std::string(PIGMORA_CLI_TEST_DATA) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const std::string kTable = "Name\tL*\ta*\tb*\n"
+                           "PANTONE 100 C\t92.8\t-4.05\t61.68\n"
+                           "note: passed over\n"
+                           "PANTONE 802 C\t87\t-82\t83\n"
+                           "PANTONE 354 C\t62,6\t-61.35\t40.32\n"
+                           "PANTONE Odd\tn/a\t0\t0\n";
+const std::string kCsvLines = "PANTONE 100 C,92.8,-4.05,61.68\n"
+                              "PANTONE 802 C,87,-82,83\n"
+                              "PANTONE 354 C,62.6,-61.35,40.32\n"
+                              "PANTONE Odd,n/a,0,0\n";
+
+std::string utf16le(std::string_view ascii)
+{
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+Workbench opened(const std::string &bytes, OutputForm form = OutputForm::Csv)
+{
+    Workbench bench;
+    EXPECT_EQ(bench.open(bytes, "table.txt").status, Opened::Table);
+    bench.check(form);
+    return bench;
+}
+
+TEST(PageOpen, EachOutcomeInTheWindowsWords)
+{
+    const struct {
+        const char *what;
+        std::string bytes;
+        Opened::Status status;
+        std::string message;
+        std::string reasonStart;
+    } cases[] = {
+        {"text table", kTable, Opened::Table, "", ""},
+        {"UTF-16 text table", utf16le("Name\tL*\ta*\tb*\r\nPANTONE 1\t1\t2\t3\r\n"), Opened::Table, "", ""},
+        {"neither kind", "just notes\n", Opened::Unrecognised, notATableMessage("table.txt"), ""},
+        {"empty", "", Opened::Unrecognised, notATableMessage("table.txt"), ""},
+        {"undecodable", "Name\tL*\ta*\tb*\nPANTONE \xAE\t1\t2\t3\n", Opened::Failed, inputFileErrorMessage(),
+         "table.txt: "},
+        {"CxF3 without B", "<?xml version=\"1.0\"?>\n" + std::string(kCxf3RootLine) + ">\n"
+                           "<cc:Resources><cc:ObjectCollection><cc:Object Name=\"PANTONE 1\"><cc:ColorValues>"
+                           "<cc:ColorCIELab><cc:L>1</cc:L><cc:A>2</cc:A></cc:ColorCIELab>"
+                           "</cc:ColorValues></cc:Object></cc:ObjectCollection></cc:Resources></cc:CxF>\n",
+         Opened::Failed, inputFileErrorMessage(), "table.txt: line "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Workbench bench;
+        // A failure leaves no table behind from before.
+        ASSERT_EQ(bench.open(kTable, "before.txt").status, Opened::Table);
+        const Opened result = bench.open(c.bytes, "table.txt");
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.problem.message, c.message);
+        EXPECT_TRUE(result.problem.reason.starts_with(c.reasonStart)) << result.problem.reason;
+        EXPECT_EQ(result.problem.reason.empty(), c.reasonStart.empty()) << result.problem.reason;
+        if (c.status != Opened::Table)
+            EXPECT_TRUE(bench.table().isEmpty());
+    }
+}
+
+TEST(PageOpen, CxfDocumentReadsAsItsTableWithTheLinesOfItsObjects)
+{
+    Workbench bench;
+    const std::string document = "<?xml version=\"1.0\"?>\n" + std::string(kCxf3RootLine) + ">\n"
+                                 "<cc:Resources><cc:ObjectCollection>\n"
+                                 "<cc:Object Name=\"PANTONE 1\"><cc:ColorValues><cc:ColorCIELab>"
+                                 "<cc:L>1</cc:L><cc:A>2</cc:A><cc:B>3</cc:B></cc:ColorCIELab></cc:ColorValues>"
+                                 "</cc:Object>\n"
+                                 "</cc:ObjectCollection></cc:Resources></cc:CxF>\n";
+    const Opened result = bench.open(document, "colours.cxf");
+    ASSERT_EQ(result.status, Opened::Table);
+    EXPECT_EQ(result.kind, cxf3_Type);
+    EXPECT_EQ(bench.table().toStrings(), (std::vector<std::string>{std::string(kHeaderLine), "PANTONE 1\t1\t2\t3"}));
+    EXPECT_EQ(bench.origin().lines, (std::vector<std::int64_t>{0, 4}));
+}
+
+// A file holding its colours under several conditions reads under the one
+// chosen, and again under another without being handed over again.
+TEST(PageOpen, MeasurementConditionsToChooseFrom)
+{
+    const std::string cgats = "CGATS.17\n"
+                              "MEASUREMENT_CONDITION \"M0\"\n"
+                              "BEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n"
+                              "BEGIN_DATA\n\"PANTONE 1\" 10 1 1\nEND_DATA\n"
+                              "MEASUREMENT_CONDITION \"M1\"\n"
+                              "BEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n"
+                              "BEGIN_DATA\n\"PANTONE 1\" 20 2 2\nEND_DATA\n";
+    Workbench bench;
+    const Opened first = bench.open(cgats, "two.txt");
+    ASSERT_EQ(first.status, Opened::Table) << first.problem.reason;
+    EXPECT_EQ(first.conditions, (std::vector<MeasurementCondition>{MeasurementCondition::M0, MeasurementCondition::M1}));
+    EXPECT_EQ(first.condition, MeasurementCondition::M1);
+    EXPECT_EQ(bench.table()[1], "PANTONE 1\t20\t2\t2");
+
+    const Opened second = bench.reread(MeasurementCondition::M0);
+    ASSERT_EQ(second.status, Opened::Table);
+    EXPECT_EQ(second.condition, MeasurementCondition::M0);
+    EXPECT_EQ(bench.table()[1], "PANTONE 1\t10\t1\t1");
+}
+
+TEST(PageCheck, EveryNameWhenAsked)
+{
+    Workbench bench = opened("Name\tL*\ta*\tb*\nHouse red\t50\t60\t40\nPANTONE 1\t1\t2\t3\n");
+    EXPECT_EQ(bench.tableCheck().convertedRows, (std::vector<std::uint32_t>{2}));
+    EXPECT_EQ(bench.swatchFlags()[1], 0);
+    bench.check(OutputForm::Csv, true);
+    EXPECT_EQ(bench.tableCheck().convertedRows, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_NE(bench.swatchFlags()[1] & kConvertedRow, 0);
+    const Conversion every = bench.convert(OutputForm::Csv, true, std::nullopt);
+    EXPECT_EQ(every.lines, "House red,50,60,40\nPANTONE 1,1,2,3\n");
+}
+
+// Each table line's swatch, as both views paint it.
+TEST(PageCheck, SwatchesOfTheConvertedRows)
+{
+    const Workbench bench = opened(kTable);
+    const std::vector<std::uint8_t> &flags = bench.swatchFlags();
+    ASSERT_EQ(flags.size(), 6u);
+    EXPECT_EQ(flags[0], 0) << "header";
+    EXPECT_EQ(flags[1], kConvertedRow | kColour | kDarkMark) << "pale yellow, in sRGB";
+    EXPECT_EQ(flags[2], 0) << "note";
+    EXPECT_EQ(flags[3], kConvertedRow | kColour | kOutOfGamut | kDarkMark) << "bright green, outside sRGB";
+    EXPECT_EQ(flags[4], kConvertedRow | kColour | kOutOfGamut | kDarkMark | kHasFindings)
+        << "decimal comma, green outside sRGB";
+    EXPECT_EQ(flags[5], kConvertedRow | kHasFindings) << "not a number: hatched";
+
+    const std::vector<std::uint8_t> &colours = bench.swatchColours();
+    ASSERT_EQ(colours.size(), 18u);
+    const colour::Rgb8 shown = colour::clippedRgb8(colour::srgbFromLab({62.6, -61.35, 40.32}));
+    EXPECT_EQ((std::vector<std::uint8_t>(colours.begin() + 12, colours.begin() + 15)),
+              (std::vector<std::uint8_t>(shown.begin(), shown.end())));
+    EXPECT_EQ((std::vector<std::uint8_t>(colours.begin() + 15, colours.end())), (std::vector<std::uint8_t>(3, 0)));
+}
+
+TEST(PageCheck, FindingsFollowTheForm)
+{
+    Workbench bench = opened("Name\tL*\ta*\tb*\nPANTONE 286, C\t23.42\t22.53\t-66.25\n");
+    EXPECT_EQ(bench.tableCheck().findings.size(), 1u);
+    EXPECT_EQ(bench.swatchFlags()[1] & kHasFindings, kHasFindings);
+    bench.check(OutputForm::SpecialColours);
+    EXPECT_TRUE(bench.tableCheck().findings.empty());
+    EXPECT_EQ(bench.swatchFlags()[1] & kHasFindings, 0);
+}
+
+TEST(PageConvert, BothFormsUnderTheirNames)
+{
+    const Workbench bench = opened(kTable);
+    const Conversion csv = bench.convert(OutputForm::Csv, false, std::nullopt);
+    ASSERT_FALSE(csv.problem);
+    EXPECT_EQ(csv.lines, kCsvLines);
+    EXPECT_EQ(csv.lineCount, 4);
+    EXPECT_EQ(csv.fileBytes, "\xEF\xBB\xBF" + kCsvLines);
+    EXPECT_EQ(csv.fileName, "PANTONE_Color_Database.csv");
+
+    const Conversion special = bench.convert(OutputForm::SpecialColours, false, std::nullopt);
+    ASSERT_FALSE(special.problem);
+    EXPECT_EQ(special.fileName, "specialColors");
+    EXPECT_TRUE(special.lines.starts_with("SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68\n"));
+    EXPECT_EQ(special.fileBytes, "\xEF\xBB\xBF" + special.lines);
+}
+
+TEST(PageConvert, AppendKeepsTheExistingFileAndItsEncoding)
+{
+    const Workbench bench = opened(kTable);
+    const std::string existing = utf16le("PANTONE 100 C,1,2,3\r\nold");
+    const Conversion appended = bench.convert(OutputForm::Csv, false, Workbench::Existing{existing, "mine.csv"});
+    ASSERT_FALSE(appended.problem);
+    EXPECT_EQ(appended.fileName, "mine.csv");
+    EXPECT_EQ(appended.existingLineCount, 2);
+    EXPECT_EQ(appended.lines, kCsvLines);
+    EXPECT_EQ(appended.fileBytes, utf16le("PANTONE 100 C,1,2,3\nold\n" + kCsvLines));
+    bool named = false;
+    for (const Finding &finding : appended.findings)
+        named |= finding.row == 1 && finding.text == "\"PANTONE 100 C\" is already in the file (line 1)";
+    EXPECT_TRUE(named);
+}
+
+// What the converter refuses, the page refuses with the same words, and
+// nothing to save.
+TEST(PageConvert, RefusalsSayWhy)
+{
+    const struct {
+        const char *what;
+        std::string table;
+        std::optional<std::string> existing;
+        Problem problem;
+        bool allNames = false;
+    } cases[] = {
+        {"nothing to write",
+         "Name\tL*\ta*\tb*\nPantone 1\t1\t2\t3\n",
+         std::nullopt,
+         {"table.txt: no colour name begins with \"PANTONE\": nothing to write (1 colour passed over; only names "
+          "that begin with \"PANTONE\", in capitals, are converted; untick Only PANTONE names to convert every "
+          "name)",
+          ""}},
+        {"nothing to write, every name", "Name\tL*\ta*\tb*\n\t1\t2\t3\n", std::nullopt,
+         {"table.txt: no row has a name: nothing to write (1 row passed over; a name is the first field, before "
+          "the first tab)",
+          ""},
+         true},
+        {"short row", "Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\nPANTONE 2\t1\t2\n", std::nullopt,
+         {"table.txt: line 3: List index out of bounds (3) (a PANTONE row needs four tab-separated fields)", ""}},
+        {"short row, every name", "Name\tL*\ta*\tb*\nHouse red\t1\t2\n", std::nullopt,
+         {"table.txt: line 2: List index out of bounds (3) (a row with a name needs four tab-separated fields)", ""},
+         true},
+        {"append onto a colour table", kTable, "Name\tL*\ta*\tb*\n",
+         {outputFileErrorMessage(), "Appending the CSV form failed: old.txt looks like a PANTONE colour table, "
+                                    "not a spot-colour file: nothing appended to it; choose the spot-colour "
+                                    "file to add to"}},
+        {"append onto undecodable bytes", kTable, "PANTONE \xAE,1,2,3\n",
+         {outputFileErrorMessage(), "Appending the CSV form failed: old.txt: cannot read the existing file: "}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Workbench bench = opened(c.table);
+        std::optional<Workbench::Existing> existing;
+        if (c.existing)
+            existing = Workbench::Existing{*c.existing, "old.txt"};
+        const Conversion result = bench.convert(OutputForm::Csv, c.allNames, existing);
+        ASSERT_TRUE(result.problem);
+        EXPECT_EQ(result.problem->message, c.problem.message);
+        EXPECT_TRUE(result.problem->reason.starts_with(c.problem.reason)) << result.problem->reason;
+        EXPECT_TRUE(result.fileBytes.empty());
+        EXPECT_TRUE(result.lines.empty());
+    }
+}
+
+TEST(PageReport, TheConvertersCheckReport)
+{
+    const Workbench bench = opened(fixture("check-table.txt"));
+    EXPECT_EQ(bench.checkReport(), fixture("check-report.tsv"));
+}
+
+} // namespace

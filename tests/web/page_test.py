@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""The page in headless Chromium against pigmora-convert: every example and
+every input the converter's tests and comparisons hold is chosen on the
+page, converted in both forms and downloaded; the bytes must be the
+converter's on the same input. What the converter refuses, the page refuses
+with the converter's reason and nothing to download. Also: Append onto
+existing files in their encodings, the check report, no request beyond the
+site, and the single-file page opened from a folder.
+
+usage: /usr/bin/python3 tests/web/page_test.py --site build-web/site
+           --offline build-web/offline/pigmora.html --convert build/cli/pigmora-convert
+"""
+import argparse
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from browser import ROOT, Browser, Server  # noqa: E402
+
+FILE_NAMES = {"csv": "PANTONE_Color_Database.csv", "special": "specialColors"}
+PROGRAM_PREFIX = "pigmora-convert: "
+USAGE_HINT = "try 'pigmora-convert --help'"
+# What to do is said in each interface's own terms: the converter's option,
+# the page's control.
+WHAT_TO_DO = {"--all-names converts every name": "untick Only PANTONE names to convert every name"}
+NEITHER_KIND = ": neither "
+ARGS = None
+
+
+def inputs():
+    """Every input the converter's tests and its differential run hold; the
+    real fixtures of ../shared when they are there."""
+    folders = [ROOT / "examples", ROOT / "tests" / "cli" / "data", ROOT / "tests" / "differential" / "inputs",
+               ROOT / "tests" / "fuzz" / "corpus" / "load_convert", ROOT / "tests" / "fuzz" / "corpus" / "cxf",
+               ROOT / "tests" / "fuzz" / "corpus" / "cgats", ROOT / "tests" / "fuzz" / "corpus" / "ase",
+               ROOT.parent / "shared" / "fixtures" / "real"]
+    found = []
+    for folder in folders:
+        if folder.is_dir():
+            found += sorted(p for p in folder.iterdir() if p.is_file() and p.name != "README.md")
+    return found
+
+
+def utf16(text, encoding):
+    mark = b"\xff\xfe" if encoding == "utf-16-le" else b"\xfe\xff"
+    return mark + text.encode(encoding)
+
+
+def run_converter(arguments, files, folder):
+    """pigmora-convert in a folder holding files {name: bytes}; returns its
+    exit status, its error line (without the program's name) and the bytes
+    of the output file (the last argument)."""
+    for name, data in files.items():
+        (folder / name).write_bytes(data)
+    result = subprocess.run([ARGS.convert, *arguments], cwd=folder, capture_output=True, text=True)
+    errors = [line[len(PROGRAM_PREFIX):] for line in result.stderr.splitlines()
+              if line.startswith(PROGRAM_PREFIX) and not line.startswith(PROGRAM_PREFIX + "warning:")
+              and not line.endswith(USAGE_HINT)]
+    output = folder / arguments[-1]
+    data = output.read_bytes() if output.is_file() and arguments[-1] not in files else None
+    return result.returncode, errors[-1] if errors else "", data
+
+
+def foreign_requests(urls, site):
+    """The requests for anything but the site's own files, its downloads
+    (blob:) and its inline icon (data:); the browser's own pages (chrome:)
+    are no request of the page's."""
+    return [url for url in urls if not url.startswith((site, "blob:", "data:", "chrome:", "chrome-"))]
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(ARGS.site)
+        cls.browser = Browser()
+        state = cls.browser.open(cls.server.url)
+        if state != "ready":
+            cls.tearDownClass()
+            raise AssertionError(f"the page did not start: {state}: {cls.browser.message()}")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        cls.server.stop()
+
+    def setUp(self):
+        self.folder_holder = tempfile.TemporaryDirectory(prefix="pigmora-page-")
+        self.folder = Path(self.folder_holder.name)
+
+    def tearDown(self):
+        self.folder_holder.cleanup()
+
+    def fresh_folder(self, name):
+        folder = self.folder / name
+        folder.mkdir()
+        return folder
+
+    def assertRefusedWith(self, reason, status):
+        """The page refused with the converter's reason and offers nothing."""
+        browser = self.browser
+        message = browser.message()
+        for converter_hint, page_hint in WHAT_TO_DO.items():
+            reason = reason.replace(converter_hint, page_hint)
+        if NEITHER_KIND in reason and browser.state() == "unrecognised":
+            # The window's sentence for it: the file's name in quotes, each
+            # kind with what marks it in brackets.
+            name, kinds = reason.split(NEITHER_KIND, 1)
+            self.assertIn(f'"{name}" is neither {kinds}', re.sub(r" \([^)]*\)", "", message))
+        else:
+            self.assertIn(reason, message, f"converter exit status {status}")
+        self.assertFalse(browser.element("download").is_enabled(), "a download is offered")
+
+    def test_each_input_converts_as_the_converter_does(self):
+        self.browser.set_append(False)
+        for path in inputs():
+            for form in ("csv", "special"):
+                with self.subTest(input=str(path.relative_to(ROOT.parent)), form=form):
+                    folder = self.fresh_folder(f"{path.parent.name}-{path.name}-{form}")
+                    status, reason, expected = run_converter(
+                        ["--form", form, path.name, "out.bin"], {path.name: path.read_bytes()}, folder)
+                    if form == "csv":
+                        self.browser.choose("file", folder / path.name)
+                    self.browser.pick_form(form)
+                    if not self.browser.element("convert").is_enabled():
+                        # The page refused the file when it was chosen.
+                        self.assertNotEqual(status, 0, self.browser.message())
+                        self.assertRefusedWith(reason, status)
+                        continue
+                    state = self.browser.convert()
+                    if status != 0:
+                        self.assertEqual(state, "refused", self.browser.message())
+                        self.assertRefusedWith(reason, status)
+                        continue
+                    self.assertEqual(state, "converted", self.browser.message())
+                    name, data = self.browser.download()
+                    self.assertEqual(name, FILE_NAMES[form])
+                    self.assertEqual(data, expected)
+        self.browser.pick_form("csv")
+
+    def test_append_keeps_the_existing_file_in_its_encoding(self):
+        spot_lines = "PANTONE 100 C,1,2,3\r\nold line"
+        table = ROOT / "examples" / "sample-table.txt"
+        existing_files = {
+            "utf16le.csv": utf16(spot_lines, "utf-16-le"),
+            "utf16be.csv": utf16(spot_lines, "utf-16-be"),
+            "sample-table.csv": (ROOT / "examples" / "sample-table.csv").read_bytes(),
+            "not-a-spot-colour-file.csv": (ROOT / "tests" / "differential" / "inputs"
+                                           / "not-a-spot-colour-file.csv").read_bytes(),
+            "undecodable.csv": b"PANTONE \xae,1,2,3\n",
+        }
+        self.browser.choose("file", table)
+        for existing, data in existing_files.items():
+            for form in ("csv", "special"):
+                with self.subTest(existing=existing, form=form):
+                    folder = self.fresh_folder(f"{existing}-{form}")
+                    # The converter appends onto a copy: the chosen file must stay as it is.
+                    (folder / "chosen").mkdir()
+                    (folder / "chosen" / existing).write_bytes(data)
+                    status, reason, expected = run_converter(
+                        ["--append", "--form", form, table.name, existing],
+                        {table.name: table.read_bytes(), existing: data}, folder)
+                    expected = (folder / existing).read_bytes()
+                    self.browser.pick_form(form)
+                    self.browser.choose("existing", folder / "chosen" / existing)
+                    self.assertTrue(self.browser.element("append").is_selected(),
+                                    "choosing the file to add to ticks Append")
+                    state = self.browser.convert()
+                    if status != 0:
+                        self.assertEqual(state, "refused", self.browser.message())
+                        self.assertRefusedWith(reason.removeprefix("--append: "), status)
+                        continue
+                    self.assertEqual(state, "converted", self.browser.message())
+                    name, downloaded = self.browser.download()
+                    self.assertEqual(name, existing)
+                    self.assertEqual(downloaded, expected)
+                    self.assertEqual((folder / "chosen" / existing).read_bytes(), data)
+        self.browser.set_append(False)
+        self.browser.pick_form("csv")
+
+    def test_append_without_a_file_to_add_to_says_what_to_do(self):
+        self.browser.driver.refresh()
+        self.browser.wait_settled(0)
+        self.browser.choose("file", ROOT / "examples" / "sample-table.txt")
+        self.browser.set_append(True)
+        self.assertEqual(self.browser.convert(), "refused")
+        self.assertIn("choose it under", self.browser.message())
+        self.assertFalse(self.browser.element("download").is_enabled())
+        self.browser.set_append(False)
+
+    def test_check_report_is_the_converters(self):
+        table = ROOT / "tests" / "cli" / "data" / "check-table.txt"
+        self.browser.choose("file", table)
+        for form in ("csv", "special"):
+            with self.subTest(form=form):
+                folder = self.fresh_folder(f"report-{form}")
+                status, _, expected = run_converter(
+                    ["--check", "--form", form, table.name, "report.tsv"], {table.name: table.read_bytes()}, folder)
+                self.assertIn(status, (0, 4))
+                self.browser.pick_form(form)
+                name, data = self.browser.download("report")
+                self.assertEqual(name, "check-table-check.tsv")
+                self.assertEqual(data, expected)
+        self.browser.pick_form("csv")
+
+    def test_a_change_of_form_or_options_takes_the_result_away(self):
+        self.browser.choose("file", ROOT / "examples" / "sample-table.txt")
+        self.assertEqual(self.browser.convert(), "converted")
+        self.assertTrue(self.browser.element("download").is_enabled())
+        self.browser.pick_form("special")
+        self.assertFalse(self.browser.element("download").is_enabled(),
+                         "the lines of the CSV form would be saved as specialColors")
+        self.browser.pick_form("csv")
+
+    def test_no_request_beyond_the_sites_own_files(self):
+        browser = Browser(trace_requests=True)
+        try:
+            self.assertEqual(browser.open(self.server.url), "ready", browser.message())
+            browser.choose("file", ROOT / "examples" / "sample-table.txt")
+            browser.convert()
+            browser.download()
+            browser.download("report")
+            urls = browser.requests()
+            self.assertTrue(any(url.endswith("/pigmora.wasm") for url in urls), urls)
+            self.assertEqual(foreign_requests(urls, self.server.url), [])
+            self.assertEqual(browser.console_errors(), [])
+        finally:
+            browser.quit()
+
+    def test_single_file_page_works_from_a_folder(self):
+        browser = Browser(trace_requests=True)
+        try:
+            page = Path(ARGS.offline).resolve()
+            state = browser.open(page.as_uri())
+            self.assertEqual(state, "ready", browser.message())
+            table = ROOT / "examples" / "sample-table.txt"
+            self.assertEqual(browser.choose("file", table), "opened", browser.message())
+            self.assertEqual(browser.convert(), "converted", browser.message())
+            name, data = browser.download()
+            _, _, expected = run_converter([table.name, "out.csv"], {table.name: table.read_bytes()}, self.folder)
+            self.assertEqual((name, data), ("PANTONE_Color_Database.csv", expected))
+            self.assertEqual(foreign_requests(browser.requests(), page.as_uri()), [])
+            self.assertEqual(browser.console_errors(), [])
+        finally:
+            browser.quit()
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description="The page in headless Chromium against pigmora-convert.")
+    parser.add_argument("--site", required=True, type=Path)
+    parser.add_argument("--offline", required=True, type=Path)
+    parser.add_argument("--convert", required=True, help="the native pigmora-convert")
+    ARGS, rest = parser.parse_known_args()
+    ARGS.convert = str(Path(ARGS.convert).resolve())
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,109 @@
+#pragma once
+// The page's work on the core, in standard C++: web/bindings.cpp hands it
+// the bytes of the files the person chose and hands back what it made, so
+// it runs and is tested like the rest of the core, natively too. It holds
+// one colour file at a time, as the window does.
+#include "core/progress.h"
+#include "core/table/checks.h"
+#include "core/table/measurement.h"
+#include "core/text/linelist.h"
+#include "core/wasatch/wasatch.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pigmora::page {
+
+// Where rows are passed over for their names, how to have them all: the
+// page's box.
+inline constexpr std::string_view kAllNamesHint = "untick Only PANTONE names to convert every name";
+
+// What a view shows beside a colour-table line, one byte of flags.
+enum SwatchFlag : std::uint8_t {
+    kConvertedRow = 1, // the line becomes a spot-colour line
+    kColour = 2,       // its values are numbers: the swatch has a colour; else it is hatched
+    kOutOfGamut = 4,   // outside sRGB, shown clipped
+    kDarkMark = 8,     // the out-of-gamut mark is black on this colour, else white
+    kHasFindings = 16, // the row has findings
+};
+
+// A failure in the window's and the converter's words: the window's fixed
+// message, when it has one, and the reason.
+struct Problem {
+    std::string message; // one line or several separated by CR
+    std::string reason;  // empty when the message says it all
+};
+
+struct Opened {
+    enum Status { Table, Unrecognised, Failed };
+    Status status = Failed;
+    Problem problem;        // all but Table
+    std::string_view kind;  // Table: the file-kind tag
+    // The measurement conditions the file holds (a choice is worth offering
+    // for two or more), and the one its table was read under.
+    std::vector<MeasurementCondition> conditions;
+    std::optional<MeasurementCondition> condition;
+};
+
+struct Conversion {
+    std::optional<Problem> problem; // nothing made when set
+    std::string lines;              // the new lines in UTF-8, each ended by LF
+    std::int64_t lineCount = 0;
+    std::int64_t existingLineCount = 0; // Append: the lines kept before the new ones
+    std::string fileBytes;              // the spot-colour file as it is saved
+    std::string fileName;               // the name to save it under
+    std::vector<Finding> findings;      // the table's, and with Append the names already in the file
+};
+
+class Workbench {
+public:
+    // Reads a colour file of any kind the converter takes, as the window
+    // does; name is the file's name as the person chose it. Replaces the
+    // table, also on failure (with an empty one).
+    Opened open(std::string bytes, std::string_view name, std::optional<MeasurementCondition> condition = {},
+                const ProgressCallback &progress = {});
+    // The same file again under another measurement condition.
+    Opened reread(std::optional<MeasurementCondition> condition, const ProgressCallback &progress = {});
+
+    const LineList &table() const { return table_; }
+    const TableOrigin &origin() const { return origin_; }
+
+    // Checks the table for the form and name rule the person chose (the
+    // findings depend on both).
+    void check(OutputForm form, bool allNames = false);
+    const TableCheck &tableCheck() const { return check_; }
+    // One byte of SwatchFlag per colour-table line and the display colour
+    // of each as R, G, B (0, 0, 0 where there is none).
+    const std::vector<std::uint8_t> &swatchFlags() const { return swatchFlags_; }
+    const std::vector<std::uint8_t> &swatchColours() const { return swatchColours_; }
+
+    // The conversion with the converter's rules (nothing to write, a short
+    // row, decimal commas); with existing, Append onto that file's bytes,
+    // kept in its encoding and saved under its name.
+    struct Existing {
+        std::string_view bytes;
+        std::string_view name;
+    };
+    Conversion convert(OutputForm form, bool allNames, const std::optional<Existing> &existing,
+                       const ProgressCallback &progress = {}) const;
+
+    // The converter's --check report of the table as last checked: UTF-8
+    // without a mark.
+    std::string checkReport() const;
+
+private:
+    std::string bytes_; // the file, for reading it again under another condition
+    std::string name_;
+    LineList table_;
+    TableOrigin origin_;
+    OutputForm checkedForm_ = OutputForm::Csv;
+    bool checkedAllNames_ = false;
+    TableCheck check_;
+    std::vector<std::uint8_t> swatchFlags_;
+    std::vector<std::uint8_t> swatchColours_;
+};
+
+} // namespace pigmora::page

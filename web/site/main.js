@@ -1,0 +1,588 @@
+// The page: what the window does, in a browser's terms. The core runs in a
+// worker (worker.js); this side reads the chosen files, shows what the core
+// made and saves it. Nothing leaves the computer: the files are read here
+// and the results are saved through the browser's downloads.
+import { LineView } from './lineview.js';
+
+const ui = Object.fromEntries(
+  ['file', 'existing', 'form', 'append', 'pantone-only', 'condition', 'condition-choice', 'convert', 'download',
+    'report', 'message', 'progress', 'table', 'warnings', 'warnings-title', 'warning-detail', 'output', 'output-title',
+    'drop',
+  ].map((id) => [id, document.getElementById(id)]),
+);
+
+// The flags of web/page.h's SwatchFlag.
+const CONVERTED_ROW = 1;
+const COLOUR = 2;
+const OUT_OF_GAMUT = 4;
+const DARK_MARK = 8;
+const HAS_FINDINGS = 16;
+
+const FILE_NAMES = { csv: 'PANTONE_Color_Database.csv', special: 'specialColors' };
+const FORM_WORDS = { csv: 'the CSV form', special: 'the special-colours form (Wasatch 7.1 and below)' };
+// Above this size a file is read in pieces, so the bar can move.
+const STREAM_BYTES = 8 << 20;
+
+const state = {
+  texts: null, // the core's fixed messages, once it has started
+  name: '', // the colour file's name
+  lines: [], // the colour table
+  places: null, // {lines, byteOffsets}: where each table line came from, when not line for line
+  flags: null,
+  colours: null,
+  convertedRows: null,
+  findings: null, // {rows, lines, texts}
+  result: null, // {bytes, fileName, lines}
+  generation: 0, // a newer choice makes answers to older ones stale
+};
+
+// ---- the worker ----------------------------------------------------------
+
+class Core {
+  constructor() {
+    this.pending = new Map();
+    this.next = 1;
+    this.worker = makeWorker();
+    this.worker.onmessage = ({ data }) => {
+      const request = this.pending.get(data.id);
+      if (!request) return;
+      if (data.op === 'progress') {
+        request.progress?.(data.width);
+        return;
+      }
+      this.pending.delete(data.id);
+      if (data.op === 'done') request.resolve(data.result);
+      else request.reject(new Error(data.error));
+    };
+    this.worker.onerror = (event) => {
+      event.preventDefault();
+      this.failAll(new Error(event.message || 'the worker could not start'));
+    };
+  }
+
+  failAll(error) {
+    for (const request of this.pending.values()) request.reject(error);
+    this.pending.clear();
+  }
+
+  request(op, data = {}, { transfer = [], progress = null } = {}) {
+    const id = this.next++;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject, progress });
+      this.worker.postMessage({ id, op, ...data }, transfer);
+    });
+  }
+}
+
+// The single-file page carries the worker's code and the module in the
+// page itself; the site has them as files beside it.
+function makeWorker() {
+  const inline = document.getElementById('worker-code');
+  if (!inline) return new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+  // A classic worker: one of a page opened from a folder may not be a module.
+  const url = URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' }));
+  return new Worker(url);
+}
+
+function inlineModule() {
+  const inline = document.getElementById('wasm-code');
+  if (!inline) return undefined;
+  const text = atob(inline.textContent.trim());
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
+const core = new Core();
+
+// ---- messages and progress -----------------------------------------------
+
+// state: what the page is doing, for people (the look) and for scripts
+// (data-state on the body): starting, ready, reading, opened, unrecognised,
+// failed, converting, converted, refused.
+// data-step counts the messages, so a script sees a new one even when
+// its state is the same as the last one's.
+function say(text, pageState) {
+  ui.message.textContent = text;
+  ui.message.className = pageState;
+  document.body.dataset.state = pageState;
+  document.body.dataset.step = String(Number(document.body.dataset.step || 0) + 1);
+}
+
+// A problem in the window's words: its fixed message, the reason under the
+// message's first line.
+function sayProblem(problem, pageState) {
+  const lines = problem.message.split('\r');
+  if (problem.reason) lines.splice(1, 0, problem.reason);
+  say(lines.join('\n'), pageState);
+}
+
+function showProgress(width) {
+  ui.progress.hidden = false;
+  ui.progress.value = width;
+}
+
+function hideProgress() {
+  ui.progress.hidden = true;
+  ui.progress.value = 0;
+}
+
+function plural(count, one, many = `${one}s`) {
+  return `${count.toLocaleString('en')} ${count === 1 ? one : many}`;
+}
+
+// ---- reading files -------------------------------------------------------
+
+async function readBytes(file, progress) {
+  if (file.size < STREAM_BYTES) return new Uint8Array(await file.arrayBuffer());
+  const bytes = new Uint8Array(file.size);
+  let at = 0;
+  const reader = file.stream().getReader();
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    if (at + value.length > bytes.length) throw new Error('the file changed while it was read');
+    bytes.set(value, at);
+    at += value.length;
+    progress(Math.floor((at / bytes.length) * 400));
+  }
+  return bytes.subarray(0, at);
+}
+
+function readFailure(error) {
+  return error && error.message ? error.message : String(error);
+}
+
+// ---- the views -----------------------------------------------------------
+
+function hex(row) {
+  const c = state.colours;
+  return `#${[c[row * 3], c[row * 3 + 1], c[row * 3 + 2]].map((v) => v.toString(16).padStart(2, '0')).join('')}`.toUpperCase();
+}
+
+// The findings of a table row: they stand in table order, whole-table ones first.
+function findingsOfRow(row) {
+  const rows = state.findings.rows;
+  let low = 0;
+  let high = rows.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (rows[middle] < row) low = middle + 1;
+    else high = middle;
+  }
+  const texts = [];
+  for (let i = low; i < rows.length && rows[i] === row; ++i) texts.push(state.findings.texts[i]);
+  return texts;
+}
+
+function cell(text, className) {
+  const element = document.createElement('span');
+  element.className = className;
+  element.setAttribute('role', 'gridcell');
+  element.textContent = text;
+  return element;
+}
+
+// The swatch of a colour-table row as the window paints it: its colour
+// (clipped, with a black or white corner when outside sRGB), hatched when a
+// value is not a number, a warning mark beside it when it has findings.
+function swatchCell(row) {
+  const holder = cell('', 'swatch-cell');
+  const flags = row >= 0 && state.flags ? state.flags[row] : 0;
+  if (!(flags & CONVERTED_ROW)) return holder;
+  const swatch = document.createElement('span');
+  swatch.className = 'swatch';
+  let description;
+  if (flags & COLOUR) {
+    swatch.style.backgroundColor = hex(row);
+    description = `colour ${hex(row)}`;
+    if (flags & OUT_OF_GAMUT) {
+      const mark = document.createElement('span');
+      mark.className = flags & DARK_MARK ? 'gamut dark' : 'gamut light';
+      swatch.append(mark);
+      description += ', outside sRGB: shown clipped';
+    }
+  } else {
+    swatch.classList.add('hatched');
+    description = 'no colour: a value is not a number';
+  }
+  swatch.setAttribute('role', 'img');
+  holder.append(swatch);
+  if (flags & HAS_FINDINGS) {
+    const warning = document.createElement('span');
+    warning.className = 'warning-mark';
+    warning.textContent = '!';
+    warning.setAttribute('aria-hidden', 'true');
+    holder.append(warning);
+    description += `\n${findingsOfRow(row).join('\n')}`;
+  }
+  swatch.setAttribute('aria-label', description);
+  swatch.title = description;
+  return holder;
+}
+
+// The line in the file, or for a swatch exchange file the byte offset.
+function place(index) {
+  const { lines, byteOffsets } = state.places;
+  if (lines.length) return lines[index] > 0 ? String(lines[index]) : '';
+  if (byteOffsets.length) return byteOffsets[index] >= 0 ? String(byteOffsets[index]) : '';
+  return String(index + 1);
+}
+
+function tableHeader(names) {
+  const header = document.createElement('div');
+  header.setAttribute('role', 'row');
+  for (const name of names) {
+    const column = document.createElement('span');
+    column.setAttribute('role', 'columnheader');
+    column.textContent = name;
+    header.append(column);
+  }
+  return header;
+}
+
+const tableView = new LineView(ui.table, {
+  label: 'Colour table',
+  header: tableHeader(['Line', 'Colour', 'Name', 'L*', 'a*', 'b*', 'More']),
+  renderRow(index, row) {
+    const line = state.lines[index];
+    row.append(cell(place(index), 'number'), swatchCell(index));
+    const fields = line.split('\t');
+    if (fields.length === 1) {
+      row.append(cell(line, 'text'));
+      return;
+    }
+    for (let i = 0; i < 4; ++i) row.append(cell(fields[i] ?? '', i === 0 ? 'name' : 'value'));
+    row.append(cell(fields.slice(4).join(' \u21E5 '), 'more'));
+  },
+});
+
+// The n-th output line comes from the n-th converted row.
+const outputView = new LineView(ui.output, {
+  label: 'Converted lines',
+  header: tableHeader(['Line', 'Colour', 'Spot-colour line']),
+  renderRow(index, row) {
+    const tableRow = state.convertedRows && index < state.convertedRows.length ? state.convertedRows[index] : -1;
+    row.append(cell(String(index + 1), 'number'), swatchCell(tableRow), cell(state.result.lines[index], 'text'));
+  },
+});
+
+const warningsView = new LineView(ui.warnings, {
+  label: 'Warnings: Enter shows the row',
+  rowRole: 'option',
+  renderRow(index, row) {
+    row.textContent = state.findings.texts[index];
+    row.title = row.textContent;
+  },
+  // A long finding is cut in the list: the chosen one is shown whole below it.
+  onCurrent(index) {
+    ui['warning-detail'].textContent = state.findings.texts[index];
+  },
+  onActivate(index) {
+    const row = state.findings.rows[index];
+    if (row < 0) return;
+    tableView.reveal(row);
+    if (state.result && state.convertedRows) {
+      const at = state.convertedRows.indexOf(row);
+      if (at >= 0 && at < state.result.lines.length) outputView.reveal(at);
+    }
+  },
+});
+
+function showFindings(findings) {
+  state.findings = findings;
+  ui['warning-detail'].textContent = '';
+  const count = findings ? findings.texts.length : 0;
+  ui['warnings-title'].textContent = count === 0 ? 'No warnings' : plural(count, 'warning');
+  warningsView.setCount(count);
+}
+
+function applyCheck(check) {
+  state.flags = check.flags;
+  state.colours = check.colours;
+  state.convertedRows = check.convertedRows;
+  showFindings(check.findings);
+  tableView.refresh();
+}
+
+// ---- the controls --------------------------------------------------------
+
+function setResult(result) {
+  state.result = result;
+  ui.download.disabled = !result;
+  ui.download.textContent = result ? `Download ${result.fileName}` : 'Download';
+  outputView.setCount(result ? result.lines.length : 0);
+  ui['output-title'].textContent = result
+    ? `Converted lines: ${plural(result.lines.length, 'line')}`
+    : 'Converted lines';
+}
+
+function clearTable() {
+  state.lines = [];
+  state.places = null;
+  state.flags = null;
+  state.convertedRows = null;
+  showFindings(null);
+  tableView.setCount(0);
+  ui.convert.disabled = true;
+  ui.report.disabled = true;
+  document.body.classList.remove('loaded');
+}
+
+function lines(text) {
+  const split = text.split('\n');
+  split.pop(); // after the last line's LF
+  return split;
+}
+
+function checkOptions() {
+  return { form: ui.form.value, allNames: !ui['pantone-only'].checked };
+}
+
+// The condition choice, offered when the file holds more than one.
+function showConditions(opened) {
+  const offered = opened.conditions.length > 1;
+  ui['condition-choice'].hidden = !offered;
+  ui.condition.replaceChildren(
+    ...opened.conditions.map((name) => new Option(name, name, false, name === opened.condition)),
+  );
+}
+
+// Shows what the worker read, or why it could not.
+function showOpened(result) {
+  const { opened } = result;
+  showConditions(opened);
+  if (opened.status !== 'table') {
+    sayProblem(opened.problem, opened.status);
+    return;
+  }
+  state.lines = result.text.split('\n');
+  state.places = result.places;
+  tableView.header.firstChild.textContent = state.places.byteOffsets.length ? 'Offset' : 'Line';
+  applyCheck(result.check);
+  tableView.setCount(state.lines.length);
+  ui.convert.disabled = false;
+  ui.report.disabled = false;
+  document.body.classList.add('loaded');
+  const condition = opened.condition ? `, read under ${opened.condition}` : '';
+  say(`${state.name}: ${plural(state.convertedRows.length, 'colour')} to convert${condition}, ${findingsWords()}`, 'opened');
+}
+
+// op 'open' with the file's bytes, or 'reread' under another condition.
+async function read(op, data, transfer = []) {
+  const generation = ++state.generation;
+  clearTable();
+  setResult(null);
+  showProgress(0);
+  try {
+    const result = await core.request(op, { ...data, ...checkOptions() }, { transfer, progress: showProgress });
+    if (generation === state.generation) showOpened(result);
+  } catch (error) {
+    if (generation === state.generation) coreFailed(error);
+  } finally {
+    if (generation === state.generation) hideProgress();
+  }
+}
+
+async function openFile(file) {
+  const generation = ++state.generation;
+  clearTable();
+  setResult(null);
+  ui['condition-choice'].hidden = true;
+  state.name = file.name;
+  say(`Reading ${file.name}…`, 'reading');
+  showProgress(0);
+  let bytes;
+  try {
+    bytes = await readBytes(file, showProgress);
+  } catch (error) {
+    if (generation !== state.generation) return;
+    hideProgress();
+    sayProblem({ message: state.texts.inputFileError, reason: `${file.name}: cannot read: ${readFailure(error)}` }, 'failed');
+    return;
+  }
+  if (generation !== state.generation) return;
+  await read('open', { bytes: bytes.buffer, name: file.name, condition: '' }, [bytes.buffer]);
+}
+
+function findingsWords() {
+  const count = state.findings.texts.length;
+  return count === 0 ? 'no findings' : `${plural(count, 'warning')} (listed under the table)`;
+}
+
+async function convert() {
+  if (!state.lines.length) {
+    say('PANTONE file not selected', 'refused');
+    return;
+  }
+  const generation = ++state.generation;
+  const { form, allNames } = checkOptions();
+  setResult(null);
+  let existing = null;
+  const transfer = [];
+  if (ui.append.checked) {
+    const file = ui.existing.files[0];
+    if (!file) {
+      say('Append adds the lines to a spot-colour file: choose it under "File to append to", or untick Append.', 'refused');
+      return;
+    }
+    try {
+      const bytes = await readBytes(file, showProgress);
+      existing = { name: file.name, bytes: bytes.buffer };
+      transfer.push(bytes.buffer);
+    } catch (error) {
+      if (generation !== state.generation) return;
+      hideProgress();
+      const reason = `Appending ${FORM_WORDS[form]} failed: ${file.name}: cannot read the existing file: ${readFailure(error)}`;
+      sayProblem({ message: state.texts.outputFileError, reason }, 'refused');
+      return;
+    }
+  }
+  say(`Converting ${state.name} to ${FORM_WORDS[form]}…`, 'converting');
+  showProgress(0);
+  try {
+    const { conversion } = await core.request('convert', { form, allNames, existing }, { transfer, progress: showProgress });
+    if (generation !== state.generation) return;
+    if (conversion.problem) {
+      sayProblem(conversion.problem, 'refused');
+      return;
+    }
+    setResult({ bytes: conversion.fileBytes, fileName: conversion.fileName, lines: lines(conversion.lines) });
+    showFindings(conversion.findings);
+    const made = `${plural(conversion.lineCount, 'line')} in ${FORM_WORDS[form]}`;
+    say(
+      existing
+        ? `${made}, after the ${plural(conversion.existingLineCount, 'line')} of ${existing.name}: Download saves the whole file as ${conversion.fileName}.`
+        : `${made}: Download saves them as ${conversion.fileName}.`,
+      'converted',
+    );
+  } catch (error) {
+    if (generation === state.generation) coreFailed(error);
+  } finally {
+    if (generation === state.generation) hideProgress();
+  }
+}
+
+// The browser saves the bytes as they are, under the name given: no type
+// that would make it add an extension.
+function save(bytes, fileName) {
+  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = fileName;
+  link.hidden = true;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60_000);
+}
+
+function reportName() {
+  const dot = state.name.lastIndexOf('.');
+  return `${dot > 0 ? state.name.slice(0, dot) : state.name}-check.tsv`;
+}
+
+async function downloadReport() {
+  try {
+    const { report } = await core.request('report');
+    save(report, reportName());
+  } catch (error) {
+    coreFailed(error);
+  }
+}
+
+function coreFailed(error) {
+  hideProgress();
+  say(
+    `The converter stopped: ${readFailure(error)}. Reload the page and try again; if it happens again, ` +
+      `contact ${state.texts ? state.texts.supportEmail : 'support'} with the file's kind and size.`,
+    'failed',
+  );
+}
+
+// The checks depend on the form (a comma in a name breaks a CSV line only)
+// and on the names converted.
+async function checkAgain() {
+  setResult(null);
+  if (!state.lines.length) return;
+  const generation = ++state.generation;
+  try {
+    const { check } = await core.request('check', checkOptions());
+    if (generation !== state.generation) return;
+    applyCheck(check);
+    say(
+      `${state.name}: ${plural(state.convertedRows.length, 'colour')} to convert in ${FORM_WORDS[ui.form.value]}, ` +
+        `${findingsWords()}. Convert makes the lines.`,
+      'opened',
+    );
+  } catch (error) {
+    if (generation === state.generation) coreFailed(error);
+  }
+}
+
+function optionsChanged() {
+  if (!state.result) return;
+  setResult(null);
+  say('The options changed: Convert makes the lines again.', 'opened');
+}
+
+ui.file.addEventListener('change', () => {
+  if (ui.file.files.length) openFile(ui.file.files[0]);
+});
+ui.existing.addEventListener('change', () => {
+  // Choosing the file to add to means adding to it.
+  if (ui.existing.files.length) ui.append.checked = true;
+  optionsChanged();
+});
+ui.append.addEventListener('change', optionsChanged);
+ui.form.addEventListener('change', checkAgain);
+ui['pantone-only'].addEventListener('change', checkAgain);
+ui.condition.addEventListener('change', () => {
+  say(`Reading ${state.name} under ${ui.condition.value}…`, 'reading');
+  read('reread', { condition: ui.condition.value });
+});
+ui.convert.addEventListener('click', convert);
+ui.download.addEventListener('click', () => {
+  if (state.result) save(state.result.bytes, state.result.fileName);
+});
+ui.report.addEventListener('click', downloadReport);
+
+// A file dropped anywhere on the page opens as if it had been chosen.
+document.addEventListener('dragover', (event) => {
+  if (!event.dataTransfer.types.includes('Files')) return;
+  event.preventDefault();
+  event.dataTransfer.dropEffect = 'copy';
+  ui.drop.classList.add('dropping');
+});
+document.addEventListener('dragleave', (event) => {
+  if (!event.relatedTarget) ui.drop.classList.remove('dropping');
+});
+document.addEventListener('drop', (event) => {
+  ui.drop.classList.remove('dropping');
+  if (!event.dataTransfer.files.length) return;
+  event.preventDefault();
+  const file = event.dataTransfer.files[0];
+  ui.file.files = event.dataTransfer.files;
+  openFile(file);
+});
+
+// ---- start ---------------------------------------------------------------
+
+say('Starting the converter…', 'starting');
+ui.file.disabled = true;
+core
+  .request('start', { wasmBinary: inlineModule() })
+  .then(({ texts }) => {
+    state.texts = texts;
+    ui.file.disabled = false;
+    say('Choose a colour file: a PANTONE text table, a CxF3 document, a CGATS measurement file or a swatch exchange file.', 'ready');
+  })
+  .catch((error) => {
+    say(
+      `The converter could not start in this browser: ${readFailure(error)}. ` +
+        (location.protocol === 'file:'
+          ? 'Opened from a folder, the page needs its single-file form, pigmora.html; or serve the folder (make web-serve).'
+          : 'Use a current Chromium, Chrome, Edge, Firefox or Safari, and reload the page.'),
+      'failed',
+    );
+  });
