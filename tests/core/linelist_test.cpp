@@ -174,7 +174,7 @@ TEST_F(LineListFileTest, Utf16NulOnAReadBoundaryEndsTheText)
         for (std::size_t i = 0; i < units; ++i)
             bytes += std::string("a\0", 2);
         bytes += std::string("\0\0\0\xDC", 4);
-        const LineList list = LineList::fromFile(write("nul.txt", bytes));
+        const LineList list = LineList::fromFile(write("ends-at-nul.txt", bytes));
         EXPECT_EQ(list.toStrings(), Lines{std::string(units, 'a')}) << units << " units";
     }
 }
