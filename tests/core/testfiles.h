@@ -1,5 +1,7 @@
 #pragma once
 // Files on disk for the core's tests, with the standard library alone.
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace pigmora::test {
 
@@ -21,6 +24,19 @@ inline std::string utf8Path(const std::filesystem::path &path)
 {
     const std::u8string text = path.generic_u8string();
     return std::string(text.begin(), text.end());
+}
+
+// Windows opens a device for these names, whatever their extension ("nul.txt"
+// reads as empty there): a test's file named so would pass on Linux alone.
+inline bool isWindowsDeviceName(std::string_view name)
+{
+    std::string stem(name.substr(0, name.find('.')));
+    for (char &c : stem)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul")
+        return true;
+    return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '1'
+           && stem[3] <= '9';
 }
 
 // A folder of the test's own, removed with everything in it.
@@ -44,7 +60,16 @@ public:
     TempDir &operator=(const TempDir &) = delete;
 
     const std::string &path() const { return path_; }
-    std::string filePath(const std::string &name) const { return path_ + "/" + name; }
+    std::string filePath(const std::string &name) const
+    {
+        for (std::size_t start = 0; start <= name.size();) {
+            const std::size_t end = std::min(name.find_first_of("/\\", start), name.size());
+            if (isWindowsDeviceName(std::string_view(name).substr(start, end - start)))
+                throw std::logic_error("the test's file " + name + " is a device on Windows: name it otherwise");
+            start = end + 1;
+        }
+        return path_ + "/" + name;
+    }
 
 private:
     std::string path_;
