@@ -30,18 +30,36 @@ public:
         error_ = GetStdHandle(STD_ERROR_HANDLE);
         if (GetConsoleMode(error_, &errorMode_))
             haveErrorMode_ = SetConsoleMode(error_, errorMode_ | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+        // Ctrl+C ends the program without the destructor: the console is
+        // given back on the way out all the same.
+        running_ = this;
+        SetConsoleCtrlHandler(giveBackOnBreak, TRUE);
     }
     ~ConsoleForRun()
+    {
+        SetConsoleCtrlHandler(giveBackOnBreak, FALSE);
+        running_ = nullptr;
+        giveBack();
+    }
+    ConsoleForRun(const ConsoleForRun &) = delete;
+    ConsoleForRun &operator=(const ConsoleForRun &) = delete;
+
+private:
+    void giveBack() const
     {
         if (haveErrorMode_)
             SetConsoleMode(error_, errorMode_);
         if (outputCodePage_ != 0)
             SetConsoleOutputCP(outputCodePage_);
     }
-    ConsoleForRun(const ConsoleForRun &) = delete;
-    ConsoleForRun &operator=(const ConsoleForRun &) = delete;
+    static BOOL WINAPI giveBackOnBreak(DWORD)
+    {
+        if (const ConsoleForRun *console = running_)
+            console->giveBack();
+        return FALSE; // and end as Windows would have
+    }
 
-private:
+    static inline const ConsoleForRun *running_ = nullptr;
     UINT outputCodePage_ = 0;
     HANDLE error_ = nullptr;
     DWORD errorMode_ = 0;
