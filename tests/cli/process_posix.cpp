@@ -1,4 +1,5 @@
 #include "tests/cli/process.h"
+#include "tests/cli/streams.h"
 
 #include <cerrno>
 #include <chrono>
@@ -79,11 +80,7 @@ bool writeAll(int fd, const std::string &bytes)
 struct Process::Impl {
     pid_t pid = -1;
     bool killed = false;
-    std::thread feeder;
-    std::thread outReader;
-    std::thread errReader;
-    std::string out;
-    std::string err;
+    Streams streams;
     std::optional<int> status;
 };
 
@@ -145,22 +142,7 @@ Process::Process(const std::string &program, const Arguments &arguments, const s
         failed("cannot start " + program);
     }
 
-    impl_->feeder = std::thread([fd = in.write, input = options.input, more = options.endlessInput]() mutable {
-        if (writeAll(fd, input) && more) {
-            std::string chunk;
-            while (more(chunk) && writeAll(fd, chunk)) {
-            }
-        }
-        ::close(fd);
-    });
-    impl_->outReader = std::thread([this, fd = out.read] {
-        impl_->out = readAll(fd);
-        ::close(fd);
-    });
-    impl_->errReader = std::thread([this, fd = err.read] {
-        impl_->err = readAll(fd);
-        ::close(fd);
-    });
+    impl_->streams.start(in.write, out.read, err.read, options, readAll, writeAll, [](int fd) { ::close(fd); });
 }
 
 Process::~Process()
@@ -192,14 +174,10 @@ ProcessResult Process::wait()
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         d.status = status;
-        d.feeder.join();
-        d.outReader.join();
-        d.errReader.join();
     }
     ProcessResult result;
     result.exitCode = !d.killed && WIFEXITED(*d.status) ? WEXITSTATUS(*d.status) : -1;
-    result.out = d.out;
-    result.err = d.err;
+    d.streams.finish(result);
     return result;
 }
 

@@ -1,12 +1,12 @@
 #include "core/files/widepath.h"
 #include "tests/cli/process.h"
+#include "tests/cli/streams.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace pigmora::test {
@@ -129,11 +129,7 @@ std::wstring environmentBlock(const RunOptions &options)
 struct Process::Impl {
     HANDLE process = nullptr;
     bool killed = false;
-    std::thread feeder;
-    std::thread outReader;
-    std::thread errReader;
-    std::string out;
-    std::string err;
+    Streams streams;
     std::optional<DWORD> status;
 };
 
@@ -180,22 +176,7 @@ Process::Process(const std::string &program, const Arguments &arguments, const s
     CloseHandle(started.hThread);
     impl_->process = started.hProcess;
 
-    impl_->feeder = std::thread([handle = in.write, input = options.input, more = options.endlessInput]() mutable {
-        if (writeAll(handle, input) && more) {
-            std::string chunk;
-            while (more(chunk) && writeAll(handle, chunk)) {
-            }
-        }
-        CloseHandle(handle);
-    });
-    impl_->outReader = std::thread([this, handle = out.read] {
-        impl_->out = readAll(handle);
-        CloseHandle(handle);
-    });
-    impl_->errReader = std::thread([this, handle = err.read] {
-        impl_->err = readAll(handle);
-        CloseHandle(handle);
-    });
+    impl_->streams.start(in.write, out.read, err.read, options, readAll, writeAll, CloseHandle);
 }
 
 Process::~Process()
@@ -224,14 +205,10 @@ ProcessResult Process::wait()
         DWORD status = 0;
         GetExitCodeProcess(d.process, &status);
         d.status = status;
-        d.feeder.join();
-        d.outReader.join();
-        d.errReader.join();
     }
     ProcessResult result;
     result.exitCode = d.killed ? -1 : int(*d.status);
-    result.out = d.out;
-    result.err = d.err;
+    d.streams.finish(result);
     return result;
 }
 

@@ -19,10 +19,16 @@ using namespace pigmora::test;
 
 namespace {
 
-#ifdef _WIN32
-// What these tests need to make the fault happen, which Windows lacks.
+// Windows lacks what some of these tests need to make their fault happen;
+// they say so when skipped there.
+#ifdef PIGMORA_FULL_DISK_SHIM
+constexpr const char *kFullDiskShim = PIGMORA_FULL_DISK_SHIM;
+#else
+constexpr const char *kFullDiskShim = "";
 constexpr const char *kNoPreload = "a full disk is simulated by preloading a library into the converter "
                                    "(LD_PRELOAD), which Windows cannot";
+#endif
+#ifdef _WIN32
 constexpr const char *kNoTmpfs = "a small real file system is mounted with tmpfs, which Windows lacks";
 constexpr const char *kNoFifo = "named pipes in a folder (FIFOs) are Linux's; the Windows tests write "
                                 "into \\\\.\\pipe\\ instead";
@@ -76,6 +82,12 @@ void PrintTo(const FullDiskCase &c, std::ostream *os) { *os << c.name; }
 
 class FullDiskTest : public SaveFaultTest, public testing::WithParamInterface<FullDiskCase> {
 protected:
+    void SetUp() override
+    {
+#ifndef PIGMORA_FULL_DISK_SHIM
+        GTEST_SKIP() << kNoPreload;
+#endif
+    }
     Arguments arguments() const
     {
         switch (GetParam().writes) {
@@ -93,22 +105,24 @@ protected:
     {
         return GetParam().writes == Writes::CheckReport && result.exitCode == 4 ? 0 : result.exitCode;
     }
-    // The file a save on an ample disk writes.
-    std::string completeFile()
+    // Writes INPUT and the old file at OUTPUT; gives the file a save on an
+    // ample disk writes.
+    std::string prepare()
     {
         TempDir ample;
-        writeFile(ample.filePath("in.txt"), table(GetParam().rows));
-        writeFile(ample.filePath("out.csv"), oldFile());
+        for (const std::string &folder : {ample.path(), dir.path()}) {
+            writeFile(folder + "/in.txt", table(GetParam().rows));
+            writeFile(folder + "/out.csv", oldFile());
+        }
         const ProcessResult result = runConvert(arguments(), ample.path());
         EXPECT_EQ(writtenStatus(result), 0) << result.err;
         return readFile(ample.filePath("out.csv"));
     }
-#ifndef _WIN32
     ProcessResult runWithSpace(std::int64_t space)
     {
         RunOptions options;
         options.environment = {
-            {"LD_PRELOAD", PIGMORA_FULL_DISK_SHIM},
+            {"LD_PRELOAD", kFullDiskShim},
             {"PIGMORA_TEST_DISK_SPACE", std::to_string(space)},
             // A sanitized converter wants its runtime loaded first; the shim comes first here.
             {"ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "")
@@ -116,17 +130,11 @@ protected:
         };
         return runConvert(arguments(), dir.path(), options);
     }
-#endif
 };
 
 TEST_P(FullDiskTest, EveryWriteErrorKeepsTheOldFileAndNamesTheReason)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << kNoPreload;
-#else
-    const std::string complete = completeFile();
-    writeFile(path("in.txt"), table(GetParam().rows));
-    writeFile(path("out.csv"), oldFile());
+    const std::string complete = prepare();
     const std::int64_t space = GetParam().space(std::int64_t(complete.size()));
     ASSERT_LT(space, std::int64_t(complete.size()));
 
@@ -136,21 +144,14 @@ TEST_P(FullDiskTest, EveryWriteErrorKeepsTheOldFileAndNamesTheReason)
     EXPECT_TRUE(contains(result.err, "No space left on device")) << result.err;
     EXPECT_EQ(readFile(path("out.csv")), oldFile());
     EXPECT_EQ(files(), (std::vector<std::string>{"in.txt", "out.csv"}));
-#endif
 }
 
 TEST_P(FullDiskTest, JustEnoughSpaceWritesTheWholeFile)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << kNoPreload;
-#else
-    const std::string complete = completeFile();
-    writeFile(path("in.txt"), table(GetParam().rows));
-    writeFile(path("out.csv"), oldFile());
+    const std::string complete = prepare();
     const ProcessResult result = runWithSpace(std::int64_t(complete.size()));
     EXPECT_EQ(writtenStatus(result), 0) << result.err;
     EXPECT_EQ(readFile(path("out.csv")), complete);
-#endif
 }
 
 // 40 rows fit in one small write; 20,000 rows take several large ones.
