@@ -1,5 +1,5 @@
 // Pigmora: the desktop program. It reads no command line but --version.
-#include "conversion/texts.h"
+#include "core/texts.h"
 #include "ui/unitPantoneTabbed.h"
 
 #include <QApplication>
@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
 {
     // Answered before Qt starts, so it works without a display (package checks, scripts).
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        std::printf("Pigmora %s\n", pigmora::versionString().toUtf8().constData());
+        std::printf("Pigmora %s\n", pigmora::versionString().c_str());
         return 0;
     }
 
@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
     int programNameOnly = argc > 0 ? 1 : 0;
     QApplication application(programNameOnly, argv);
     QApplication::setApplicationName(QStringLiteral("Pigmora"));
-    QApplication::setApplicationVersion(pigmora::versionString());
+    QApplication::setApplicationVersion(QString::fromStdString(pigmora::versionString()));
     QApplication::setDesktopFileName(QStringLiteral("pigmora"));
 
     TTabbedForm TabbedForm;

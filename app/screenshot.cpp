@@ -3,7 +3,8 @@
 // folder and writes screenshot-read.png and screenshot-build.png of the two
 // pages to OUTDIR. Dialogs are answered by script. Run it with HOME set to a
 // folder of its own: the window shows the saved path from "~".
-#include "conversion/texts.h"
+#include "core/texts.h"
+#include "ui/coretext.h"
 #include "ui/scriptedseam.h"
 #include "ui/tabcontrol.h"
 #include "ui/unitPantoneTabbed.h"
@@ -38,7 +39,7 @@ int main(int argc, char *argv[])
         std::fputs("pigmora-screenshot: cannot make the Documents folder in HOME\n", stderr);
         return 1;
     }
-    seam.saveReplies.push_back(documents.absoluteFilePath(pigmora::kCsvFileName.toString()));
+    seam.saveReplies.push_back(documents.absoluteFilePath(pigmora::ui::widened(pigmora::kCsvFileName)));
     TTabbedForm form(&seam);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))

@@ -9,7 +9,9 @@ namespace pigmora::cli {
 
 namespace {
 
-constexpr std::string_view kReportHeader = "Line\tName\tL*\ta*\tb*\tsRGB\tGamut\tWarnings";
+// The condition stands beside the values it says how they were measured,
+// before what is made of them.
+constexpr std::string_view kReportHeader = "Line\tName\tL*\ta*\tb*\tCondition\tsRGB\tGamut\tWarnings";
 // Rows are coloured this many at a time: one call into LittleCMS for many
 // colours costs far less than one each, and memory stays small.
 constexpr std::size_t kRowsPerBlock = 4096;
@@ -28,14 +30,14 @@ void appendHex(std::string &line, const colour::Rgb8 &rgb)
 } // namespace
 
 void printFindings(std::string_view programName, std::string_view inputName,
-                   const std::vector<Finding> &findings)
+                   const std::vector<Finding> &findings, const TableOrigin &origin)
 {
     std::string bytes;
     const std::string prefix = std::string(programName) + ": warning: " + std::string(inputName) + ": ";
     for (const Finding &finding : findings) {
         bytes += prefix;
-        if (finding.line > 0)
-            bytes += "line " + std::to_string(finding.line) + ": ";
+        if (const std::string place = origin.place(finding); !place.empty())
+            bytes += place + ": ";
         bytes += finding.text;
         bytes += '\n';
         if (bytes.size() >= kFlushBytes) {
@@ -76,7 +78,8 @@ void writeCheckReport(const std::function<void(std::string_view line)> &addLine,
             const std::int64_t row = rows[first + i];
             const WordList &w = words[i];
             line.clear();
-            line += std::to_string(origin.fileLine(row));
+            if (const std::int64_t fileLine = origin.fileLine(row); fileLine > 0)
+                line += std::to_string(fileLine);
             for (std::size_t field = 0; field < 4; ++field) {
                 line += '\t';
                 if (field >= w.size())
@@ -86,6 +89,9 @@ void writeCheckReport(const std::function<void(std::string_view line)> &addLine,
                 else
                     appendWrittenValue(line, w[field]);
             }
+            line += '\t';
+            if (const std::optional<MeasurementCondition> condition = origin.condition(row))
+                line += conditionName(*condition);
             line += '\t';
             if (numeric[i]) {
                 const colour::Rgb &rgb = colours[coloured++];

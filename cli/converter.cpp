@@ -7,7 +7,7 @@
 #include "core/files/samefile.h"
 #include "core/texts.h"
 #include "core/table/checks.h"
-#include "core/table/cxftable.h"
+#include "core/table/colourfile.h"
 #include "core/table/filekind.h"
 #include "core/text/linelist.h"
 #include "core/wasatch/spotcolourfile.h"
@@ -48,14 +48,9 @@ std::optional<std::string> sameFileRefusal(const Options &options)
     return sameFileMessage(options.output, inputName(options));
 }
 
-LineList loadInput(const Options &options)
+NameRule nameRule(const Options &options)
 {
-    if (options.input != "-")
-        return LineList::fromFile(options.input);
-    InputSource in = InputSource::standardInput(inputName(options));
-    LineList lines;
-    lines.loadFrom(in);
-    return lines;
+    return {options.allNames, kAllNamesHint};
 }
 
 // Progress goes to a terminal only, so scripts and logs stay clean.
@@ -77,23 +72,24 @@ void endProgressLine(const Options &options)
 
 // The colour table of the input, read exactly as the window reads it;
 // nothing when the input is a problem, which has been reported.
-std::optional<LineList> readColourTable(const Options &options, TableOrigin &origin)
+std::optional<ColourFile> readInput(const Options &options)
 {
     const std::string name = inputName(options);
     try {
-        LineList lines = loadInput(options);
-        const std::string_view kind = validatePantoneFile(lines);
-        if (kind == textFile_Type)
-            return lines;
-        if (kind == cxf3_Type) {
-            origin.cxf3 = true;
-            lines.forgetLines();
-            LineList table =
-                readCxfTable(lines.loadedText(), progressReporter(options, "reading"), &origin.lines);
-            endProgressLine(options);
-            return table;
+        ColourFileOptions reading;
+        reading.condition = options.condition;
+        reading.progress = progressReporter(options, "reading");
+        ColourFile file;
+        if (options.input == "-") {
+            InputSource in = InputSource::standardInput(name);
+            file = readColourFile(in, reading);
+        } else {
+            file = readColourFile(options.input, reading);
         }
-        printError(name + ": neither a PANTONE text table nor a CxF3 document");
+        endProgressLine(options);
+        if (file.kind != Error_Type)
+            return file;
+        printError(name + ": " + std::string(kNotAColourFile));
     } catch (...) {
         endProgressLine(options);
         // The window shows the same words under its input-file message.
@@ -102,11 +98,12 @@ std::optional<LineList> readColourTable(const Options &options, TableOrigin &ori
     return std::nullopt;
 }
 
-int shortRow(const Options &options, const ShortRowError &e)
+int shortRow(const Options &options, const TableOrigin &origin, const ShortRowError &e)
 {
     endProgressLine(options);
-    printError(inputName(options) + ": line " + std::to_string(e.tableLine() + 1) + ": " + e.message()
-               + " (a PANTONE row needs four tab-separated fields)");
+    printError(inputName(options) + ": " + origin.place(e.tableLine()) + ": " + e.message()
+               + (options.allNames ? " (a row with a name needs four tab-separated fields)"
+                                   : " (a PANTONE row needs four tab-separated fields)"));
     return kInputProblem;
 }
 
@@ -180,7 +177,7 @@ int writeOutput(const Options &options, const LineList &table, const TableOrigin
 {
     if (!options.table) {
         try {
-            ensureLinesToWrite(table);
+            ensureLinesToWrite(table, nameRule(options));
         } catch (const NothingToWriteError &e) {
             printError(inputName(options) + ": " + e.message());
             return kInputProblem;
@@ -192,16 +189,17 @@ int writeOutput(const Options &options, const LineList &table, const TableOrigin
         std::future<std::vector<Finding>> checking;
         if (!options.quiet && !options.table)
             checking = std::async(std::launch::async,
-                                  [&] { return colourTableFindings(table, options.form, origin); });
+                                  [&] { return colourTableFindings(table, options.form, origin, nameRule(options)); });
         const std::unique_ptr<OutputTarget> target = openTarget(options);
         if (options.table) {
             for (std::int64_t i = 0; i < table.count(); ++i)
                 target->addLine(table[i]);
         } else {
             try {
-                convertColourTable(table, options.form, target->sink(), progressReporter(options, "converting"));
+                convertColourTable(table, options.form, target->sink(), progressReporter(options, "converting"),
+                                   nameRule(options));
             } catch (const ShortRowError &e) {
-                return shortRow(options, e);
+                return shortRow(options, origin, e);
             }
             endProgressLine(options);
         }
@@ -213,10 +211,10 @@ int writeOutput(const Options &options, const LineList &table, const TableOrigin
         if (checking.valid()) {
             findings = checking.get();
             if (const LineList *existing = target->existingLines())
-                checkAgainstExistingFile(findings, table, origin, *existing);
+                checkAgainstExistingFile(findings, table, origin, *existing, nameRule(options));
         }
         target->commit();
-        printFindings(kProgramName, inputName(options), findings);
+        printFindings(kProgramName, inputName(options), findings, origin);
     } catch (const NotASpotColourFileError &e) {
         endProgressLine(options);
         return usageError("--append: " + e.message());
@@ -240,7 +238,7 @@ std::string colourCount(std::size_t colours)
 // --check: findings on stderr, the report where asked, nothing else written.
 int checkOnly(const Options &options, const LineList &table, const TableOrigin &origin)
 {
-    const TableCheck check = checkColourTable(table, options.form, origin);
+    const TableCheck check = checkColourTable(table, options.form, origin, nameRule(options));
     if (!options.output.empty()) {
         // The report is saved like a spot-colour file (atomically, every
         // write error seen), only without the byte-order mark.
@@ -264,7 +262,7 @@ int checkOnly(const Options &options, const LineList &table, const TableOrigin &
         if (check.findings.empty())
             printError(inputName(options) + ": " + colourCount(check.convertedRows.size()) + ", no findings");
         else
-            printFindings(kProgramName, inputName(options), check.findings);
+            printFindings(kProgramName, inputName(options), check.findings, origin);
     }
     return check.findings.empty() ? kWritten : kFindings;
 }
@@ -279,13 +277,12 @@ int runConverter(const std::vector<std::string> &arguments)
     if (const std::optional<std::string> refusal = sameFileRefusal(options))
         return usageError(*refusal);
 
-    TableOrigin origin;
-    const std::optional<LineList> table = readColourTable(options, origin);
-    if (!table)
+    const std::optional<ColourFile> file = readInput(options);
+    if (!file)
         return kInputProblem;
     if (options.check)
-        return checkOnly(options, *table, origin);
-    return writeOutput(options, *table, origin);
+        return checkOnly(options, file->table, file->origin);
+    return writeOutput(options, file->table, file->origin);
 }
 
 } // namespace pigmora::cli

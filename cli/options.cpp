@@ -9,14 +9,19 @@ namespace pigmora::cli {
 namespace {
 
 constexpr std::string_view kHelp = R"(Usage: pigmora-convert [options] INPUT [OUTPUT]
-       pigmora-convert --table [-q] INPUT OUTPUT
-       pigmora-convert --check [--form csv|special] [-q] INPUT [REPORT]
-Converts a PANTONE colour table (a tab-separated text table or a CxF3 document)
-into a Wasatch spot-colour database file.
-A CxF3 object's row takes its L*a*b* as written for D50/2° (or undeclared), else the
-L*a*b* computed from its reflectance spectrum under D50 and the 2° observer.
+       pigmora-convert --table [--condition M0|M1|M2|M3] [-q] INPUT OUTPUT
+       pigmora-convert --check [options] INPUT [REPORT]
+Converts a colour table into a Wasatch spot-colour database file. INPUT is a
+PANTONE text table (tab-separated, header Name, L*, a*, b*), a CxF3 document, a
+CGATS.17 / IT8.7 measurement file or an Adobe swatch exchange file (.ase).
+A CxF3 object or CGATS row takes its L*a*b* as written for D50/2° (or
+undeclared), else the L*a*b* computed from its reflectance spectrum under D50
+and the 2° observer; a warning names a written L*a*b* more than 0.5 ΔE*ab from
+its spectrum's. A swatch exchange file gives its Lab colours; RGB, CMYK and Gray
+colours are passed over.
 A value written with a decimal comma (92,8) is written with a point (92.8).
-A table of which no name begins with PANTONE writes nothing (exit status 1).
+Only names that begin with PANTONE are converted, unless --all-names is given;
+a table that gives no line writes nothing (exit status 1).
 
 Options:
   -h, --help            Show this help and exit.
@@ -24,20 +29,28 @@ Options:
   --form <csv|special>  Output form: csv (default) or special (special colours,
                         Wasatch 7.1 and below).
   --append              Add the new lines after those of an existing OUTPUT. A
-                        colour table or a CxF3 document is refused and left as
-                        it is.
+                        colour table, a CxF3 document, a CGATS file or a swatch
+                        exchange file is refused and left as it is.
+  --all-names           Convert every row that has a name, not only those whose
+                        names begin with PANTONE.
+  --condition <M0|M1|M2|M3>
+                        The measurement condition (ISO 13655) to take from a
+                        CxF3 document or CGATS file that holds several. Default:
+                        M1 when present, else M0, M2, M3. A colour without it
+                        takes the default and gets a warning.
   -q, --quiet           Show no progress and no warnings.
   --table               Write the colour table itself (header line and
                         tab-separated rows) instead of spot-colour lines, to see
-                        how a CxF3 document reads. Needs OUTPUT.
+                        how a CxF3, CGATS or swatch exchange file reads. Needs
+                        OUTPUT.
   --check               Check INPUT and convert nothing: print its warnings (or
                         one line saying there are none), and with a second
                         argument write a report of its rows (tab-separated:
-                        line, name, L*, a*, b*, sRGB, gamut, warnings) to that
-                        file, or - for standard output.
+                        line, name, L*, a*, b*, condition, sRGB, gamut,
+                        warnings) to that file, or - for standard output.
 
 Arguments:
-  INPUT                 The colour table, or - for standard input.
+  INPUT                 The colour file, or - for standard input.
   OUTPUT                The file to write, or - for standard output. Default:
                         PANTONE_Color_Database.csv (csv) or specialColors
                         (special), in the current folder. With --check: the
@@ -45,8 +58,8 @@ Arguments:
 
 Exit status:
   0  written; with --check: no warnings
-  1  input problem: INPUT cannot be read, is no colour table, has no name
-     that begins with PANTONE, or a row of it cannot be converted
+  1  input problem: INPUT cannot be read, is no colour file the converter
+     reads, has no name to convert, or a row of it cannot be converted
   2  usage error; OUTPUT is the INPUT file; --append onto a file that is no
      spot-colour file
   3  output problem: OUTPUT (or REPORT) cannot be written; a file already
@@ -64,6 +77,7 @@ struct Parsed {
     bool help = false;
     bool version = false;
     std::optional<std::string> form;
+    std::optional<std::string> condition;
     std::vector<std::string> positional;
 };
 
@@ -87,13 +101,14 @@ std::optional<std::string> readArguments(const std::vector<std::string> &argumen
             const std::string name = argument.substr(0, equals);
             const std::optional<std::string> attached =
                 equals == std::string::npos ? std::nullopt : std::optional(argument.substr(equals + 1));
-            if (name == "--form") {
+            if (name == "--form" || name == "--condition") {
+                std::optional<std::string> &value = name == "--form" ? parsed.form : parsed.condition;
                 if (attached) {
-                    parsed.form = *attached;
+                    value = *attached;
                 } else if (i + 1 < arguments.size()) {
-                    parsed.form = arguments[++i];
+                    value = arguments[++i];
                 } else {
-                    return "option '--form' requires an argument";
+                    return "option '" + name + "' requires an argument";
                 }
                 continue;
             }
@@ -103,6 +118,7 @@ std::optional<std::string> readArguments(const std::vector<std::string> &argumen
                          : name == "--quiet"   ? &options.quiet
                          : name == "--table"   ? &options.table
                          : name == "--check"   ? &options.check
+                         : name == "--all-names" ? &options.allNames
                                                : nullptr;
             if (!flag)
                 return "unrecognized option '" + name + "'";
@@ -161,6 +177,12 @@ std::optional<int> parseOptions(const std::vector<std::string> &arguments, Optio
     else
         return usageError("--form must be csv or special, not '" + form + "'");
 
+    if (parsed.condition) {
+        options.condition = parseConditionName(*parsed.condition);
+        if (!options.condition)
+            return usageError("--condition must be M0, M1, M2 or M3, not '" + *parsed.condition + "'");
+    }
+
     const std::vector<std::string> &positional = parsed.positional;
     if (positional.empty())
         return usageError("missing INPUT");
@@ -175,8 +197,8 @@ std::optional<int> parseOptions(const std::vector<std::string> &arguments, Optio
         return usageError("--check cannot be combined with --append or --table");
     if (options.check && positional.size() < 2)
         options.output.clear(); // no report
-    if (options.table && (options.append || parsed.form))
-        return usageError("--table cannot be combined with --form or --append");
+    if (options.table && (options.append || parsed.form || options.allNames))
+        return usageError("--table cannot be combined with --form, --append or --all-names");
     // A default name would be a spot-colour file's name.
     if (options.table && positional.size() < 2)
         return usageError("--table needs an OUTPUT file, or - for standard output");

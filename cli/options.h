@@ -2,15 +2,19 @@
 // The converter's command line, read the GNU way: long options with their
 // value after '=' or as the next argument, short options that can be grouped
 // (-qh), options and arguments in any order, "--" ending the options.
+#include "core/table/measurement.h"
 #include "core/wasatch/wasatch.h"
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pigmora::cli {
 
 inline constexpr const char *kProgramName = "pigmora-convert";
+// Where rows are passed over for their names, how to have them all.
+inline constexpr std::string_view kAllNamesHint = "--all-names converts every name";
 
 enum ExitStatus {
     kWritten = 0,
@@ -26,6 +30,8 @@ struct Options {
     bool quiet = false;
     bool table = false;
     bool check = false;
+    bool allNames = false;
+    std::optional<MeasurementCondition> condition;
     std::string input;
     std::string output; // with --check, empty when no report is asked for
 };

@@ -24,4 +24,9 @@ NothingToWriteError::NothingToWriteError(std::int64_t passedOver)
 {
 }
 
+NothingToWriteError::NothingToWriteError(std::int64_t passedOver, const NameRule &names)
+    : Error(nothingToWriteMessage(passedOver, names)), passedOver_(passedOver)
+{
+}
+
 } // namespace pigmora

@@ -82,10 +82,14 @@ public:
     using OutputFileError::OutputFileError;
 };
 
+struct NameRule;
+
 // No row of the colour table becomes a line, so there is nothing to write.
 class NothingToWriteError : public Error {
 public:
     explicit NothingToWriteError(std::int64_t passedOver);
+    // Worded for the rule that passed the rows over (core/wasatch/wasatch.h).
+    NothingToWriteError(std::int64_t passedOver, const NameRule &names);
     std::int64_t passedOver() const noexcept { return passedOver_; }
 
 private:

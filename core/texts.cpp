@@ -34,17 +34,41 @@ std::string outputFileErrorMessage()
 std::string notATableMessage(std::string_view fileName)
 {
     return "\"" + std::string(fileName)
-           + "\" is neither a PANTONE text table (a header line Name, L*, a*, b* separated by tabs) "
-             "nor a CxF3 document.";
+           + "\" is neither a PANTONE text table (a header line Name, L*, a*, b* separated by tabs), "
+             "a CxF3 document, a CGATS measurement file (BEGIN_DATA_FORMAT, then BEGIN_DATA) nor an "
+             "Adobe swatch exchange file (.ase).";
 }
 
 std::string nothingToWriteMessage(std::int64_t passedOver)
 {
-    std::string message = "no colour name begins with \"PANTONE\": nothing to write";
+    return nothingToWriteMessage(passedOver, NameRule{});
+}
+
+std::string nothingToWriteMessage(std::int64_t passedOver, const NameRule &names)
+{
+    std::string message = names.allNames ? "no row has a name: nothing to write"
+                                         : "no colour name begins with \"PANTONE\": nothing to write";
     if (passedOver == 0)
         return message + " (the table holds no colours)";
+    if (names.allNames)
+        return message + " (" + std::to_string(passedOver)
+               + (passedOver == 1 ? " row" : " rows") + " passed over; a name is the first field, before the first tab)";
     message += passedOver == 1 ? " (1 colour passed over" : " (" + std::to_string(passedOver) + " colours passed over";
-    message += "; only names that begin with \"PANTONE\", in capitals, are converted)";
+    message += "; only names that begin with \"PANTONE\", in capitals, are converted";
+    if (!names.hint.empty())
+        message.append("; ").append(names.hint);
+    return message + ")";
+}
+
+std::string skippedColoursMessage(std::int64_t skipped, std::int64_t colours, const NameRule &names)
+{
+    const bool one = skipped == 1;
+    std::string message = std::to_string(skipped) + " of " + std::to_string(colours) + " colours skipped: ";
+    if (names.allNames)
+        return message + (one ? "it has no name" : "they have no names");
+    message += one ? "its name does not begin with \"PANTONE\"" : "their names do not begin with \"PANTONE\"";
+    if (!names.hint.empty())
+        message.append("; ").append(names.hint);
     return message;
 }
 

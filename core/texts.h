@@ -16,22 +16,37 @@ std::string versionString();
 std::string inputFileErrorMessage();  // "Pantone (input) file error." ...
 std::string outputFileErrorMessage(); // "Wasatch Special Color (output) file error." ...
 inline constexpr std::string_view kPantoneFileNotSelected = "PANTONE file not selected";
-// "\"notes.txt\" is neither a PANTONE text table (...) nor a CxF3 document."
+// "\"notes.txt\" is neither a PANTONE text table (...), a CxF3 document, a
+// CGATS measurement file (...) nor an Adobe swatch exchange file (.ase)."
 std::string notATableMessage(std::string_view fileName);
+// The converter's shorter words for the same: "neither a PANTONE text
+// table, a CxF3 document, ...".
+inline constexpr std::string_view kNotAColourFile =
+    "neither a PANTONE text table, a CxF3 document, a CGATS measurement file nor an Adobe swatch "
+    "exchange file";
 
 // What refuses to write a file the person did not mean to write. Each says
 // what was found and what to do instead.
 // A table of which no row becomes a line; passedOver counts its colours
 // (rows holding more than blanks). 'no colour name begins with "PANTONE":
-// nothing to write (144 colours passed over; ...)'.
+// nothing to write (144 colours passed over; ...)', ending with the rule's
+// hint; with allNames 'no row has a name: ...'.
+struct NameRule;
 std::string nothingToWriteMessage(std::int64_t passedOver);
+std::string nothingToWriteMessage(std::int64_t passedOver, const NameRule &names);
+// Rows a reader made that the rule passed over, out of `colours`: '2 of 5
+// colours skipped: their names do not begin with "PANTONE"', then the
+// rule's hint.
+std::string skippedColoursMessage(std::int64_t skipped, std::int64_t colours, const NameRule &names);
 // Writing OUTPUT would replace the INPUT it is made from.
 std::string sameFileMessage(std::string_view output, std::string_view input);
-// Append onto a file that is no spot-colour file; looksLike is
-// kLooksLikeColourTable or kLooksLikeCxf3Document.
+// Append onto a file that is no spot-colour file; looksLike is one of the
+// kLooksLike texts below.
 std::string notASpotColourFileMessage(std::string_view path, std::string_view looksLike);
 inline constexpr std::string_view kLooksLikeColourTable = "a PANTONE colour table";
 inline constexpr std::string_view kLooksLikeCxf3Document = "a CxF3 document";
+inline constexpr std::string_view kLooksLikeCgatsFile = "a CGATS measurement file";
+inline constexpr std::string_view kLooksLikeAseFile = "an Adobe swatch exchange file";
 
 // Called in a catch block: why the input named inputName could not be read,
 // as the converter says it ("table.cxf: line 12: object ..."); the window

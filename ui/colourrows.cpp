@@ -1,6 +1,7 @@
 #include "ui/colourrows.h"
 #include "colour/srgb.h"
-#include "conversion/wasatch.h"
+#include "core/wasatch/wasatch.h"
+#include "ui/coretext.h"
 
 #include <algorithm>
 #include <array>
@@ -46,8 +47,7 @@ Swatch swatchOf(const std::optional<colour::Lab> &lab, bool warning)
 }
 
 // "L* 92.8  a* −4.05  b* 61.68  →  #FEEB6E", the gamut, then each finding.
-template <typename Findings>
-QString describe(const QStringList &values, const std::optional<colour::Lab> &lab, const Findings &findings)
+QString describe(const QStringList &values, const std::optional<colour::Lab> &lab, const QStringList &findings)
 {
     QStringList parts;
     for (qsizetype i = 0; i < std::min<qsizetype>(values.size(), 3); ++i)
@@ -63,8 +63,7 @@ QString describe(const QStringList &values, const std::optional<colour::Lab> &la
     } else {
         lines.append(text);
     }
-    for (const auto &finding : findings)
-        lines.append(finding);
+    lines.append(findings);
     return lines.join(u'\n');
 }
 
@@ -78,7 +77,7 @@ qsizetype ColourRows::rowOf(View view, qsizetype line) const
         const auto &rows = check_.convertedRows;
         return std::size_t(line) < rows.size() ? rows[std::size_t(line)] : -1;
     }
-    if (line == 0 || line >= table_->count() || !(*table_)[line].startsWith(u"PANTONE"))
+    if (line == 0 || line >= table_->count() || !(*table_)[line].starts_with("PANTONE"))
         return -1;
     return line;
 }
@@ -99,11 +98,11 @@ QString ColourRows::toolTip(View view, qsizetype line) const
     WordList words;
     SplitTextIntoWords((*table_)[row], words);
     QStringList values;
-    for (qsizetype i = 1; i < words.size(); ++i)
-        values.append(writtenValue(words[i]));
+    for (std::size_t i = 1; i < words.size(); ++i)
+        values.append(widened(writtenValue(words[i])));
     QStringList findings;
     for (const Finding &finding : check_.findingsOf(row))
-        findings.append(finding.text);
+        findings.append(widened(finding.text));
     return describe(values, rowLab(words), findings);
 }
 
@@ -119,9 +118,12 @@ QString lineToolTip(const LineCheck &check)
     if (!check.line)
         return {};
     QStringList values;
-    for (QStringView value : check.line->values)
-        values.append(value.toString());
-    return describe(values, check.lab, check.findings);
+    for (std::string_view value : check.line->values)
+        values.append(widened(value));
+    QStringList findings;
+    for (const std::string &finding : check.findings)
+        findings.append(widened(finding));
+    return describe(values, check.lab, findings);
 }
 
 std::vector<ViewFinding> ColourRows::findings(View view) const
@@ -139,9 +141,9 @@ std::vector<ViewFinding> ColourRows::findings(View view) const
                 if (it != rows.end() && *it == finding.row)
                     shown.viewLine = it - rows.begin();
             }
-            shown.text = QStringLiteral("line %1: %2").arg(finding.line).arg(finding.text);
+            shown.text = QStringLiteral("line %1: %2").arg(finding.line).arg(widened(finding.text));
         } else {
-            shown.text = finding.text;
+            shown.text = widened(finding.text);
         }
         out.push_back(std::move(shown));
     }

@@ -2,9 +2,10 @@
 // What the views' gutters show: each line's colour swatch, its findings and
 // the text of its tooltip. The table view shows the colour table line for
 // line; the output view shows the converted rows, its n-th line coming from
-// the n-th converted row.
-#include "conversion/checks.h"
-#include "conversion/linelist.h"
+// the n-th converted row. The core's texts (UTF-8) are widened only for the
+// tooltip and the list of findings a person asks for.
+#include "core/table/checks.h"
+#include "core/text/linelist.h"
 
 #include <QColor>
 #include <QString>
@@ -51,6 +52,8 @@ public:
     // Empty when the line is no converted row.
     QString toolTip(View view, qsizetype line) const;
     std::vector<ViewFinding> findings(View view) const;
+    // As many as findings() lists, without a text made for each.
+    std::size_t findingCount() const { return check_.findings.size(); }
 
 private:
     std::shared_ptr<const LineList> table_;

@@ -1,5 +1,6 @@
 #include "ui/errorreport.h"
-#include "conversion/errors.h"
+#include "core/errors.h"
+#include "ui/coretext.h"
 
 namespace pigmora::ui {
 
@@ -15,7 +16,7 @@ QString currentExceptionMessage()
     try {
         throw;
     } catch (const pigmora::Error &e) {
-        return e.message();
+        return widened(e.message());
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

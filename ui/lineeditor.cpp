@@ -1,4 +1,5 @@
 #include "ui/lineeditor.h"
+#include "ui/coretext.h"
 #include "ui/displaytext.h"
 #include "ui/swatchpainter.h"
 
@@ -125,23 +126,21 @@ LineEditor::LineEditor(bool readOnly, QWidget *parent)
             [this](int position, int, int added) { markEdited(position, added); });
 }
 
-QString LineEditor::displayed(QStringView line) const
+QString LineEditor::displayed(std::string_view line) const
 {
     // Marks added to an editable line would be typed over and saved; only a
     // read-only editor shows lines as the view does.
-    return readOnly_ ? displayLine(line) : line.toString();
+    return readOnly_ ? displayLine(widened(line)) : widened(line);
 }
 
-void LineEditor::setLines(const LineList &lines)
+void LineEditor::setLines(std::shared_ptr<const LineList> lines)
 {
     filling_ = true;
-    if (readOnly_)
-        shownLines_ = lines;
     QString text;
-    for (qsizetype i = 0; i < lines.count(); ++i) {
+    for (qsizetype i = 0; i < lines->count(); ++i) {
         if (i > 0)
             text += u'\n';
-        text += displayed(lines[i]);
+        text += displayed((*lines)[i]);
     }
     // The view's own filling is not an edit to undo.
     document()->setUndoRedoEnabled(false);
@@ -150,7 +149,9 @@ void LineEditor::setLines(const LineList &lines)
     int line = 0;
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
         block.setUserState(line++);
-    nextViewLine_ = int(lines.count());
+    nextViewLine_ = int(lines->count());
+    if (readOnly_)
+        shownLines_ = std::move(lines);
     anyEdited_ = false;
     filling_ = false;
 }
@@ -172,9 +173,13 @@ void LineEditor::appendLines(const LineList &lines)
     QTextCursor end(doc);
     end.movePosition(QTextCursor::End);
     end.insertText(added);
-    if (readOnly_)
+    if (readOnly_) {
+        // The list may be the view's too: the grown one is the editor's own.
+        auto grown = std::make_shared<LineList>(shownLines_ ? *shownLines_ : LineList());
         for (qsizetype i = 0; i < lines.count(); ++i)
-            shownLines_.add(lines[i]);
+            grown->add(lines[i]);
+        shownLines_ = std::move(grown);
+    }
     for (QTextBlock block = doc->findBlockByNumber(firstNew); block.isValid(); block = block.next())
         block.setUserState(nextViewLine_++);
     filling_ = false;
@@ -183,7 +188,7 @@ void LineEditor::appendLines(const LineList &lines)
 LineList LineEditor::lineList() const
 {
     if (readOnly_)
-        return shownLines_;
+        return shownLines_ ? *shownLines_ : LineList();
     LineList list;
     if (document()->isEmpty())
         return list;
@@ -191,7 +196,7 @@ LineList LineEditor::lineList() const
     // no-break space into a blank); blocks are separated by U+2029.
     const QString text = document()->toRawText();
     for (QStringView line : QStringView(text).tokenize(QChar(QChar::ParagraphSeparator)))
-        list.add(line);
+        list.add(narrowed(line));
     return list;
 }
 
@@ -230,7 +235,7 @@ Swatch LineEditor::swatch(const QTextBlock &block) const
     if (!rows_)
         return {};
     if (edited(block))
-        return lineSwatch(checkSpotColourLine(block.text()));
+        return lineSwatch(checkSpotColourLine(narrowed(block.text())));
     return rows_->swatch(view_, block.userState());
 }
 
@@ -238,8 +243,11 @@ QString LineEditor::toolTip(const QTextBlock &block) const
 {
     if (!rows_)
         return {};
-    if (edited(block))
-        return lineToolTip(checkSpotColourLine(block.text()));
+    if (edited(block)) {
+        // The check's views are into the line: it lives while they are read.
+        const std::string line = narrowed(block.text());
+        return lineToolTip(checkSpotColourLine(line));
+    }
     return rows_->toolTip(view_, block.userState());
 }
 
@@ -252,21 +260,29 @@ std::vector<ViewFinding> LineEditor::findings() const
     std::vector<ViewFinding> out;
     for (const Finding &finding : rows_->check().findings)
         if (finding.row < 0)
-            out.push_back({-1, finding.text});
+            out.push_back({-1, widened(finding.text)});
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
         const qsizetype viewLine = block.blockNumber();
         if (edited(block)) {
-            for (QString &text : checkSpotColourLine(block.text()).findings)
-                out.push_back({viewLine, QStringLiteral("edited line %1: %2").arg(viewLine + 1).arg(text)});
+            for (const std::string &text : checkSpotColourLine(narrowed(block.text())).findings)
+                out.push_back(
+                    {viewLine, QStringLiteral("edited line %1: %2").arg(viewLine + 1).arg(widened(text))});
             continue;
         }
         const qsizetype row = rows_->rowOf(view_, block.userState());
         if (row < 0)
             continue;
         for (const Finding &finding : rows_->check().findingsOf(row))
-            out.push_back({viewLine, QStringLiteral("line %1: %2").arg(finding.line).arg(finding.text)});
+            out.push_back({viewLine, QStringLiteral("line %1: %2").arg(finding.line).arg(widened(finding.text))});
     }
     return out;
+}
+
+std::size_t LineEditor::findingCount() const
+{
+    if (!rows_)
+        return 0;
+    return anyEdited_ ? findings().size() : rows_->findingCount();
 }
 
 void LineEditor::setColourRows(SharedColourRows rows, ColourRows::View view)
@@ -350,12 +366,12 @@ QMimeData *LineEditor::createMimeDataFromSelection() const
     const QTextBlock last = document()->findBlock(cursor.selectionEnd());
     QStringList parts;
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        const QStringView line = shownLines_[block.blockNumber()];
+        const QString line = widened((*shownLines_)[block.blockNumber()]);
         const QString shown = block.text();
         const qsizetype from = block == first ? cursor.selectionStart() - block.position() : 0;
         const qsizetype to = block == last ? cursor.selectionEnd() - block.position() : shown.size();
         const qsizetype start = linePosition(line, shown, from);
-        parts.append(line.sliced(start, linePosition(line, shown, to) - start).toString());
+        parts.append(line.sliced(start, linePosition(line, shown, to) - start));
         if (block == last)
             break;
     }

@@ -4,13 +4,15 @@
 // for the table, the column header at the top: what the view showed stays
 // while the person selects or edits. Each block remembers the view line it
 // came from; a block the person changes is read back as a spot-colour line
-// and checked again.
-#include "conversion/linelist.h"
+// and checked again. It holds the whole text as Qt's: an editor is made only
+// when a person works in a view.
+#include "core/text/linelist.h"
 #include "ui/colourrows.h"
 
 #include <QList>
 #include <QPlainTextEdit>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QTextBlock;
@@ -23,11 +25,12 @@ public:
 
     // Fills the editor; block n stands for view line n. A read-only editor
     // shows right-to-left lines as the view does, and lines is what it copies.
-    void setLines(const LineList &lines);
+    void setLines(std::shared_ptr<const LineList> lines);
     // Adds lines at the end without moving the cursor or taking what the
     // person typed; they stand for the view lines after the last ones given.
     void appendLines(const LineList &lines);
-    // The lines as the person sees them, without the marks added to show them.
+    // The lines as the person sees them, without the marks added to show
+    // them, in UTF-8 (see narrowed()).
     LineList lineList() const;
 
     void setColourRows(SharedColourRows rows, ColourRows::View view);
@@ -47,6 +50,8 @@ public:
     // The findings of what the editor holds now: the table's, and those of
     // the lines the person changed.
     std::vector<ViewFinding> findings() const;
+    // As many as findings() lists; cheap while nothing was edited.
+    std::size_t findingCount() const;
     // Called, once the edits of one turn of the event loop are done, when
     // the findings may have changed.
     std::function<void()> onFindingsChanged;
@@ -62,10 +67,10 @@ private:
     void markEdited(int position, int added);
     void placeOverlays();
     void showHeader();
-    QString displayed(QStringView line) const;
+    QString displayed(std::string_view line) const;
 
     bool readOnly_;
-    LineList shownLines_; // read-only: the lines behind the blocks
+    std::shared_ptr<const LineList> shownLines_; // read-only: the lines behind the blocks
     SharedColourRows rows_;
     ColourRows::View view_ = ColourRows::View::Table;
     bool filling_ = false;

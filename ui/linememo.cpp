@@ -1,4 +1,5 @@
 #include "ui/linememo.h"
+#include "ui/coretext.h"
 #include "ui/lineeditor.h"
 #include "ui/lineview.h"
 
@@ -75,7 +76,8 @@ private:
 };
 
 LineMemo::LineMemo(bool readOnly, QWidget *parent)
-    : QWidget(parent), readOnly_(readOnly), view_(new LineView(&lines_)),
+    : QWidget(parent), readOnly_(readOnly), lines_(std::make_shared<const LineList>()),
+      view_(new LineView(lines_.get())),
       stack_(new QStackedLayout), warningsLine_(new QPushButton(this)), focusFrame_(new FocusFrame(this))
 {
     auto *column = new QVBoxLayout(this);
@@ -115,21 +117,26 @@ QPlainTextEdit *LineMemo::editor() const
 qsizetype LineMemo::lineCount() const
 {
     if (!editor_)
-        return lines_.count();
+        return lines_->count();
     return editor_->document()->isEmpty() ? 0 : editor_->document()->blockCount();
 }
 
 QStringList LineMemo::lines() const
 {
-    return lineList().toStringList();
+    const std::shared_ptr<const LineList> list = lineList();
+    QStringList out;
+    out.reserve(list->count());
+    for (qsizetype i = 0; i < list->count(); ++i)
+        out.append(widened((*list)[i]));
+    return out;
 }
 
-LineList LineMemo::lineList() const
+std::shared_ptr<const LineList> LineMemo::lineList() const
 {
     // A read-only editor holds the view's lines unchanged.
     if (!editor_ || readOnly_)
         return lines_;
-    return editor_->lineList();
+    return std::make_shared<const LineList>(editor_->lineList());
 }
 
 void LineMemo::clearLines()
@@ -139,27 +146,43 @@ void LineMemo::clearLines()
 
 void LineMemo::setLines(LineList lines)
 {
+    auto own = std::make_shared<LineList>(std::move(lines));
+    LineList *addable = own.get();
+    setLines(std::shared_ptr<const LineList>(std::move(own)));
+    addable_ = addable;
+}
+
+void LineMemo::setLines(std::shared_ptr<const LineList> lines)
+{
     stopEditing();
     setColourRows(nullptr, ColourRows::View::Table);
     lines_ = std::move(lines);
+    addable_ = nullptr;
     view_->scrollToLine(0);
-    view_->linesChanged();
+    view_->setLines(lines_.get());
 }
 
 void LineMemo::appendLines(const LineList &lines)
 {
-    if (editor_) {
-        // The person is working in the editor: what they typed stays, and
-        // the new lines go after it without moving their cursor.
+    // In the editor, the person is working: what they typed stays, and the
+    // new lines go after it without moving their cursor. A read-only
+    // editor's lines are the view's, so the view's list grows too.
+    if (editor_)
         editor_->appendLines(lines);
-        if (readOnly_)
-            for (qsizetype i = 0; i < lines.count(); ++i)
-                lines_.add(lines[i]);
+    if (editor_ && !readOnly_)
         return;
+    const bool copied = !addable_ || lines_.use_count() > 1;
+    if (copied) {
+        auto own = std::make_shared<LineList>(*lines_);
+        addable_ = own.get();
+        lines_ = std::move(own);
     }
     for (qsizetype i = 0; i < lines.count(); ++i)
-        lines_.add(lines[i]);
-    view_->linesChanged();
+        addable_->add(lines[i]);
+    if (copied)
+        view_->setLines(lines_.get());
+    else
+        view_->linesChanged();
 }
 
 void LineMemo::showSizeGrip()
@@ -183,7 +206,7 @@ void LineMemo::startEditing(QEvent *trigger)
         editor_->setLines(lines_);
         editor_->setColourRows(rows_, rowsView_);
         editor_->setStickyFirstLine(stickyFirstLine_);
-        editor_->onFindingsChanged = [this] { showFindingCount(currentFindings().size()); };
+        editor_->onFindingsChanged = [this] { showFindingCount(currentFindingCount()); };
         stack_->addWidget(editor_);
         stack_->setCurrentWidget(editor_);
         setFocusProxy(editor_);
@@ -217,7 +240,7 @@ void LineMemo::setColourRows(SharedColourRows rows, ColourRows::View view)
         editor_->setColourRows(std::move(rows), view);
     if (warningsPopup_)
         warningsPopup_->hide();
-    showFindingCount(currentFindings().size());
+    showFindingCount(currentFindingCount());
 }
 
 void LineMemo::showFindingCount(std::size_t count)
@@ -231,6 +254,13 @@ std::vector<ViewFinding> LineMemo::currentFindings() const
     if (editor_)
         return editor_->findings();
     return rows_ ? rows_->findings(rowsView_) : std::vector<ViewFinding>();
+}
+
+std::size_t LineMemo::currentFindingCount() const
+{
+    if (editor_)
+        return editor_->findingCount();
+    return rows_ ? rows_->findingCount() : 0;
 }
 
 void LineMemo::setAlignColumns(bool align)

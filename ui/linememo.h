@@ -7,12 +7,14 @@
 // built the first time a person clicks or types in the view, and keeps its
 // swatches, marks and column header. Filling the view again goes back to the
 // cheap view; adding lines does not. The view that has the keyboard focus is
-// framed in the highlight colour.
-#include "conversion/linelist.h"
+// framed in the highlight colour. The lines are the core's (UTF-8), shared
+// with whoever gave them rather than copied.
+#include "core/text/linelist.h"
 #include "ui/colourrows.h"
 
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 class QFrame;
@@ -34,9 +36,10 @@ public:
     bool isReadOnly() const { return readOnly_; }
     qsizetype lineCount() const;
     QStringList lines() const;
-    // The same lines, without a string made for each.
-    LineList lineList() const;
+    // The same lines as the core holds them, without a string made for each.
+    std::shared_ptr<const LineList> lineList() const;
     void clearLines();
+    void setLines(std::shared_ptr<const LineList> lines);
     void setLines(LineList lines);
     // Adds lines at the end; in the editor, what the person typed stays.
     void appendLines(const LineList &lines);
@@ -73,13 +76,17 @@ private:
     void showWarningsList();
     void scrollToViewLine(qsizetype line);
     std::vector<ViewFinding> currentFindings() const;
+    std::size_t currentFindingCount() const;
     void showFindingCount(std::size_t count);
     void followFocus(QWidget *focused);
 
     bool readOnly_;
     bool sizeGrip_ = false;
     bool stickyFirstLine_ = false;
-    LineList lines_;
+    // What the view shows. Lines are added in place only to a list the memo
+    // made and shares with nobody (addable_); any other is copied first.
+    std::shared_ptr<const LineList> lines_;
+    LineList *addable_ = nullptr;
     SharedColourRows rows_;
     ColourRows::View rowsView_ = ColourRows::View::Table;
     LineView *view_;

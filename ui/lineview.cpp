@@ -1,4 +1,6 @@
 #include "ui/lineview.h"
+#include "core/text/utf8.h"
+#include "ui/coretext.h"
 #include "ui/displaytext.h"
 #include "ui/swatchpainter.h"
 
@@ -9,6 +11,7 @@
 #include <QTextOption>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pigmora::ui {
@@ -27,6 +30,25 @@ LineView::LineView(const LineList *lines, QWidget *parent) : QAbstractScrollArea
     viewport()->setCursor(Qt::IBeamCursor);
 }
 
+void LineView::setLines(const LineList *lines)
+{
+    lines_ = lines;
+    longestLine_ = 0;
+    linesMeasured_ = 0;
+    widestPainted_ = 0;
+    linesChanged();
+}
+
+namespace {
+
+// Characters, not bytes: the estimate of the text's width counts them.
+qsizetype characterCount(std::string_view line)
+{
+    return std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
+} // namespace
+
 void LineView::linesChanged()
 {
     if (lines_->count() < linesMeasured_) {
@@ -34,8 +56,12 @@ void LineView::linesChanged()
         linesMeasured_ = 0;
         widestPainted_ = 0;
     }
-    for (qsizetype i = linesMeasured_; i < lines_->count(); ++i)
-        longestLine_ = qMax(longestLine_, (*lines_)[i].size());
+    for (qsizetype i = linesMeasured_; i < lines_->count(); ++i) {
+        const std::string_view line = (*lines_)[i];
+        // A line has no more characters than bytes: most need no counting.
+        if (qsizetype(line.size()) > longestLine_)
+            longestLine_ = qMax(longestLine_, characterCount(line));
+    }
     linesMeasured_ = lines_->count();
     if (alignColumns_)
         measureColumns();
@@ -61,40 +87,55 @@ void LineView::setAlignColumns(bool align)
     viewport()->update();
 }
 
+qreal LineView::advance(char32_t codePoint)
+{
+    if (codePoint > 0xFFFF)
+        return QFontMetricsF(font()).horizontalAdvance(QString::fromUcs4(&codePoint, 1));
+    float &width = charWidths_[codePoint];
+    if (width < 0)
+        width = float(QFontMetricsF(font()).horizontalAdvance(QChar(char16_t(codePoint))));
+    return width;
+}
+
 void LineView::measureColumns()
 {
     // Summing each character's advance is exact enough for tab stops and
-    // far cheaper than laying out every cell of a long table.
+    // far cheaper than laying out every cell of a long table; the lines are
+    // read as the core holds them, so no line is widened for it.
     if (charWidths_.empty())
         charWidths_.assign(0x10000, -1.0f);
-    const QFontMetricsF metrics(font());
     std::vector<qreal> widths;
     for (qsizetype i = 0; i < lines_->count(); ++i) {
-        QStringView line = (*lines_)[i];
+        std::string_view line = (*lines_)[i];
         // Only cells that a tab ends set a stop.
-        const qsizetype lastTab = line.lastIndexOf(u'\t');
-        if (lastTab < 0)
+        const std::size_t lastTab = line.rfind('\t');
+        if (lastTab == std::string_view::npos)
             continue;
-        line = line.first(lastTab + 1);
+        line = line.substr(0, lastTab + 1);
+        const auto *p = reinterpret_cast<const unsigned char *>(line.data());
+        const auto *const end = p + line.size();
         std::size_t column = 0;
         qreal width = 0;
-        for (QChar c : line) {
-            if (c == u'\t') {
+        while (p < end) {
+            if (*p == '\t') {
                 if (widths.size() <= column)
                     widths.resize(column + 1, 0);
                 widths[column] = std::max(widths[column], width);
                 ++column;
                 width = 0;
+                ++p;
                 continue;
             }
-            float &advance = charWidths_[c.unicode()];
-            if (advance < 0)
-                advance = float(metrics.horizontalAdvance(c));
-            width += advance;
+            char32_t codePoint = *p;
+            // The core's lines are valid UTF-8.
+            const int length = codePoint < 0x80 ? 1 : utf8::readSequence(p, end, codePoint);
+            const float known = codePoint <= 0xFFFF ? charWidths_[codePoint] : -1.0f;
+            width += known >= 0 ? known : advance(codePoint);
+            p += length > 0 ? length : 1;
         }
     }
     // Cells end at a tab; the last cell of a line sets no stop.
-    const qreal gap = 3 * metrics.horizontalAdvance(u' ');
+    const qreal gap = 3 * QFontMetricsF(font()).horizontalAdvance(u' ');
     tabStops_.clear();
     qreal stop = 0;
     for (qreal width : widths) {
@@ -191,7 +232,7 @@ void LineView::paintEvent(QPaintEvent *)
     // Text scrolled to the left passes under the gutter, which stays put.
     painter.setClipRect(QRect(gutter, 0, viewport()->width() - gutter, viewport()->height()));
     const auto drawLine = [&](qsizetype i, int top) {
-        const QString text = displayLine((*lines_)[i]);
+        const QString text = displayLine(widened((*lines_)[i]));
         const QRectF box(x, top, 1e6, lineHeight);
         painter.drawText(box, text, option);
         widest = qMax(widest, int(painter.boundingRect(box, text, option).width()));

@@ -9,8 +9,9 @@
 // tooltip on hovering it. With aligned columns, tab stops fall after the
 // widest cell of each column, measured once when the lines are set. With a
 // sticky first line, line 0 (a table's column header) stays at the top while
-// the lines below it scroll.
-#include "conversion/linelist.h"
+// the lines below it scroll. The lines are the core's (UTF-8): a line becomes
+// a Qt string only when it is painted.
+#include "core/text/linelist.h"
 #include "ui/colourrows.h"
 
 #include <QAbstractScrollArea>
@@ -24,7 +25,9 @@ class LineView : public QAbstractScrollArea {
 public:
     explicit LineView(const LineList *lines, QWidget *parent = nullptr);
 
-    // Call after the list changed.
+    // Shows another list; it must outlive the view or the next call.
+    void setLines(const LineList *lines);
+    // Call after lines were added to the list.
     void linesChanged();
     // The first line in sight below a sticky first line.
     int firstVisibleLine() const;
@@ -56,6 +59,8 @@ private:
     int visibleLineCount() const;
     void updateScrollBars();
     void measureColumns();
+    // The advance of a character in the view's font, measured when first met.
+    qreal advance(char32_t codePoint);
     // The line drawn at viewport y, or -1 below the last.
     qsizetype lineAt(int y) const;
     bool headerPinned() const;
@@ -69,7 +74,7 @@ private:
     bool alignColumns_ = false;
     bool stickyFirstLine_ = false;
     QList<qreal> tabStops_;
-    std::vector<float> charWidths_; // advance of each BMP character, measured when first met
+    std::vector<float> charWidths_; // advance of each BMP character, negative until met
 };
 
 } // namespace pigmora::ui

@@ -3,7 +3,7 @@
 
 namespace pigmora::ui {
 
-void OutputBatch::add(QStringView line)
+void OutputBatch::add(std::string_view line)
 {
     pending_.add(line);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Collects output lines and hands them to the view many at a time: one edit
 // of the view per batch instead of one per line.
-#include "conversion/linelist.h"
+#include "core/text/linelist.h"
 
-#include <QStringView>
+#include <string_view>
 
 namespace pigmora::ui {
 
@@ -12,7 +12,7 @@ class LineMemo;
 class OutputBatch {
 public:
     explicit OutputBatch(LineMemo *view) : view_(view) {}
-    void add(QStringView line);
+    void add(std::string_view line);
     void flush();
 
 private:

@@ -1,10 +1,11 @@
 #include "ui/unitPantoneTabbed.h"
-#include "conversion/checks.h"
-#include "conversion/cxf.h"
-#include "conversion/errors.h"
-#include "conversion/filekind.h"
-#include "conversion/spotcolourfile.h"
-#include "conversion/texts.h"
+#include "core/errors.h"
+#include "core/table/checks.h"
+#include "core/table/cxftable.h"
+#include "core/table/filekind.h"
+#include "core/texts.h"
+#include "core/wasatch/spotcolourfile.h"
+#include "ui/coretext.h"
 #include "ui/errorreport.h"
 #include "ui/formdesign.h"
 #include "ui/gradientrectangle.h"
@@ -88,7 +89,7 @@ std::size_t formIndex(OutputForm form)
 
 QString formFileName(OutputForm form)
 {
-    return (form == OutputForm::Csv ? kCsvFileName : kSpecialColorsFileName).toString();
+    return widened(form == OutputForm::Csv ? kCsvFileName : kSpecialColorsFileName);
 }
 
 // The one local file a drag carries, if it carries exactly one.
@@ -303,17 +304,11 @@ void TTabbedForm::openTable(const std::optional<QString> &dropped)
         emptyTableView();
         setBuildTabLoaded(false);
         pumpEvents();
-        QString kind; // stays empty when the file is gone by now
+        std::string_view kind; // stays empty when the file is gone by now
         if (file.exists() && !file.isDir()) {
             RectangleProgress->show();
-            LineList lines = LineList::fromFile(path);
-            setLabelText(labelPantoneFileName, path);
-            kind = validatePantoneFile(lines);
-            if (kind == textFile_Type) {
-                setColourTable(std::move(lines));
-            } else if (kind == cxf3_Type) {
-                readCxF(path);
-            } else {
+            kind = readTableFile(path);
+            if (kind == Error_Type) {
                 setLabelText(labelPantoneFileName, QString());
                 emptyTableView();
                 setBuildTabLoaded(false);
@@ -329,17 +324,32 @@ void TTabbedForm::openTable(const std::optional<QString> &dropped)
         labelPantoneFileName->show();
         RectangleProgress->hide();
         if (!unrecognised.isNull())
-            seam_->showMessage(this, MessageType::Information, notATableMessage(unrecognised));
+            seam_->showMessage(this, MessageType::Information, widened(notATableMessage(narrowed(unrecognised))));
     } catch (...) {
         // The converter's words for what is wrong, under the fixed message.
-        const QString reason = inputProblemText(file.fileName());
+        const QString reason = widened(inputProblemText(narrowed(file.fileName())));
         emptyTableView();
         setBuildTabLoaded(false);
-        seam_->showMessage(this, MessageType::Information, inputFileErrorMessage(), reason);
+        seam_->showMessage(this, MessageType::Information, widened(inputFileErrorMessage()), reason);
         setLabelText(labelPantoneFileName, QString());
         labelPantoneFileName->show();
         RectangleProgress->hide();
     }
+}
+
+std::string_view TTabbedForm::readTableFile(const QString &path)
+{
+    LineList lines = LineList::fromFile(corePath(path));
+    setLabelText(labelPantoneFileName, path);
+    const std::string_view kind = validatePantoneFile(lines);
+    if (kind == textFile_Type) {
+        setColourTable(std::move(lines));
+    } else if (kind == cxf3_Type) {
+        // The document is read from its text whole; its lines only cost memory.
+        lines.forgetLines();
+        readCxF(path, lines.loadedText());
+    }
+    return kind;
 }
 
 void TTabbedForm::buttonConvertWasatchClick(QObject *)
@@ -347,7 +357,7 @@ void TTabbedForm::buttonConvertWasatchClick(QObject *)
     if (busy_)
         return;
     if (colourTable_->isEmpty()) {
-        seam_->showMessage(this, MessageType::Error, kPantoneFileNotSelected.toString());
+        seam_->showMessage(this, MessageType::Error, widened(kPantoneFileNotSelected));
         return;
     }
     BusyScope busy(busy_);
@@ -398,7 +408,7 @@ void TTabbedForm::CheckBoxAppendMouseLeave(QObject *)
 void TTabbedForm::btnHelpClick(QObject *)
 {
     const UserGuide guide =
-        locateUserGuide(userGuideUrl(), QCoreApplication::applicationDirPath(),
+        locateUserGuide(widened(userGuideUrl()), QCoreApplication::applicationDirPath(),
                         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation));
     if (!guide.found) {
         seam_->showMessage(this, MessageType::Information, userGuideNotFoundMessage(guide.address));
@@ -412,21 +422,21 @@ void TTabbedForm::btnHelpClick(QObject *)
     });
 }
 
-QString TTabbedForm::validatePantoneFile(const LineList &lines) const
+std::string_view TTabbedForm::validatePantoneFile(const LineList &lines) const
 {
     return pigmora::validatePantoneFile(lines);
 }
 
-void TTabbedForm::SplitTextIntoWords(QStringView text, WordList *words)
+void TTabbedForm::SplitTextIntoWords(std::string_view text, WordList *words)
 {
     if (!words) {
-        seam_->showMessage(this, MessageType::Error, inputFileErrorMessage());
+        seam_->showMessage(this, MessageType::Error, widened(inputFileErrorMessage()));
         return;
     }
     pigmora::SplitTextIntoWords(text, *words);
 }
 
-void TTabbedForm::readCxF(const QString &path)
+void TTabbedForm::readCxF(const QString &path, std::string_view documentText)
 {
     XMLDocument_CxF.fileName = path;
     const auto close = qScopeGuard([this] { XMLDocument_CxF.fileName.clear(); });
@@ -440,7 +450,7 @@ void TTabbedForm::readCxF(const QString &path)
     pumpEvents();
     TableOrigin origin{true, {}};
     const auto progress = [this](int width) { showProgress(width); };
-    LineList table = readCxFFile(XMLDocument_CxF.fileName, progress, &origin.lines, progress);
+    LineList table = readCxfTable(documentText, progress, &origin.lines, progress);
     setColourTable(std::move(table), std::move(origin));
     RectangleProgress->resize(0, kProgressBar.height());
     RectangleProgress->hide();
@@ -453,7 +463,7 @@ void TTabbedForm::buildWasatchTable()
     try {
         ensureLinesToWrite(*colourTable_);
     } catch (const NothingToWriteError &e) {
-        seam_->showMessage(this, MessageType::Error, e.message());
+        seam_->showMessage(this, MessageType::Error, widened(e.message()));
         return;
     }
     RectangleProgress->resize(0, kProgressBar.height());
@@ -473,7 +483,7 @@ void TTabbedForm::buildWasatchTable()
     OutputBatch batch(memoWasatchSpecialColors);
     try {
         convertColourTable(
-            *colourTable_, form, [&batch](QStringView line) { batch.add(line); },
+            *colourTable_, form, [&batch](std::string_view line) { batch.add(line); },
             [this, &batch](int width) {
                 batch.flush();
                 showProgress(width);
@@ -517,34 +527,34 @@ void TTabbedForm::saveSpecialColourFile()
     // the next save proposes it in the folder used last.
     chosenSaveNames_[formIndex(form)] = QFileInfo(path).fileName() == formFileName(form) ? QString() : path;
     try {
-        const LineList lines = memoWasatchSpecialColors->lineList();
+        const std::shared_ptr<const LineList> lines = memoWasatchSpecialColors->lineList();
         // Names already in the file are found before the file is replaced.
         SharedColourRows appended;
         if (append && outputRows_ && QFileInfo(path).isFile()) {
             try {
                 TableCheck check = outputRows_->check();
-                checkAgainstExistingFile(check, outputRows_->table(), outputRows_->origin(),
-                                         LineList::fromFile(path));
+                checkAgainstExistingFile(check.findings, outputRows_->table(), outputRows_->origin(),
+                                         LineList::fromFile(corePath(path)));
                 appended = std::make_shared<const ColourRows>(outputRows_->sharedTable(),
                                                               outputRows_->origin(), std::move(check));
             } catch (const pigmora::Error &) {
                 // The writer meets the same file and reports it.
             }
         }
-        SpecialColourFileWriter writer(path, append);
-        for (qsizetype i = 0; i < lines.count(); ++i)
-            writer.addLine(lines[i]);
+        SpecialColourFileWriter writer(corePath(path), append);
+        for (qsizetype i = 0; i < lines->count(); ++i)
+            writer.addLine((*lines)[i]);
         writer.commit();
-        setLabelText(labelWasatchColorFile, savedText(lines.count(), path, append));
+        setLabelText(labelWasatchColorFile, savedText(lines->count(), path, append));
         labelWasatchColorFile->setToolTip(path);
         if (appended)
             memoWasatchSpecialColors->setColourRows(appended, ColourRows::View::Output);
     } catch (...) {
         // The label must not go on naming an earlier save as if this one went there.
-        const QString reason = outputProblemText(form, append);
+        const QString reason = widened(outputProblemText(form, append));
         setLabelText(labelWasatchColorFile, notSavedText(path));
         labelWasatchColorFile->setToolTip(path);
-        seam_->showMessage(this, MessageType::Error, outputFileErrorMessage(), reason);
+        seam_->showMessage(this, MessageType::Error, widened(outputFileErrorMessage()), reason);
     }
     labelWasatchColorFile->show();
     pumpEvents();
@@ -556,7 +566,7 @@ void TTabbedForm::setColourTable(LineList table, TableOrigin origin)
 {
     colourTable_ = std::make_shared<const LineList>(std::move(table));
     tableOrigin_ = std::move(origin);
-    memoPantone->setLines(*colourTable_);
+    memoPantone->setLines(colourTable_);
     checkColourTable();
 }
 

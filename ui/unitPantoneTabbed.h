@@ -1,9 +1,10 @@
 #pragma once
 // The main window: open a colour table, look at it, convert it in either
-// form, save or append the result.
-#include "conversion/checks.h"
-#include "conversion/linelist.h"
-#include "conversion/wasatch.h"
+// form, save or append the result. The work is the core's; the window turns
+// its UTF-8 into Qt's strings where they meet a widget.
+#include "core/table/checks.h"
+#include "core/text/linelist.h"
+#include "core/wasatch/wasatch.h"
 #include "ui/colourrows.h"
 #include "ui/dialogs.h"
 
@@ -12,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class QCheckBox;
 class QLabel;
@@ -65,10 +67,11 @@ public:
     void CheckBoxAppendMouseLeave(QObject *Sender);
     void btnHelpClick(QObject *Sender);
 
-    // The work, each a thin layer over the conversion library.
-    QString validatePantoneFile(const pigmora::LineList &lines) const;
-    void SplitTextIntoWords(QStringView text, pigmora::WordList *words);
-    void readCxF(const QString &path);
+    // The work, each a thin layer over the core.
+    std::string_view validatePantoneFile(const pigmora::LineList &lines) const;
+    void SplitTextIntoWords(std::string_view text, pigmora::WordList *words);
+    // Reads the CxF3 document at path, whose text (UTF-8) is already loaded.
+    void readCxF(const QString &path, std::string_view documentText);
     void buildWasatchTable();
 
     // The colour table the table view shows.
@@ -90,6 +93,9 @@ private:
     void rememberFolders();
     // The open workflow; a dropped file takes the place of the dialog's choice.
     void openTable(const std::optional<QString> &dropped);
+    // The one place the window reads a file: load it, tell its kind, and make
+    // the colour table of a text table or a CxF3 document. Returns the kind.
+    std::string_view readTableFile(const QString &path);
     void showPage(int index);
     void showFocusHint(QWidget *box);
     // Runs a handler; what it lets escape ends in the default error report.

@@ -1,6 +1,7 @@
 // Builds the window's controls; the handlers live in unitPantoneTabbed.cpp.
 #include "ui/unitPantoneTabbed.h"
-#include "conversion/texts.h"
+#include "core/texts.h"
+#include "ui/coretext.h"
 #include "ui/anchors.h"
 #include "ui/colourwheel.h"
 #include "ui/formdesign.h"
@@ -149,7 +150,7 @@ void TTabbedForm::createControls()
     placeButton(buttonSaveWasatch, kSaveButton);
     buttonSaveWasatch->setToolTip(QStringLiteral("Save the lines of the view below, as they are now (%1)")
                                       .arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)));
-    labelWasatchColorFile = named(autoSizedLabel(pigmora::kCsvFileName.toString(),
+    labelWasatchColorFile = named(autoSizedLabel(widened(pigmora::kCsvFileName),
                                                  kWasatchColorFileLabel, TabItem2),
                                   "labelWasatchColorFile");
     memoWasatchSpecialColors = named(new LineMemo(false, TabItem2), "memoWasatchSpecialColors");
@@ -167,7 +168,7 @@ void TTabbedForm::createControls()
     RectangleProgress->raise();
 
     dlgOpenPantoneFile.filter = QString::fromUtf16(kOpenDialogFilter);
-    dlgSaveWasatchColorFile.fileName = pigmora::kSpecialColorsFileName.toString();
+    dlgSaveWasatchColorFile.fileName = widened(pigmora::kSpecialColorsFileName);
 
     setAcceptDrops(true);
     setTabOrder();

@@ -1,5 +1,5 @@
 #include "ui/userguide.h"
-#include "conversion/texts.h"
+#include "core/texts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,9 +38,9 @@ UserGuide locateUserGuide(const QString &configuredAddress, const QString &progr
 QString userGuideNotFoundMessage(const QString &expectedPath)
 {
     QString message = QStringLiteral("The user guide was not found. It is installed as");
-    message += kMessageLineBreak;
+    message += QLatin1Char(kMessageLineBreak);
     message += expectedPath;
-    message += kMessageLineBreak;
+    message += QLatin1Char(kMessageLineBreak);
     message += QStringLiteral("and is docs/user-guide.html in Pigmora's source.");
     return message;
 }
@@ -50,10 +50,10 @@ QString userGuideNotOpenedMessage(const QString &address, OpenFailure::Kind why)
     const bool browserFailed = why == OpenFailure::ProgramFailed;
     QString message = browserFailed ? QStringLiteral("The web browser did not start, so the user guide is not shown.")
                                     : QStringLiteral("No program on this computer could show the user guide.");
-    message += kMessageLineBreak;
+    message += QLatin1Char(kMessageLineBreak);
     message += browserFailed ? QStringLiteral("Open it in a browser you can start:")
                              : QStringLiteral("Open it in a web browser:");
-    message += kMessageLineBreak;
+    message += QLatin1Char(kMessageLineBreak);
     message += address;
     return message;
 }

@@ -88,7 +88,7 @@ struct CxfRow {
     // Of the values the row was read from; none when they name none.
     std::optional<MeasurementCondition> condition;
     // Sentences without the line or the name: "Lab 43 56 16 differs from its
-    // spectrum's 43.56 56.33 16.75 by ΔE 1.0".
+    // spectrum's 43.56 56.33 16.75 by ΔE 0.9".
     std::span<const std::string> findings;
 };
 using CxfDetailedRowSink = std::function<void(const CxfRow &row)>;

@@ -13,6 +13,16 @@ namespace pigmora {
 // asks for less (the tests do).
 std::int64_t inputSizeLimit();
 
+// Throws the FileReadError of an input larger than the limit.
+[[noreturn]] void throwInputTooLarge(const std::string &name, std::int64_t limit);
+
+class InputSource;
+
+// What is left of the source, after the firstBytes already read from it,
+// whole: for binary files, which no NUL ends. Throws FileReadError, also
+// past inputSizeLimit() bytes.
+std::string readAllBytes(InputSource &source, std::string firstBytes);
+
 class InputSource {
 public:
     // Throws FileReadError: "no such file" (notFound), "is a folder", or the

@@ -1,4 +1,5 @@
 #include "core/files/input.h"
+#include "core/errors.h"
 #include "pigmora/settings.h"
 
 #include <charconv>
@@ -18,6 +19,31 @@ std::int64_t inputSizeLimit()
             limit = lowered;
     }
     return limit;
+}
+
+void throwInputTooLarge(const std::string &name, std::int64_t limit)
+{
+    throw FileReadError(name, "too large: more than " + std::to_string(limit) + " bytes, the input size limit",
+                        false);
+}
+
+std::string readAllBytes(InputSource &source, std::string firstBytes)
+{
+    const std::int64_t limit = inputSizeLimit();
+    std::string bytes = std::move(firstBytes);
+    if (source.sizeHint() > 0 && source.sizeHint() <= limit)
+        bytes.reserve(std::size_t(source.sizeHint()));
+    constexpr std::size_t kPiece = 1 << 16;
+    for (;;) {
+        const std::size_t size = bytes.size();
+        bytes.resize(size + kPiece);
+        const std::size_t got = source.read(bytes.data() + size, kPiece);
+        bytes.resize(size + got);
+        if (std::int64_t(bytes.size()) > limit)
+            throwInputTooLarge(source.name(), limit);
+        if (got == 0)
+            return bytes;
+    }
 }
 
 InputSource::InputSource(InputSource &&other) noexcept

@@ -130,10 +130,11 @@ bool isAscii(std::string_view text)
 
 // Calls visit(row) for each row the conversion makes a line of, in order.
 template <typename Visit>
-void forEachConvertedRow(const LineList &table, Visit &&visit)
+void forEachConvertedRow(const LineList &table, const NameRule &names, Visit &&visit)
 {
+    const ConvertedRowTest converted(table, names);
     for (std::int64_t row = 1; row < table.count(); ++row)
-        if (table[row].starts_with("PANTONE"))
+        if (converted(row, table[row]))
             visit(row);
 }
 
@@ -155,24 +156,76 @@ bool wouldBeNumberWithPoint(std::string_view text)
     return plainDecimal(withPoint).has_value();
 }
 
-std::string missingFieldsText(std::size_t wordCount)
+// "missing b*" and the like, for a name followed by valueCount values.
+std::string missingValuesText(std::size_t valueCount)
 {
     static constexpr std::array<std::string_view, 3> missing = {
         "missing L*, a* and b*", "missing a* and b*", "missing b*"};
-    return std::string(missing[std::min<std::size_t>(wordCount == 0 ? 0 : wordCount - 1, 2)])
-           + ": the conversion stops at this row";
+    return std::string(missing[std::min<std::size_t>(valueCount, 2)]);
+}
+
+std::string missingFieldsText(std::size_t wordCount)
+{
+    return missingValuesText(wordCount == 0 ? 0 : wordCount - 1) + ": the conversion stops at this row";
+}
+
+// "extra field "3"" or "extra fields "4", "5"": the words from first on.
+std::string extraFieldsList(const WordList &words, std::size_t first)
+{
+    std::string text = words.size() == first + 1 ? "extra field " : "extra fields ";
+    for (std::size_t i = first; i < words.size(); ++i) {
+        if (i > first)
+            text += ", ";
+        text += quoted(words[i]);
+    }
+    return text;
 }
 
 std::string extraFieldsText(const WordList &words)
 {
-    std::string text = words.size() == 5 ? "extra field " : "extra fields ";
-    for (std::size_t i = 4; i < words.size(); ++i) {
-        if (i > 4)
-            text += ", ";
-        text += quoted(words[i]);
+    return extraFieldsList(words, 4) + (words.size() == 5 ? " after b* is ignored" : " after b* are ignored");
+}
+
+// Compared as integers where the number is exact (a million rows need no
+// division), as doubles where it is long.
+bool inRange(const PlainDecimal &number, const Range &range)
+{
+    static constexpr std::uint64_t kPowersOfTen[] = {
+        1,           10,           100,           1000,           10000,           100000,
+        1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
+        1000000000000, 10000000000000, 100000000000000, 1000000000000000};
+    if (!number.exact()) {
+        const double value = *plainDecimal(number.unsignedText) * (number.negative ? -1 : 1);
+        return value >= range.low && value <= range.high;
     }
-    text += words.size() == 5 ? " after b* is ignored" : " after b* are ignored";
-    return text;
+    const double bound = number.negative ? -range.low : range.high;
+    // Bounds are whole numbers up to 128: times 10^15 they fit 64 bits.
+    return number.digits <= std::uint64_t(bound) * kPowersOfTen[number.fractionDigits];
+}
+
+// What is wrong with the value of L* (index 0), a* or b* as it stands: each
+// finding handed to add. A table row's values and a typed line's are judged alike.
+template <typename Add> void valueFindings(std::string_view value, std::size_t index, Add &&add)
+{
+    // text is the number as written.
+    const auto checkRange = [&](std::string_view text, const PlainDecimal &number) {
+        const Range &range = kRanges[index];
+        if (!inRange(number, range))
+            add(std::string(kValueNames[index]) + " " + std::string(trimBlanks(text)) + " is outside "
+                + std::string(range.text));
+    };
+    if (const std::optional<PlainDecimal> number = readPlainDecimal(value)) {
+        checkRange(value, *number);
+        return;
+    }
+    if (isDecimalCommaNumber(value)) {
+        const std::string written = writtenValue(value);
+        add(decimalCommaWrittenMessage(kValueNames[index], value, written));
+        checkRange(written, *readPlainDecimal(written));
+        return;
+    }
+    add(std::string(kValueNames[index]) + " " + quoted(value) + " is not a number"
+        + (wouldBeNumberWithPoint(value) ? " (decimal comma?)" : ""));
 }
 
 bool rowBefore(const Finding &a, const Finding &b)
@@ -195,9 +248,9 @@ void mergeByRow(std::vector<Finding> &findings, std::vector<Finding> &&more)
 
 class RowChecker {
 public:
-    RowChecker(const LineList &table, OutputForm form, const TableOrigin &origin,
+    RowChecker(const LineList &table, OutputForm form, const TableOrigin &origin, const NameRule &names,
                std::vector<Finding> &findings)
-        : table_(table), form_(form), origin_(origin), findings_(findings)
+        : table_(table), form_(form), origin_(origin), names_(names), findings_(findings)
     {
         // About sixteen bits a row: few names land on a bit already set.
         int bits = 16;
@@ -230,43 +283,7 @@ public:
 
     void checkValue(std::string_view value, std::size_t index)
     {
-        if (const std::optional<PlainDecimal> number = readPlainDecimal(value)) {
-            checkRange(value, *number, index);
-            return;
-        }
-        if (isDecimalCommaNumber(value)) {
-            const std::string written = writtenValue(value);
-            add(decimalCommaWrittenMessage(kValueNames[index], value, written));
-            checkRange(written, *readPlainDecimal(written), index);
-            return;
-        }
-        add(std::string(kValueNames[index]) + " " + quoted(value) + " is not a number"
-            + (wouldBeNumberWithPoint(value) ? " (decimal comma?)" : ""));
-    }
-
-    void checkRange(std::string_view value, const PlainDecimal &number, std::size_t index)
-    {
-        const Range &range = kRanges[index];
-        if (!inRange(number, range))
-            add(std::string(kValueNames[index]) + " " + std::string(trimBlanks(value)) + " is outside "
-                + std::string(range.text));
-    }
-
-    // Compared as integers where the number is exact (a million rows need no
-    // division), as doubles where it is long.
-    static bool inRange(const PlainDecimal &number, const Range &range)
-    {
-        static constexpr std::uint64_t kPowersOfTen[] = {
-            1,           10,           100,           1000,           10000,           100000,
-            1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
-            1000000000000, 10000000000000, 100000000000000, 1000000000000000};
-        if (!number.exact()) {
-            const double value = *plainDecimal(number.unsignedText) * (number.negative ? -1 : 1);
-            return value >= range.low && value <= range.high;
-        }
-        const double bound = number.negative ? -range.low : range.high;
-        // Bounds are whole numbers up to 128: times 10^15 they fit 64 bits.
-        return number.digits <= std::uint64_t(bound) * kPowersOfTen[number.fractionDigits];
+        valueFindings(value, index, [this](std::string text) { add(std::move(text)); });
     }
 
     // The hash of the name's key (see foldName); an ASCII name, nearly every
@@ -318,7 +335,7 @@ public:
         // Hash above row: equal hashes meet when sorted, each group in row order.
         std::vector<std::uint64_t> candidates;
         std::size_t named = 0;
-        forEachConvertedRow(table_, [&](std::int64_t row) {
+        forEachConvertedRow(table_, names_, [&](std::int64_t row) {
             const std::uint32_t hash = hashes_[named++];
             const std::uint64_t bit = bitOf(hash);
             if (seen_[std::size_t(bit >> 6)] & (std::uint64_t(1) << (bit & 63)))
@@ -343,8 +360,7 @@ public:
                     SplitTextIntoWords(table_[earlier], words);
                     foldName(words[0], otherKey);
                     if (otherKey == key_) {
-                        found.push_back({row, origin_.fileLine(row),
-                                         "same name as line " + std::to_string(origin_.fileLine(earlier))});
+                        found.push_back({row, origin_.fileLine(row), "same name as " + origin_.place(earlier)});
                         break;
                     }
                 }
@@ -359,6 +375,7 @@ private:
     const LineList &table_;
     OutputForm form_;
     const TableOrigin &origin_;
+    const NameRule &names_;
     std::vector<Finding> &findings_;
     std::uint64_t bitOf(std::uint32_t hash) const { return hash >> bitShift_; }
 
@@ -370,26 +387,57 @@ private:
     std::int64_t line_ = 0;
 };
 
-// The name an existing special-colour line gives its colour, as the RIP
-// reads it: the special-colours form between its two fixed texts, the CSV
-// form up to its first comma.
-std::optional<std::string_view> existingName(std::string_view line)
+constexpr std::string_view kSpecialPrefix = "SPOTCOLOR_NAME:";
+constexpr std::string_view kLabPrefix = "; D50_LAB:";
+
+// A spot-colour line's name and the text of its values, as the RIP reads
+// them: the special-colours form's name between its two fixed texts, the
+// CSV form's up to its first comma. Nothing when the line has no values.
+struct NameAndValues {
+    std::string_view name;
+    std::string_view values;
+};
+std::optional<NameAndValues> splitSpotColourLine(std::string_view line)
 {
-    constexpr std::string_view kSpecialPrefix = "SPOTCOLOR_NAME:";
-    constexpr std::string_view kLabPrefix = "; D50_LAB:";
     if (line.starts_with(kSpecialPrefix)) {
         const std::size_t end = line.rfind(kLabPrefix);
         if (end == std::string_view::npos || end < kSpecialPrefix.size())
             return std::nullopt;
-        return line.substr(kSpecialPrefix.size(), end - kSpecialPrefix.size());
+        return NameAndValues{line.substr(kSpecialPrefix.size(), end - kSpecialPrefix.size()),
+                             line.substr(end + kLabPrefix.size())};
     }
     const std::size_t comma = line.find(',');
     if (comma == std::string_view::npos)
         return std::nullopt;
-    return line.substr(0, comma);
+    return NameAndValues{line.substr(0, comma), line.substr(comma + 1)};
+}
+
+// The name an existing special-colour line gives its colour.
+std::optional<std::string_view> existingName(std::string_view line)
+{
+    if (const std::optional<NameAndValues> split = splitSpotColourLine(line))
+        return split->name;
+    return std::nullopt;
 }
 
 } // namespace
+
+std::string TableOrigin::place(std::int64_t row) const
+{
+    if (!byteOffsets.empty())
+        return "byte offset "
+               + std::to_string(row >= 0 && std::size_t(row) < byteOffsets.size() ? byteOffsets[std::size_t(row)] : -1);
+    return "line " + std::to_string(fileLine(row));
+}
+
+std::string TableOrigin::place(const Finding &finding) const
+{
+    if (finding.line > 0)
+        return "line " + std::to_string(finding.line);
+    if (finding.row >= 0 && !byteOffsets.empty())
+        return place(finding.row);
+    return {};
+}
 
 std::span<const Finding> TableCheck::findingsOf(std::int64_t row) const
 {
@@ -479,48 +527,109 @@ std::optional<colour::Lab> rowLab(std::string_view row)
     return rowLab(words);
 }
 
-std::vector<Finding> colourTableFindings(const LineList &table, OutputForm form, const TableOrigin &origin)
+std::vector<Finding> colourTableFindings(const LineList &table, OutputForm form, const TableOrigin &origin,
+                                         const NameRule &names)
 {
     std::vector<Finding> findings;
     std::int64_t converted = 0;
     {
-        RowChecker checker(table, form, origin, findings);
+        RowChecker checker(table, form, origin, names, findings);
         WordList words;
-        forEachConvertedRow(table, [&](std::int64_t row) {
+        forEachConvertedRow(table, names, [&](std::int64_t row) {
             ++converted;
             SplitTextIntoWords(table[row], words);
-            // A row that begins with "PANTONE" has its name as its first word.
+            // A converted row has its name as its first word.
             checker.checkRow(row, words);
         });
         mergeByRow(findings, checker.repeatedNames());
     }
 
-    const std::int64_t named = std::max<std::int64_t>(table.count() - 1, 0);
+    // What the reader noticed about a row comes before what the checks see
+    // in it; about the file, before all else. Rows passed over need neither.
     std::vector<Finding> whole;
+    std::vector<Finding> readerRows;
+    const ConvertedRowTest isConverted(table, names);
+    for (const Finding &finding : origin.readerFindings) {
+        if (finding.row < 0)
+            whole.push_back(finding);
+        else if (finding.row < table.count() && isConverted(finding.row, table[finding.row]))
+            readerRows.push_back(finding);
+    }
+    if (!readerRows.empty()) {
+        mergeByRow(readerRows, std::move(findings));
+        findings = std::move(readerRows);
+    }
+
+    const std::int64_t named = std::max<std::int64_t>(table.count() - 1, 0);
     const std::int64_t skipped = named - converted;
-    if (origin.cxf3 && skipped > 0)
-        whole.push_back({-1, 0,
-                         skipped == 1 ? "1 of " + std::to_string(named)
-                                            + " colours skipped: its name does not begin with \"PANTONE\""
-                                      : std::to_string(skipped) + " of " + std::to_string(named)
-                                            + " colours skipped: their names do not begin with \"PANTONE\""});
+    if (origin.fromReader && skipped > 0)
+        whole.push_back({-1, 0, skippedColoursMessage(skipped, named, names)});
     if (converted == 0)
-        whole.push_back({-1, 0, nothingToWriteMessage(passedOverColours(table))});
+        whole.push_back({-1, 0, nothingToWriteMessage(passedOverColours(table, names), names)});
     findings.insert(findings.begin(), std::make_move_iterator(whole.begin()),
                     std::make_move_iterator(whole.end()));
     return findings;
 }
 
-TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin)
+TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin,
+                            const NameRule &names)
 {
     TableCheck check;
-    check.findings = colourTableFindings(table, form, origin);
-    forEachConvertedRow(table, [&](std::int64_t row) { check.convertedRows.push_back(std::uint32_t(row)); });
+    check.findings = colourTableFindings(table, form, origin, names);
+    forEachConvertedRow(table, names,
+                        [&](std::int64_t row) { check.convertedRows.push_back(std::uint32_t(row)); });
+    return check;
+}
+
+std::optional<SpotColourLine> readSpotColourLine(std::string_view line)
+{
+    if (trimBlanks(line).empty())
+        return std::nullopt;
+    SpotColourLine read;
+    const std::optional<NameAndValues> split = splitSpotColourLine(line);
+    if (!split) {
+        read.name = line.starts_with(kSpecialPrefix) ? line.substr(kSpecialPrefix.size()) : line;
+        return read;
+    }
+    read.name = split->name;
+    // Every comma separates two values, so an empty one between two commas counts.
+    std::string_view values = split->values;
+    for (;;) {
+        const std::size_t comma = values.find(',');
+        read.values.push_back(values.substr(0, comma));
+        if (comma == std::string_view::npos)
+            break;
+        values.remove_prefix(comma + 1);
+    }
+    return read;
+}
+
+LineCheck checkSpotColourLine(std::string_view text)
+{
+    LineCheck check;
+    check.line = readSpotColourLine(text);
+    if (!check.line)
+        return check;
+    const WordList &values = check.line->values;
+    const auto add = [&](std::string finding) { check.findings.push_back(std::move(finding)); };
+    for (std::size_t i = 0; i < std::min<std::size_t>(values.size(), 3); ++i)
+        valueFindings(values[i], i, add);
+    if (values.size() < 3)
+        add(missingValuesText(values.size()));
+    if (values.size() > 3)
+        add(extraFieldsList(values, 3) + " after b*");
+    if (values.size() >= 3) {
+        const std::optional<double> L = plainDecimal(values[0]);
+        const std::optional<double> a = plainDecimal(values[1]);
+        const std::optional<double> b = plainDecimal(values[2]);
+        if (L && a && b)
+            check.lab = colour::Lab{*L, *a, *b};
+    }
     return check;
 }
 
 void checkAgainstExistingFile(std::vector<Finding> &findings, const LineList &table, const TableOrigin &origin,
-                              const LineList &existingFile)
+                              const LineList &existingFile, const NameRule &names)
 {
     std::unordered_map<std::string, std::int64_t> existing;
     for (std::int64_t i = 0; i < existingFile.count(); ++i)
@@ -531,7 +640,7 @@ void checkAgainstExistingFile(std::vector<Finding> &findings, const LineList &ta
 
     std::vector<Finding> found;
     WordList words;
-    forEachConvertedRow(table, [&](std::int64_t row) {
+    forEachConvertedRow(table, names, [&](std::int64_t row) {
         SplitTextIntoWords(table[row], words);
         const auto it = existing.find(nameKey(words[0]));
         if (it != existing.end())

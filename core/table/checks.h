@@ -4,6 +4,7 @@
 // CSV line, rows that are passed over. They only look: the conversion makes
 // the same lines whether or not they ran.
 #include "colour/lab.h"
+#include "core/table/measurement.h"
 #include "core/text/linelist.h"
 #include "core/wasatch/wasatch.h"
 
@@ -16,23 +17,47 @@
 
 namespace pigmora {
 
-// Where the colour table came from, so findings name lines of the file.
+struct Finding {
+    std::int64_t row = -1; // colour-table index; -1 for the whole table
+    std::int64_t line = 0; // file line from 1; 0 for the whole table, or where the file has no lines
+    std::string text;
+};
+
+// Where the colour table came from, so findings name places of the file,
+// and what its reader knew about each row.
 struct TableOrigin {
-    bool cxf3 = false;
-    // CxF3: the file line of each table line's object (the header's is 0).
-    // Empty for a text table, whose table line i is file line i + 1.
+    // Made by a reader (CxF3, CGATS, swatch exchange) rather than loaded as
+    // a text table: line 0 is the header it wrote, and colours it made that
+    // are passed over are worth a finding.
+    bool fromReader = false;
+    // Per table line, the file line (from 1) of the row's object or data
+    // row; the header's is 0. Empty for a text table, whose table line i is
+    // file line i + 1, and for a swatch exchange file.
     std::vector<std::int64_t> lines;
+    // Swatch exchange, whose colours have no lines: per table line, the byte
+    // offset where the colour's block starts; the header's is -1.
+    std::vector<std::int64_t> byteOffsets = {};
+    // Per table line, the measurement condition of the values the row was
+    // read from; empty when no row has one.
+    std::vector<std::optional<MeasurementCondition>> conditions = {};
+    // What the reader noticed: about the file (row -1) first, then each
+    // row's, in table order.
+    std::vector<Finding> readerFindings = {};
 
     std::int64_t fileLine(std::int64_t row) const
     {
-        return row >= 0 && std::size_t(row) < lines.size() ? lines[std::size_t(row)] : row + 1;
+        if (row >= 0 && std::size_t(row) < lines.size())
+            return lines[std::size_t(row)];
+        return byteOffsets.empty() ? row + 1 : 0;
     }
-};
-
-struct Finding {
-    std::int64_t row = -1; // colour-table index; -1 for the whole table
-    std::int64_t line = 0; // file line from 1; 0 for the whole table
-    std::string text;
+    std::optional<MeasurementCondition> condition(std::int64_t row) const
+    {
+        return row >= 0 && std::size_t(row) < conditions.size() ? conditions[std::size_t(row)] : std::nullopt;
+    }
+    // How a person finds a row in the file: "line 12", "byte offset 212".
+    std::string place(std::int64_t row) const;
+    // The place a finding names, or "" for one about the whole file.
+    std::string place(const Finding &finding) const;
 };
 
 struct TableCheck {
@@ -46,18 +71,42 @@ struct TableCheck {
     bool hasFindings(std::int64_t row) const { return !findingsOf(row).empty(); }
 };
 
-// Every finding of the rows that begin with "PANTONE" (line 0 excluded),
-// and of the table as a whole.
-TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin = {});
+// Every finding of the rows the name rule takes (line 0 excluded), the
+// reader's among them, and of the table as a whole.
+TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin = {},
+                            const NameRule &names = {});
 // The findings alone, for whoever needs no list of rows (the converter's
 // warnings): four bytes a row less.
 std::vector<Finding> colourTableFindings(const LineList &table, OutputForm form,
-                                         const TableOrigin &origin = {});
+                                         const TableOrigin &origin = {}, const NameRule &names = {});
 
 // Append: rows whose names the existing special-colour file already holds
 // (either form), added to the findings in table order.
 void checkAgainstExistingFile(std::vector<Finding> &findings, const LineList &table,
-                              const TableOrigin &origin, const LineList &existingFile);
+                              const TableOrigin &origin, const LineList &existingFile,
+                              const NameRule &names = {});
+
+// A line of a spot-colour file read back as the RIP reads it: the name, and
+// the values after it. The special-colours form's name runs from its prefix
+// to "; D50_LAB:", the CSV form's to its first comma; the values are
+// separated by commas.
+struct SpotColourLine {
+    std::string_view name;
+    WordList values;
+};
+// Nothing for a line of blanks alone.
+std::optional<SpotColourLine> readSpotColourLine(std::string_view line);
+
+// What the checks find in one spot-colour line, as a person may have typed
+// it into the window's output view: values that are no numbers or out of
+// range, missing or extra values. lab holds the colour when all three values
+// are numbers.
+struct LineCheck {
+    std::optional<SpotColourLine> line; // nothing for a blank line
+    std::optional<colour::Lab> lab;
+    std::vector<std::string> findings;
+};
+LineCheck checkSpotColourLine(std::string_view line);
 
 // A plain decimal number: an optional sign, digits with at most one point,
 // blanks around allowed; no exponent, no thousands separator.

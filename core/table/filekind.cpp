@@ -1,8 +1,26 @@
 #include "core/table/filekind.h"
 #include "core/cxf/cxf.h"
+#include "core/table/cgats.h"
 #include "core/texts.h"
 
+#include <algorithm>
+
 namespace pigmora {
+
+namespace {
+
+// The CGATS test wants every line as a view; a file that never names the
+// data format within its first lines is spared the list.
+bool mayBeCgats(const LineList &lines)
+{
+    const std::int64_t searched = std::min<std::int64_t>(lines.count(), 200);
+    for (std::int64_t i = 0; i < searched; ++i)
+        if (lines[i].find("BEGIN_DATA_FORMAT") != std::string_view::npos)
+            return true;
+    return false;
+}
+
+} // namespace
 
 std::string_view validatePantoneFile(const LineList &lines)
 {
@@ -14,6 +32,8 @@ std::string_view validatePantoneFile(const LineList &lines)
     // the default namespace; the exact line catches none of those.
     if (isCxf3Document(lines.loadedText()))
         return cxf3_Type;
+    if (mayBeCgats(lines) && isCgatsFile(lines.views()))
+        return cgats_Type;
     return Error_Type;
 }
 

@@ -3,6 +3,7 @@
 #include "core/table/measurednumber.h"
 #include "core/text/numbers.h"
 
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -10,13 +11,16 @@ namespace pigmora {
 
 namespace {
 
-std::string oneDecimal(double value)
+// Cut after the first decimal, never rounded up: a difference is never shown
+// larger than it is (0.99 reads 0.9). The allowance only keeps a ΔE that is
+// a whole tenth from reading a tenth less through floating-point noise.
+std::string oneDecimalCut(double value)
 {
     std::ostringstream out;
     out.imbue(std::locale::classic());
     out.setf(std::ios::fixed, std::ios::floatfield);
     out.precision(1);
-    out << value;
+    out << std::floor(value * 10 + 1e-9) / 10;
     return out.str();
 }
 
@@ -41,7 +45,7 @@ std::optional<std::string> labSpectrumFinding(std::string_view L, std::string_vi
     std::string finding = "Lab ";
     finding.append(L).append(" ").append(a).append(" ").append(b);
     finding += " differs from its spectrum's " + shownL + " " + shownA + " " + shownB + " by \u0394E "
-               + oneDecimal(deltaE);
+               + oneDecimalCut(deltaE);
     return finding;
 }
 

@@ -80,13 +80,6 @@ const char *findLineBreak(const char *p, const char *end)
     return p;
 }
 
-[[noreturn]] void tooLarge(const std::string &name, std::int64_t limit)
-{
-    throw FileReadError(name, "too large: more than " + std::to_string(limit)
-                                  + " bytes, the input size limit",
-                        false);
-}
-
 } // namespace
 
 LineList::LineList(const LineList &other)
@@ -150,6 +143,11 @@ void LineList::loadFrom(InputSource &source)
     load(&source, {});
 }
 
+void LineList::loadFrom(InputSource &source, std::string_view firstBytes)
+{
+    load(&source, firstBytes);
+}
+
 void LineList::loadFromBytes(std::string_view bytes)
 {
     load(nullptr, bytes);
@@ -160,7 +158,7 @@ void LineList::load(InputSource *source, std::string_view bytes)
     const std::string name = source ? source->name() : std::string();
     const std::int64_t sizeHint = source ? source->sizeHint() : std::int64_t(bytes.size());
     const Reader read = [&](char *into, std::size_t most) -> std::size_t {
-        if (source)
+        if (source && bytes.empty())
             return source->read(into, most);
         const std::size_t size = std::min(most, bytes.size());
         if (size > 0)
@@ -183,7 +181,7 @@ void LineList::load(InputSource *source, std::string_view bytes)
     auto count = [&](std::size_t more) {
         textBytes += std::int64_t(more);
         if (textBytes > limit)
-            tooLarge(name, limit);
+            throwInputTooLarge(name, limit);
     };
     const std::size_t expected =
         std::size_t(std::clamp<std::int64_t>(sizeHint - std::int64_t(mark), 0, limit + std::int64_t(kReadChunk)));
@@ -394,6 +392,15 @@ std::vector<std::string> LineList::toStrings() const
     lines.reserve(std::size_t(count()));
     for (std::int64_t i = 0; i < count(); ++i)
         lines.emplace_back((*this)[i]);
+    return lines;
+}
+
+std::vector<std::string_view> LineList::views() const
+{
+    std::vector<std::string_view> lines;
+    lines.reserve(std::size_t(count()));
+    for (std::int64_t i = 0; i < count(); ++i)
+        lines.push_back((*this)[i]);
     return lines;
 }
 

@@ -33,6 +33,9 @@ public:
     // DecodeError; the list is unchanged on failure.
     void loadFromFile(const std::string &path);
     void loadFrom(InputSource &source);
+    // The same, when firstBytes were already read from the source (to tell
+    // the kind of file by them): they count as its first bytes.
+    void loadFrom(InputSource &source, std::string_view firstBytes);
     void loadFromBytes(std::string_view bytes);
     static LineList fromFile(const std::string &path);
     static LineList fromBytes(std::string_view bytes);
@@ -79,6 +82,8 @@ public:
     std::string toBytes() const;
 
     std::vector<std::string> toStrings() const;
+    // Every line as a view, for readers that walk the lines freely.
+    std::vector<std::string_view> views() const;
     std::string join(char separator) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "core/wasatch/spotcolourfile.h"
 #include "core/errors.h"
+#include "core/table/ase.h"
 #include "core/table/filekind.h"
 #include "core/texts.h"
 
@@ -40,8 +41,15 @@ std::optional<std::string_view> notASpotColourFile(const LineList &existing)
 {
     if (existing.indexOf(kHeaderLine) == 0)
         return kLooksLikeColourTable;
-    if (validatePantoneFile(existing) == cxf3_Type)
+    // A measurement or swatch file would be cut at its first NUL, or end up
+    // with spot-colour lines after its data: it is not what was meant.
+    if (isAseFile(existing.loadedText()))
+        return kLooksLikeAseFile;
+    const std::string_view kind = validatePantoneFile(existing);
+    if (kind == cxf3_Type)
         return kLooksLikeCxf3Document;
+    if (kind == cgats_Type)
+        return kLooksLikeCgatsFile;
     return std::nullopt;
 }
 

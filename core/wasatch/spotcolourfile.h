@@ -62,7 +62,8 @@ private:
 
 // What an existing file that Append must not add to looks like:
 // kLooksLikeColourTable when its first line is a colour-table header,
-// kLooksLikeCxf3Document for a CxF3 document; nothing otherwise.
+// kLooksLikeCxf3Document, kLooksLikeCgatsFile or kLooksLikeAseFile for a
+// file of those kinds; nothing otherwise.
 std::optional<std::string_view> notASpotColourFile(const LineList &existing);
 
 // The special-colour file. With append, the lines of the file already at

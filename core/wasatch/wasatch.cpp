@@ -1,15 +1,17 @@
 #include "core/wasatch/wasatch.h"
 #include "core/errors.h"
+#include "core/texts.h"
 #include "core/text/utf8.h"
 
+#include <algorithm>
 #include <bit>
+#include <limits>
 #include <cstring>
 
 namespace pigmora {
 
 namespace {
 
-constexpr std::string_view kPantone = "PANTONE";
 constexpr std::string_view kSpotColorNamePrefix = "SPOTCOLOR_NAME:";
 constexpr std::string_view kLabPrefix = "; D50_LAB:";
 // Most bytes a line adds to its row's: the two fixed texts of the special form.
@@ -114,19 +116,39 @@ char *writePlainRow(OutputForm form, std::string_view row, char *dest)
 
 // The conversion loop; write(row, i) makes row i's line.
 template <typename WriteLine>
-void convertRows(const LineList &table, const ProgressCallback &progress, WriteLine &&write)
+void convertRows(const LineList &table, const ProgressCallback &progress, const NameRule &names,
+                 WriteLine &&write)
 {
+    const ConvertedRowTest converted(table, names);
     const std::int64_t count = table.count();
     ProgressStepper stepper(count);
     for (std::int64_t i = 1; i < count; ++i) {
         const std::string_view row = table[i];
-        if (row.starts_with(kPantone))
+        if (converted(i, row))
             write(row, i);
         stepper.reach(i, count, progress);
     }
 }
 
 } // namespace
+
+ConvertedRowTest::ConvertedRowTest(const LineList &table, const NameRule &names)
+    : allNamesFrom_(std::numeric_limits<std::int64_t>::max())
+{
+    if (names.allNames)
+        allNamesFrom_ = std::max<std::int64_t>(table.indexOf(kHeaderLine) + 1, 1);
+}
+
+bool ConvertedRowTest::hasName(std::string_view row)
+{
+    for (const char c : row) {
+        if (c == '\t')
+            return false;
+        if (c != ' ')
+            return true;
+    }
+    return false;
+}
 
 void SplitTextIntoWords(std::string_view text, WordList &words)
 {
@@ -194,11 +216,11 @@ void appendSpotColourLine(OutputForm form, const WordList &words, std::string &l
 }
 
 void convertColourTable(const LineList &table, OutputForm form, const LineSink &sink,
-                        const ProgressCallback &progress)
+                        const ProgressCallback &progress, const NameRule &names)
 {
     WordList words;
     std::string line;
-    convertRows(table, progress, [&](std::string_view row, std::int64_t i) {
+    convertRows(table, progress, names, [&](std::string_view row, std::int64_t i) {
         SplitTextIntoWords(row, words);
         line.clear();
         try {
@@ -212,10 +234,10 @@ void convertColourTable(const LineList &table, OutputForm form, const LineSink &
 }
 
 void convertColourTable(const LineList &table, OutputForm form, LineBlockSink &sink,
-                        const ProgressCallback &progress)
+                        const ProgressCallback &progress, const NameRule &names)
 {
     WordList words;
-    convertRows(table, progress, [&](std::string_view row, std::int64_t i) {
+    convertRows(table, progress, names, [&](std::string_view row, std::int64_t i) {
         // A line is never longer than its row and the fixed texts.
         char *const room = sink.lineRoom(row.size() + kLineOverhead + 3);
         if (char *end = writePlainRow(form, row, room)) {
@@ -232,20 +254,22 @@ void convertColourTable(const LineList &table, OutputForm form, LineBlockSink &s
     });
 }
 
-bool hasLinesToWrite(const LineList &table)
+bool hasLinesToWrite(const LineList &table, const NameRule &names)
 {
+    const ConvertedRowTest converted(table, names);
     for (std::int64_t i = 1; i < table.count(); ++i)
-        if (table[i].starts_with(kPantone))
+        if (converted(i, table[i]))
             return true;
     return false;
 }
 
-std::int64_t passedOverColours(const LineList &table)
+std::int64_t passedOverColours(const LineList &table, const NameRule &names)
 {
+    const ConvertedRowTest converted(table, names);
     std::int64_t passedOver = 0;
     for (std::int64_t i = 1; i < table.count(); ++i) {
         const std::string_view row = table[i];
-        if (row.starts_with(kPantone))
+        if (converted(i, row))
             continue;
         if (row.find_first_not_of(" \t") != std::string_view::npos)
             ++passedOver;
@@ -253,10 +277,10 @@ std::int64_t passedOverColours(const LineList &table)
     return passedOver;
 }
 
-void ensureLinesToWrite(const LineList &table)
+void ensureLinesToWrite(const LineList &table, const NameRule &names)
 {
-    if (!hasLinesToWrite(table))
-        throw NothingToWriteError(passedOverColours(table));
+    if (!hasLinesToWrite(table, names))
+        throw NothingToWriteError(passedOverColours(table, names), names);
 }
 
 } // namespace pigmora

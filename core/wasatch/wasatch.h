@@ -38,6 +38,35 @@ std::string writtenValue(std::string_view value);
 // missing index when there are fewer.
 void appendSpotColourLine(OutputForm form, const WordList &words, std::string &line);
 
+// Which table rows become lines. By default those whose names begin with
+// "PANTONE" (in capitals, at the first character), the colours the RIP's
+// PANTONE library knows. With allNames also every other row below the
+// header line whose name (its first field, up to the first TAB) holds more
+// than blanks: house colours and measured inks have names of their own.
+// Lines above the header of a text table are notes, never colours.
+// hint tells a person how to have every name converted, where rows are
+// passed over for their names (the converter's option, the window's box);
+// the rule itself never reads it.
+struct NameRule {
+    bool allNames = false;
+    std::string_view hint;
+};
+
+// Tells, row by row, whether a conversion under a rule makes a line of it.
+class ConvertedRowTest {
+public:
+    ConvertedRowTest(const LineList &table, const NameRule &names);
+    bool operator()(std::int64_t index, std::string_view row) const
+    {
+        return row.starts_with("PANTONE") || (index >= allNamesFrom_ && hasName(row));
+    }
+    // Whether the first field holds more than blanks.
+    static bool hasName(std::string_view row);
+
+private:
+    std::int64_t allNamesFrom_;
+};
+
 // Receives each output line as soon as it is made; the view is only valid
 // during the call.
 using LineSink = std::function<void(std::string_view line)>;
@@ -54,21 +83,21 @@ public:
     virtual void commitLine(char *end) = 0;
 };
 
-// One line per table row (line 0 excluded) that begins with "PANTONE".
+// One line per table row (line 0 excluded) that the name rule takes.
 // A short row throws ShortRowError after the lines before it were delivered.
 void convertColourTable(const LineList &table, OutputForm form, const LineSink &sink,
-                        const ProgressCallback &progress = {});
+                        const ProgressCallback &progress = {}, const NameRule &names = {});
 void convertColourTable(const LineList &table, OutputForm form, LineBlockSink &sink,
-                        const ProgressCallback &progress = {});
+                        const ProgressCallback &progress = {}, const NameRule &names = {});
 
-// Whether some table row (line 0 excluded) begins with "PANTONE", so the
+// Whether the rule takes some table row (line 0 excluded), so the
 // conversion gives at least one line.
-bool hasLinesToWrite(const LineList &table);
+bool hasLinesToWrite(const LineList &table, const NameRule &names = {});
 // The colours a conversion passes over: rows after line 0 that hold more than
-// blanks and tabs and do not begin with "PANTONE".
-std::int64_t passedOverColours(const LineList &table);
+// blanks and tabs and that the rule does not take.
+std::int64_t passedOverColours(const LineList &table, const NameRule &names = {});
 // Throws NothingToWriteError, with the count of colours passed over, when
 // the conversion would give no line: a file holding nothing is never written.
-void ensureLinesToWrite(const LineList &table);
+void ensureLinesToWrite(const LineList &table, const NameRule &names = {});
 
 } // namespace pigmora

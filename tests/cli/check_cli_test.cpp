@@ -55,7 +55,7 @@ TEST_F(CheckCliTest, ReportToStandardOutputAndTheSpecialForm)
     EXPECT_EQ(special.exitCode, 4);
     EXPECT_FALSE(contains(special.err, "comma: the CSV line")) << special.err;
     EXPECT_TRUE(contains(special.err, "pigmora-convert: warning: standard input: line 3: "));
-    EXPECT_TRUE(contains(special.out, "7\tPANTONE 286, C\t23.42\t22.53\t-66.25\t#00309F\tout\t\n"))
+    EXPECT_TRUE(contains(special.out, "7\tPANTONE 286, C\t23.42\t22.53\t-66.25\t\t#00309F\tout\t\n"))
         << special.out;
     EXPECT_EQ(files(), std::vector<std::string>{"table.txt"});
 }
@@ -78,7 +78,8 @@ TEST_F(CheckCliTest, ExitStatus)
         {"findingsQuiet", {"--check", "--quiet", "table.txt"}, 4, ""},
         {"wholeTable", {"--check", "empty.txt"}, 4,
          "pigmora-convert: warning: empty.txt: no colour name begins with \"PANTONE\": nothing to write "
-         "(1 colour passed over; only names that begin with \"PANTONE\", in capitals, are converted)\n"},
+         "(1 colour passed over; only names that begin with \"PANTONE\", in capitals, are converted; "
+         "--all-names converts every name)\n"},
         {"missingInput", {"--check", "gone.txt"}, 1, "pigmora-convert: gone.txt: cannot read: ..."},
         {"withAppend", {"--check", "--append", "table.txt", "r.tsv"}, 2,
          "pigmora-convert: --check cannot be combined with --append or --table\n..."},
@@ -168,11 +169,11 @@ TEST_F(CheckCliTest, CxfFindingsNameTheObjectsLine)
     EXPECT_EQ(result.exitCode, 4);
     EXPECT_EQ(result.err,
               "pigmora-convert: warning: in.cxf: 1 of 2 colours skipped: its name does not begin "
-              "with \"PANTONE\"\n"
+              "with \"PANTONE\"; --all-names converts every name\n"
               "pigmora-convert: warning: in.cxf: line 5: L* \"50,5\" written as 50.5\n");
     // The start tag begins on line 5 and ends on line 6.
-    EXPECT_EQ(result.out, "Line\tName\tL*\ta*\tb*\tsRGB\tGamut\tWarnings\n"
-                          "5\tPANTONE 1 C\t50.5\t0\t0\t#787878\tin\tL* \"50,5\" written as 50.5\n");
+    EXPECT_EQ(result.out, "Line\tName\tL*\ta*\tb*\tCondition\tsRGB\tGamut\tWarnings\n"
+                          "5\tPANTONE 1 C\t50.5\t0\t0\t\t#787878\tin\tL* \"50,5\" written as 50.5\n");
 }
 
 TEST_F(CheckCliTest, RealDocumentWithoutPantoneNames)
@@ -184,10 +185,11 @@ TEST_F(CheckCliTest, RealDocumentWithoutPantoneNames)
     ProcessResult result = run({"--check", input});
     EXPECT_EQ(result.exitCode, 4);
     const std::string p = "pigmora-convert: warning: " + input + ": ";
-    EXPECT_EQ(result.err, p + "144 of 144 colours skipped: their names do not begin with \"PANTONE\"\n"
+    EXPECT_EQ(result.err, p + "144 of 144 colours skipped: their names do not begin with \"PANTONE\"; "
+                                  "--all-names converts every name\n"
                               + p + "no colour name begins with \"PANTONE\": nothing to write (144 colours "
                                     "passed over; only names that begin with \"PANTONE\", in capitals, are "
-                                    "converted)\n");
+                                    "converted; --all-names converts every name)\n");
 }
 
 } // namespace

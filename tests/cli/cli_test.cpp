@@ -157,9 +157,9 @@ const std::string kShortRow("Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\nPANTONE 2\t1\
 const FailureCase kFailureCases[] = {
     {"MissingInput", "<none>", {"in.txt", "out.csv"}, 1, "in.txt: cannot read"},
     {"EmptyInput", "", {"in.txt", "out.csv"}, 1,
-     "in.txt: neither a PANTONE text table nor a CxF3 document"},
+     "in.txt: neither a PANTONE text table, a CxF3 document, a CGATS measurement file nor an Adobe swatch exchange file"},
     {"UnrecognisedInput", "Colour\tL\ta\tb\nPANTONE 1\t1\t2\t3\n", {"in.txt", "out.csv"}, 1,
-     "neither a PANTONE text table nor a CxF3 document"},
+     "neither a PANTONE text table, a CxF3 document, a CGATS measurement file nor an Adobe swatch exchange file"},
     {"InvalidUtf8", "Name\tL*\ta*\tb*\nPANTONE \xAE\t1\t2\t3\n", {"in.txt", "out.csv"}, 1,
      "in.txt: invalid UTF-8 byte sequence at byte offset 22"},
     {"OddUtf16", std::string("\xFF\xFEN\0a", 5), {"in.txt", "out.csv"}, 1, "byte offset 4"},
@@ -195,10 +195,12 @@ TEST_F(ConvertTest, NothingToWriteKeepsTheExistingFile)
                                        "Pantone 185 C\t47.72\t70.28\t44.42\n",
          {"table.txt"},
          "pigmora-convert: table.txt: no colour name begins with \"PANTONE\": nothing to write "
-         "(2 colours passed over; only names that begin with \"PANTONE\", in capitals, are converted)\n"},
+         "(2 colours passed over; only names that begin with \"PANTONE\", in capitals, are converted; "
+         "--all-names converts every name)\n"},
         {"append", "Name\tL*\ta*\tb*\n1\t92.8\t-4.05\t61.68\n", {"--append", "table.txt"},
          "pigmora-convert: table.txt: no colour name begins with \"PANTONE\": nothing to write "
-         "(1 colour passed over; only names that begin with \"PANTONE\", in capitals, are converted)\n"},
+         "(1 colour passed over; only names that begin with \"PANTONE\", in capitals, are converted; "
+         "--all-names converts every name)\n"},
         {"special form to standard output", "Name\tL*\ta*\tb*\n",
          {"--form", "special", "table.txt", "-"},
          "pigmora-convert: table.txt: no colour name begins with \"PANTONE\": nothing to write "

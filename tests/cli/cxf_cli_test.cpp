@@ -131,6 +131,7 @@ struct SpectraCase {
     Arguments arguments;
     std::string output;
     std::string bytes;
+    std::string err = {};
 };
 
 void PrintTo(const SpectraCase &c, std::ostream *os) { *os << c.name; }
@@ -143,12 +144,21 @@ TEST_P(CxfSpectraTest, ComputesTheRowsThatNeedIt)
     writeFile(path("in.cxf"), c.input);
     ProcessResult result = run(c.arguments);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, std::string());
+    EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(c.output == "-" ? result.out : readFile(path(c.output)), c.bytes);
 }
 
 const std::string kSpectraTable = utf8File({"Name\tL*\ta*\tb*", "PANTONE Grey\t49.50\t0.00\t0.00",
                                            "PANTONE Half\t76.07\t0.00\t0.00", "PANTONE Written\t50.5\t-1\t2"});
+
+// The written Lab is kept; the flat 0.5 spectrum beside it gives another
+// colour: sqrt(25.57² + 1² + 2²) = 25.67. The object begins on line 10, or
+// 11 below the root tag that ends on a line of its own.
+std::string writtenFarFromItsSpectrum(int line)
+{
+    return "pigmora-convert: warning: in.cxf: line " + std::to_string(line)
+           + ": Lab 50.5 -1 2 differs from its spectrum's 76.07 0.00 0.00 by \u0394E 25.6\n";
+}
 
 const SpectraCase kSpectraCases[] = {
     {"Table", spectralDocument(kRootWithMoreAttributes), {"--table", "in.cxf", "t.txt"}, "t.txt", kSpectraTable},
@@ -159,10 +169,12 @@ const SpectraCase kSpectraCases[] = {
      replaced(spectralDocument("<CxF xmlns=\"" + kNamespace + "\">"), "cc:", ""),
      {"--table", "in.cxf", "t.txt"}, "t.txt", kSpectraTable},
     {"Csv", spectralDocument(kRootWithMoreAttributes), {"in.cxf", "out.csv"}, "out.csv",
-     utf8File({"PANTONE Grey,49.50,0.00,0.00", "PANTONE Half,76.07,0.00,0.00", "PANTONE Written,50.5,-1,2"})},
+     utf8File({"PANTONE Grey,49.50,0.00,0.00", "PANTONE Half,76.07,0.00,0.00", "PANTONE Written,50.5,-1,2"}),
+     writtenFarFromItsSpectrum(10)},
     {"SpecialColours", spectralDocument(kExactRoot), {"--form", "special", "in.cxf"}, "specialColors",
      utf8File({"SPOTCOLOR_NAME:PANTONE Grey; D50_LAB:49.50,0.00,0.00", "SPOTCOLOR_NAME:PANTONE Half; D50_LAB:76.07,0.00,0.00",
-               "SPOTCOLOR_NAME:PANTONE Written; D50_LAB:50.5,-1,2"})},
+               "SPOTCOLOR_NAME:PANTONE Written; D50_LAB:50.5,-1,2"}),
+     writtenFarFromItsSpectrum(11)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CxfSpectraTest, testing::ValuesIn(kSpectraCases),
@@ -234,9 +246,9 @@ const FailureCase kFailureCases[] = {
      {"--table", "in.cxf", "-"}, 1,
      "pigmora-convert: in.cxf: line 6: object \"PANTONE Grey\": spectrum value \"0.18x\" is not a number"},
     {"TableWithAppend", cxf(kColours, kExactRoot), {"--table", "--append", "in.cxf", "t.txt"}, 2,
-     "pigmora-convert: --table cannot be combined with --form or --append"},
+     "pigmora-convert: --table cannot be combined with --form, --append or --all-names"},
     {"TableWithForm", cxf(kColours, kExactRoot), {"--table", "--form", "special", "in.cxf", "t.txt"}, 2,
-     "pigmora-convert: --table cannot be combined with --form or --append"},
+     "pigmora-convert: --table cannot be combined with --form, --append or --all-names"},
     {"TableWithoutOutput", cxf(kColours, kExactRoot), {"--table", "in.cxf"}, 2,
      "pigmora-convert: --table needs an OUTPUT file, or - for standard output"},
 };

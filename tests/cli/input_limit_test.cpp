@@ -64,9 +64,9 @@ const std::string kTable = "Name\tL*\ta*\tb*\n" + repeated("PANTONE 1 C\t1\t2\t3
 const InputCase kInputCases[] = {
     // The first NUL ends the text: an endless source of zeros is an empty file.
     {"EndlessZeros", "", {"/dev/zero", "out.csv"}, "", "",
-     "/dev/zero: neither a PANTONE text table nor a CxF3 document"},
+     "/dev/zero: neither a PANTONE text table, a CxF3 document, a CGATS measurement file nor an Adobe swatch exchange file"},
     {"EndlessZerosOnStandardInput", "", {"-", "out.csv"}, std::string(1, '\0'), "",
-     "standard input: neither a PANTONE text table nor a CxF3 document"},
+     "standard input: neither a PANTONE text table, a CxF3 document, a CGATS measurement file nor an Adobe swatch exchange file"},
     {"EndlessTextOnStandardInput", "", {"-", "out.csv"}, "PANTONE 1 C\t1\t2\t3\n", "1000000",
      "standard input: cannot read: too large: more than 1000000 bytes, the input size limit"},
     {"FileOverTheLimit", kTable, {"in.txt", "out.csv"}, "", "1000",

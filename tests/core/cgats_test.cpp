@@ -429,7 +429,7 @@ TEST(CgatsConditions, DataSetsWithoutConditionsFollowInFileOrder)
 // over 360-830 nm, sums with the CIE 15 D50 and 1931 2° tables and the
 // CIE 15 L*a*b* formulas (unrounded 43.56033 56.32857 16.75116); the same
 // figures the file's notes give. ΔE between 43 56 16 and 43.56 56.33 16.75
-// is sqrt(0.56² + 0.33² + 0.75²) = 0.992, written 1.0.
+// is sqrt(0.56² + 0.33² + 0.75²) = 0.992, written cut to 0.9.
 TEST(CgatsRealFiles, ColorPortPatchKeepsItsTruncatedLabWithAFinding)
 {
     const std::optional<std::string> bytes = test::realFixture("cgats17-colorport-cmyk-lab-nm380-one-patch-crlf.txt");
@@ -440,7 +440,7 @@ TEST(CgatsRealFiles, ColorPortPatchKeepsItsTruncatedLabWithAFinding)
     // SAMPLE_NAME "1" wins over SampleID "1"; NUMBER_OF_FIELDS 45 = SampleID,
     // SAMPLE_NAME, 4 CMYK, 3 LAB, 36 nm; NUMBER_OF_SETS 1: no file findings.
     expectRows(table, {{"1", "43", "56", "16", 18,
-                        {"Lab 43 56 16 differs from its spectrum's 43.56 56.33 16.75 by \u0394E 1.0"}}});
+                        {"Lab 43 56 16 differs from its spectrum's 43.56 56.33 16.75 by \u0394E 0.9"}}});
     EXPECT_TRUE(table.findings.empty());
     EXPECT_TRUE(table.conditions.empty());
 }

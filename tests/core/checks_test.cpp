@@ -264,6 +264,89 @@ TEST(CheckAgainstExistingFile, NamesAlreadyInTheFileInEitherForm)
     EXPECT_EQ(check.findingsOf(2).size(), 2u); // table line 2 is file line 3
 }
 
+// A reader's table: what it noticed about the file comes first, a row's
+// before what the checks see in that row, and a row passed over takes its
+// findings with it. With all names the same rows are checked as converted.
+TEST(CheckColourTable, ReaderFindingsStandWithTheirRowsAndFollowTheNameRule)
+{
+    const LineList table = LineList::fromLines(
+        {kHeader, "PANTONE 1\t150\t0\t0", "House red\t50\t300\t0", "PANTONE 3\t1\t2\t3"});
+    TableOrigin origin{true, {0, 11, 12, 13}};
+    origin.readerFindings = {{-1, 2, "NUMBER_OF_SETS is 4, but the data of line 9 holds 3 rows"},
+                             {1, 11, "Lab 150 0 0 differs from its spectrum's 50.00 0.00 0.00 by \u0394E 100.0"},
+                             {2, 12, "no M1 measurement of this colour: M0 used"}};
+    const NameRule pantoneOnly{false, "--all-names converts every name"};
+    EXPECT_EQ(found(checkColourTable(table, OutputForm::Csv, origin, pantoneOnly)),
+              (std::vector<Expected>{
+                  {2, "NUMBER_OF_SETS is 4, but the data of line 9 holds 3 rows"},
+                  {0, "1 of 3 colours skipped: its name does not begin with \"PANTONE\"; --all-names converts "
+                      "every name"},
+                  {11, "Lab 150 0 0 differs from its spectrum's 50.00 0.00 0.00 by \u0394E 100.0"},
+                  {11, "L* 150 is outside 0\u2026100"}}));
+    const TableCheck all = checkColourTable(table, OutputForm::Csv, origin, {true, {}});
+    EXPECT_EQ(all.convertedRows, (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_EQ(found(all),
+              (std::vector<Expected>{
+                  {2, "NUMBER_OF_SETS is 4, but the data of line 9 holds 3 rows"},
+                  {11, "Lab 150 0 0 differs from its spectrum's 50.00 0.00 0.00 by \u0394E 100.0"},
+                  {11, "L* 150 is outside 0\u2026100"},
+                  {12, "no M1 measurement of this colour: M0 used"},
+                  {12, "a* 300 is outside \u2212128\u2026127"}}));
+    EXPECT_EQ(all.findingsOf(2).size(), 2u);
+}
+
+// A swatch exchange file has no lines: its rows are named by byte offset.
+TEST(CheckColourTable, SwatchRowsAreNamedByByteOffset)
+{
+    const LineList table =
+        LineList::fromLines({kHeader, "PANTONE 1 C\t50.00\t0.00\t0.00", "PANTONE 1 C\t60.00\t0.00\t0.00"});
+    TableOrigin origin{true, {}};
+    origin.byteOffsets = {-1, 12, 58};
+    const TableCheck check = checkColourTable(table, OutputForm::Csv, origin);
+    ASSERT_EQ(check.findings.size(), 1u);
+    const Finding &repeated = check.findings[0];
+    EXPECT_EQ(repeated.row, 2);
+    EXPECT_EQ(repeated.line, 0);
+    EXPECT_EQ(repeated.text, "same name as byte offset 12");
+    EXPECT_EQ(origin.place(repeated), "byte offset 58");
+    EXPECT_EQ(origin.place(Finding{-1, 0, "about the file"}), "");
+}
+
+// A line typed into the window's output view, read back as the RIP reads it.
+TEST(CheckSpotColourLine, ReadsEitherFormAndChecksItsValues)
+{
+    const struct {
+        const char *line;
+        const char *name;
+        std::vector<std::string> findings;
+        bool colour;
+    } cases[] = {
+        {"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 100 C", {}, true},
+        {"SPOTCOLOR_NAME:PANTONE 1, C; D50_LAB:50,0,0", "PANTONE 1, C", {}, true},
+        {"PANTONE 1 C,150,0,-130", "PANTONE 1 C",
+         {"L* 150 is outside 0\u2026100", "b* -130 is outside \u2212" "128\u2026127"}, true},
+        {"PANTONE 1, C,1,2,3", "PANTONE 1", {"L* \" C\" is not a number", "extra field \"3\" after b*"}, false},
+        {"SPOTCOLOR_NAME:X; D50_LAB:50,x", "X", {"a* \"x\" is not a number", "missing b*"}, false},
+        {"PANTONE 2 C", "PANTONE 2 C", {"missing L*, a* and b*"}, false},
+        {"SPOTCOLOR_NAME:no values", "no values", {"missing L*, a* and b*"}, false},
+        {"PANTONE 3 C,1,2,3,4,5", "PANTONE 3 C", {"extra fields \"4\", \"5\" after b*"}, true},
+        {"PANTONE 4 C,,2,3", "PANTONE 4 C", {"L* \"\" is not a number"}, false},
+        {"PANTONE 5 C,", "PANTONE 5 C", {"L* \"\" is not a number", "missing a* and b*"}, false},
+        {"PANTONE 6 C,1e2,2,3", "PANTONE 6 C", {"L* \"1e2\" is not a number"}, false},
+        {"\u00c9cru \u0645\u0631,50,0,0", "\u00c9cru \u0645\u0631", {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const LineCheck check = checkSpotColourLine(c.line);
+        ASSERT_TRUE(check.line);
+        EXPECT_EQ(check.line->name, c.name);
+        EXPECT_EQ(check.findings, c.findings);
+        EXPECT_EQ(check.lab.has_value(), c.colour);
+    }
+    EXPECT_FALSE(checkSpotColourLine(" \t").line) << "a blank line is no colour";
+    EXPECT_FALSE(checkSpotColourLine("").line);
+}
+
 struct NumberCase {
     const char *text;
     std::optional<double> value;

@@ -1,7 +1,10 @@
 // Which values a CxF3 object's row gets: L*a*b* as written, or computed from
 // its reflectance spectrum under D50 and the 2° observer.
 #include "core/cxf/cxf.h"
+#include "core/table/cxftable.h"
+#include "core/text/encoding.h"
 #include "tests/core/cxf_test_support.h"
+#include "tests/core/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +291,27 @@ TEST(CxfColoursEncodingTest, DeclaredEncodingIsIgnored)
         std::string text = document(object("Gr\u00FCn \U0001F7E9", flatSpectrum(0.18)));
         text.replace(text.find("UTF-8"), 5, encoding);
         EXPECT_EQ(rows(text), Rows{"Gr\u00FCn \U0001F7E9\t49.50\t0.00\t0.00"}) << encoding;
+    }
+}
+
+// The bytes matter: a UTF-16 file with its mark, read afresh each time with
+// the line-list decoding, as the window and the converter read one.
+TEST(CxfTableFileTest, Utf16DocumentIsReadAfreshWithItsMark)
+{
+    const TempDir dir;
+    const std::string path = dir.filePath("colours.cxf");
+    for (const TextEncoding encoding : {TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+        const auto write = [&](const std::string &text) {
+            std::string bytes(byteOrderMark(encoding));
+            appendEncoded(text, encoding, bytes);
+            writeFile(path, bytes);
+        };
+        write(document(object("Gr\u00FCn", lab("1 2"))));
+        EXPECT_THROW(readCxfTableFile(path), CxfReadError);
+        write(document(object("Gr\u00FCn \U0001F7E9", flatSpectrum(0.18))));
+        const LineList table = readCxfTableFile(path);
+        ASSERT_EQ(table.count(), 2);
+        EXPECT_EQ(table[1], "Gr\u00FCn \U0001F7E9\t49.50\t0.00\t0.00");
     }
 }
 

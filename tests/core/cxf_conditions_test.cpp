@@ -226,13 +226,13 @@ const ComparisonCase kComparisonCases[] = {
     {"JustBeyond", lab("76.6", "0", "0", "D50") + flatSpectrum("0.5"),
      {"Lab 76.6 0 0 differs from its spectrum's 76.07 0.00 0.00 by \u0394E 0.5"}},
     {"Truncated", lab("75", "1", "-1", "D50") + flatSpectrum("0.5"),
-     {"Lab 75 1 -1 differs from its spectrum's 76.07 0.00 0.00 by \u0394E 1.8"}},
+     {"Lab 75 1 -1 differs from its spectrum's 76.07 0.00 0.00 by \u0394E 1.7"}},
     {"UndeclaredLabToo", lab("70", "0", "0") + flatSpectrum("0.5"),
-     {"Lab 70 0 0 differs from its spectrum's 76.07 0.00 0.00 by \u0394E 6.1"}},
+     {"Lab 70 0 0 differs from its spectrum's 76.07 0.00 0.00 by \u0394E 6.0"}},
     {"SpectrumOfItsCondition", lab("50.2", "0", "0", "M1D50") + flatSpectrum("0.5", "M0") + flatSpectrum("0.18", "M1"),
      {"Lab 50.2 0 0 differs from its spectrum's 49.50 0.00 0.00 by \u0394E 0.7"}},
     {"DecimalComma", lab("70,0", "0", "0", "D50") + flatSpectrum("0.5"),
-     {"Lab 70,0 0 0 differs from its spectrum's 76.07 0.00 0.00 by \u0394E 6.1"}},
+     {"Lab 70,0 0 0 differs from its spectrum's 76.07 0.00 0.00 by \u0394E 6.0"}},
     // Nothing to compare: the row is the spectrum's own, or one of the two is no number.
     {"DeclaredOtherwise", lab("1", "2", "3", "M1D65") + flatSpectrum("0.5"), {}},
     {"SpectrumGivesNoColour", lab("70", "0", "0", "D50") + "<cc:ReflectanceSpectrum>0.5 x</cc:ReflectanceSpectrum>", {}},
@@ -325,8 +325,10 @@ TEST(CxfConditionRealTest, WrittenLabAgainstTheInstrumentSpectra)
     std::replace(spectrum.begin(), spectrum.end(), '\t', ' ');
     const std::string start = "Lab 47 63 36 differs from its spectrum's " + spectrum + " by \u0394E ";
     ASSERT_EQ(findings[0].substr(0, start.size()), start);
-    // From the values shown with two decimals, rounded to one.
-    EXPECT_NEAR(std::stod(findings[0].substr(start.size())), difference, 0.051);
+    // From the values shown with two decimals, cut to one.
+    const double shown = std::stod(findings[0].substr(start.size()));
+    EXPECT_LE(shown, difference + 0.01);
+    EXPECT_GT(shown, difference - 0.11);
 }
 
 } // namespace

@@ -21,6 +21,14 @@ TEST_P(FileKindTest, Classifies)
     EXPECT_EQ(validatePantoneFile(LineList::fromBytes(GetParam().bytes)), GetParam().kind);
 }
 
+std::string repeatedLine(const std::string &line, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += line + "\n";
+    return text;
+}
+
 const std::string kRoot("<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\"");
 
 const KindCase kKindCases[] = {
@@ -49,6 +57,13 @@ const KindCase kKindCases[] = {
      Error_Type},
     {"NotXmlBeforeCxfRoot", "notes\n<CxF xmlns=\"http://colorexchangeformat.com/CxF3-core\"/>", Error_Type},
     {"CxfUnderUndeclaredPrefix", "<cc:CxF xmlns:c=\"http://colorexchangeformat.com/CxF3-core\"/>", Error_Type},
+    // CGATS comes last: its data format within the first 200 lines, data after it.
+    {"Cgats", "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID\nEND_DATA_FORMAT\nBEGIN_DATA\n1\nEND_DATA\n", cgats_Type},
+    {"CgatsFormatOnLine200", repeatedLine("#", 199) + "BEGIN_DATA_FORMAT\nSAMPLE_ID\nEND_DATA_FORMAT\nBEGIN_DATA\n",
+     cgats_Type},
+    {"CgatsFormatOnLine201", repeatedLine("#", 200) + "BEGIN_DATA_FORMAT\nSAMPLE_ID\nEND_DATA_FORMAT\nBEGIN_DATA\n",
+     Error_Type},
+    {"CgatsWithoutData", "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID\nEND_DATA_FORMAT\n", Error_Type},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileKindTest, testing::ValuesIn(kKindCases),

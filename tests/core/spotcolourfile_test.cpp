@@ -144,8 +144,9 @@ TEST_F(SpecialColourFileTest, FailedWriteKeepsThePreviousFile)
     EXPECT_EQ(files(), (std::vector<std::string>{"out.csv", "taken"}));
 }
 
-// Lines added after a colour table or a CxF3 document would spoil the input
-// and make no spot-colour file either.
+// Lines added after a colour table, a CxF3 document or a measurement file
+// would spoil the input and make no spot-colour file either; a swatch
+// exchange file would also lose everything after its first NUL.
 TEST_F(SpecialColourFileTest, AppendRefusesAFileThatIsNoSpotColourFile)
 {
     const struct {
@@ -160,6 +161,9 @@ TEST_F(SpecialColourFileTest, AppendRefusesAFileThatIsNoSpotColourFile)
          "a CxF3 document"},
         {"CxF3 root on the first line",
          "<CxF xmlns=\"http://colorexchangeformat.com/CxF3-core\" a=\"1\"></CxF>", "a CxF3 document"},
+        {"CGATS file", "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID\nEND_DATA_FORMAT\nBEGIN_DATA\n1\nEND_DATA\n",
+         "a CGATS measurement file"},
+        {"swatch exchange file", std::string("ASEF\0\1\0\0\0\0\0\0", 12), "an Adobe swatch exchange file"},
         {"header further down is a spot-colour file's line", "PANTONE 1,1,2,3\nName\tL*\ta*\tb*\n", nullptr},
     };
     for (const auto &c : cases) {

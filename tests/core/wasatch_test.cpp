@@ -222,4 +222,63 @@ TEST(EnsureLinesToWriteTest, ATableWithoutPantoneRowsCountsTheColoursPassedOver)
     }
 }
 
+
+// --all-names: every row below the header whose first field holds more than
+// blanks; rows beginning with PANTONE wherever they stand, as before.
+TEST(NameRuleTest, AllNamesTakesEveryNamedRowBelowTheHeader)
+{
+    const Lines table{"Colours to mix",         "PANTONE Above\t1\t2\t3", "Name\tL*\ta*\tb*",
+                      "House red\t50\t60\t30",  "\t1\t2\t3",              "  \tx",
+                      "   ",                    "PANTONE 1\t1\t2\t3",     " Lead blank\t1\t2\t3",
+                      "Mixing note above"};
+    const LineList list = LineList::fromLines(table);
+    const auto converted = [&](const NameRule &names) {
+        Lines lines;
+        convertColourTable(list, OutputForm::Csv, [&](std::string_view line) { lines.emplace_back(line); }, {},
+                           names);
+        return lines;
+    };
+    EXPECT_EQ(converted({}), (Lines{"PANTONE Above,1,2,3", "PANTONE 1,1,2,3"}));
+    // The last row has a name but too few fields: the conversion stops there.
+    EXPECT_THROW(converted({true, {}}), ShortRowError);
+    const LineList complete = LineList::fromLines(Lines(table.begin(), table.end() - 1));
+    Lines lines;
+    convertColourTable(complete, OutputForm::Csv, [&](std::string_view line) { lines.emplace_back(line); }, {},
+                       {true, {}});
+    EXPECT_EQ(lines, (Lines{"PANTONE Above,1,2,3", "House red,50,60,30", "PANTONE 1,1,2,3", "Lead blank,1,2,3"}));
+    // The header itself and the rows without a name are passed over.
+    EXPECT_EQ(passedOverColours(complete), 5);
+    EXPECT_EQ(passedOverColours(complete, {true, {}}), 3);
+}
+
+TEST(NameRuleTest, NothingToWriteNamesTheRuleAndItsHint)
+{
+    const LineList house = LineList::fromLines({"Name\tL*\ta*\tb*", "House red\t50\t60\t30"});
+    const LineList unnamed = LineList::fromLines({"Name\tL*\ta*\tb*", "\t50\t60\t30", " "});
+    const struct {
+        const char *what;
+        const LineList &table;
+        NameRule names;
+        std::string message; // empty: there are lines to write
+    } cases[] = {
+        {"PANTONE only, with the hint", house, {false, "--all-names converts every name"},
+         "no colour name begins with \"PANTONE\": nothing to write (1 colour passed over; only names that "
+         "begin with \"PANTONE\", in capitals, are converted; --all-names converts every name)"},
+        {"all names", house, {true, "--all-names converts every name"}, ""},
+        {"all names, none has one", unnamed, {true, {}},
+         "no row has a name: nothing to write (1 row passed over; a name is the first field, before the first "
+         "tab)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(hasLinesToWrite(c.table, c.names), c.message.empty());
+        try {
+            ensureLinesToWrite(c.table, c.names);
+            EXPECT_TRUE(c.message.empty());
+        } catch (const NothingToWriteError &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}
+
 } // namespace

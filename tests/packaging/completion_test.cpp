@@ -44,7 +44,8 @@ protected:
         ASSERT_TRUE(QFile::exists(kLibrary)) << "bash-completion is missing: run scripts/setup.sh";
         QDir root(dir.path());
         ASSERT_TRUE(root.mkpath(QStringLiteral("sub")) && root.mkpath(QStringLiteral("notes")));
-        for (const char *name : {"a.txt", "b.CXF", "c.cxf", "picture.png", "notes/readme.md"}) {
+        for (const char *name : {"a.txt", "b.CXF", "c.cxf", "d.ase", "e.it8", "f.ti3", "g.cgats", "picture.png",
+                                 "notes/readme.md"}) {
             QFile file(root.filePath(QString::fromUtf8(name)));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
@@ -72,15 +73,20 @@ TEST_P(CompletionTest, OffersTheExpectedWords)
     EXPECT_EQ(offered, expected) << "after: " << GetParam().line;
 }
 
-const std::vector<std::string> kTablesAndFolders{"a.txt", "b.CXF", "c.cxf", "notes", "sub"};
-const std::vector<std::string> kEverything{"a.txt", "b.CXF", "c.cxf", "notes", "picture.png", "sub"};
+const std::vector<std::string> kTablesAndFolders{"a.txt", "b.CXF", "c.cxf", "d.ase", "e.it8",
+                                                 "f.ti3", "g.cgats", "notes", "sub"};
+const std::vector<std::string> kEverything{"a.txt", "b.CXF", "c.cxf", "d.ase", "e.it8", "f.ti3",
+                                           "g.cgats", "notes", "picture.png", "sub"};
 
 const CompletionCase kCompletionCases[] = {
     {"LongOptions", ".", "pigmora-convert --",
-     {"--append", "--check", "--form", "--help", "--quiet", "--table", "--version"}},
-    {"OptionByPrefix", ".", "pigmora-convert --a", {"--append"}},
+     {"--all-names", "--append", "--check", "--condition", "--form", "--help", "--quiet", "--table",
+      "--version"}},
+    {"OptionByPrefix", ".", "pigmora-convert --ap", {"--append"}},
     {"FormValues", ".", "pigmora-convert --form ", {"csv", "special"}},
     {"FormValueAfterEquals", ".", "pigmora-convert --form=s", {"special"}},
+    {"ConditionValues", ".", "pigmora-convert --condition ", {"M0", "M1", "M2", "M3"}},
+    {"InputAfterAConditionValue", ".", "pigmora-convert --condition M2 --all-names ", kTablesAndFolders},
     {"InputOffersTablesAndFolders", ".", "pigmora-convert ", kTablesAndFolders},
     {"InputAfterAFormValue", ".", "pigmora-convert --form csv --quiet ", kTablesAndFolders},
     {"InputAnyFileWhereNoTableIs", "notes", "pigmora-convert ", {"readme.md"}},

@@ -1,6 +1,7 @@
 // Converting and saving: both forms, the save dialog's proposals, Append,
 // output failures, a short row, the progress bar and re-entry.
-#include "conversion/texts.h"
+#include "core/texts.h"
+#include "ui/coretext.h"
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"
 #include "ui/lineview.h"
@@ -48,7 +49,7 @@ QString outputFileMessage()
 {
     return QStringLiteral("Wasatch Special Color (output) file error.\rPress the Help Button or\r"
                           "Contact ")
-           + supportEmail() + QStringLiteral(" for assistance");
+           + ui::widened(supportEmail()) + QStringLiteral(" for assistance");
 }
 
 TEST_F(ConvertTest, CsvRunFillsTheViewAndSavesTheFile)
@@ -137,6 +138,21 @@ TEST_F(ConvertTest, SavesTheOutputViewAsThePersonEditedIt)
     convert(path(QStringLiteral("edited.csv")));
     EXPECT_EQ(readFile(QStringLiteral("edited.csv")),
               utf8File({QStringLiteral("PANTONE 1,1,2,3"), QStringLiteral("no-break\u00A0space")}));
+}
+
+// What an edit leaves of a surrogate pair cannot be written as UTF-8: the
+// file gets U+FFFD in its place, and the rest of the line as typed.
+TEST_F(ConvertTest, HalfASurrogatePairLeftByAnEditIsSavedAsTheReplacementCharacter)
+{
+    convert(std::nullopt);
+    QTest::mouseClick(form->memoWasatchSpecialColors->view()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QPlainTextEdit *editor = form->memoWasatchSpecialColors->editor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->insertPlainText(QStringLiteral("PANTONE \u00c9") + QChar(0xD83C) + QStringLiteral(",1,2,3"));
+    seam.saveReplies.push_back(path(QStringLiteral("edited.csv")));
+    click(form->buttonSaveWasatch);
+    EXPECT_EQ(readFile(QStringLiteral("edited.csv")), QByteArray("\xEF\xBB\xBFPANTONE \xC3\x89\xEF\xBF\xBD,1,2,3\n"));
 }
 
 TEST_F(ConvertTest, AppendKeepsTheOldLinesAndTheirEncoding)

@@ -1,5 +1,4 @@
 // The window as it first appears: controls, texts, looks and the start state.
-#include "conversion/texts.h"
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"
 #include "ui/tabcontrol.h"

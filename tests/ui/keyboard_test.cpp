@@ -1,6 +1,5 @@
 // The window from the keyboard alone: shortcuts, Enter on a button, the
 // order Tab follows, and the hints a pointer would have shown.
-#include "conversion/texts.h"
 #include "ui/linememo.h"
 #include "ui/lineview.h"
 #include "ui/tabcontrol.h"

@@ -1,5 +1,6 @@
 // Opening a table: text tables, CxF3 documents, and every way it can go wrong.
-#include "conversion/texts.h"
+#include "core/texts.h"
+#include "ui/coretext.h"
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"
 #include "ui/lineview.h"
@@ -31,7 +32,7 @@ const QColor kForestGreen(0x22, 0x8B, 0x22);
 QString inputFileMessage()
 {
     return QStringLiteral("Pantone (input) file error.\rPress the Help Button or\rContact ")
-           + supportEmail() + QStringLiteral(" for assistance");
+           + ui::widened(supportEmail()) + QStringLiteral(" for assistance");
 }
 
 // A CxF3 document the line rule recognises: the root line stands alone on line 1.
@@ -126,7 +127,8 @@ TEST_F(OpenTest, UnrecognisedFileIsExplainedAndLeavesNothingLoaded)
     EXPECT_EQ(seam.messages[0].type, ui::MessageType::Information);
     EXPECT_EQ(seam.messages[0].text,
               u"\"notes %1.txt\" is neither a PANTONE text table (a header line Name, L*, a*, b* "
-              u"separated by tabs) nor a CxF3 document.");
+              u"separated by tabs), a CxF3 document, a CGATS measurement file (BEGIN_DATA_FORMAT, "
+              u"then BEGIN_DATA) nor an Adobe swatch exchange file (.ase).");
     EXPECT_TRUE(barHiddenForTheBox);
     EXPECT_EQ(form->labelPantoneFileName->text(), QString());
     EXPECT_TRUE(form->labelPantoneFileName->isVisible());
@@ -200,7 +202,7 @@ TEST_F(OpenTest, FileRemovedAfterTheDialogLoadsNothingButEnablesConvert)
     click(form->buttonConvertWasatch);
     ASSERT_EQ(seam.messages.size(), 1);
     EXPECT_EQ(seam.messages[0].type, ui::MessageType::Error);
-    EXPECT_EQ(seam.messages[0].text, kPantoneFileNotSelected);
+    EXPECT_EQ(seam.messages[0].text, ui::widened(kPantoneFileNotSelected));
 }
 
 TEST_F(OpenTest, CxfDocumentBecomesHeaderAndRows)
@@ -227,7 +229,8 @@ TEST_F(OpenTest, BrokenCxfDocumentShowsTheInputFileMessage)
     ASSERT_EQ(seam.messages.size(), 1);
     EXPECT_EQ(seam.messages[0].type, ui::MessageType::Information);
     EXPECT_EQ(seam.messages[0].text, inputFileMessage());
-    EXPECT_EQ(seam.messages[0].details, u"broken.cxf: line 11, column 36: Opening and ending tag mismatch.");
+    // The converter's words for the same file.
+    EXPECT_EQ(seam.messages[0].details, u"broken.cxf: line 11, column 25: mismatched tag");
     EXPECT_EQ(form->memoPantone->lineCount(), 0);
     EXPECT_FALSE(buildTabEnabled());
     EXPECT_FALSE(form->RectangleProgress->isVisible());

@@ -1,6 +1,7 @@
 // Pointing at the option boxes, the Build tab and Help; the one place where
 // failures nobody caught end up.
-#include "conversion/texts.h"
+#include "core/texts.h"
+#include "ui/coretext.h"
 #include "ui/errorreport.h"
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"
@@ -64,8 +65,8 @@ TEST_F(PointerTest, ClickingTheBuildTabHidesTheProgressBar)
 // program finds it; a build may send Help elsewhere instead.
 QString guideFromThisBuild()
 {
-    if (!userGuideUrl().isEmpty())
-        return userGuideUrl();
+    if (!userGuideUrl().empty())
+        return ui::widened(userGuideUrl());
     return QFileInfo(QStringLiteral(PIGMORA_SOURCE_DIR "/docs/user-guide.html")).canonicalFilePath();
 }
 
@@ -149,10 +150,10 @@ TEST(LocateUserGuide, InstalledBuiltOrConfigured)
 
 TEST_F(PointerTest, SplitterWithoutAWordListShowsTheInputFileMessage)
 {
-    form->SplitTextIntoWords(u"PANTONE 1\t1\t2\t3", nullptr);
+    form->SplitTextIntoWords("PANTONE 1\t1\t2\t3", nullptr);
     ASSERT_EQ(seam.messages.size(), 1);
     EXPECT_EQ(seam.messages[0].type, ui::MessageType::Error);
-    EXPECT_EQ(seam.messages[0].text, inputFileErrorMessage());
+    EXPECT_EQ(seam.messages[0].text, ui::widened(inputFileErrorMessage()));
 }
 
 TEST(DefaultErrorText, FullStopOnlyAfterACharacterThatSortsAfterIt)

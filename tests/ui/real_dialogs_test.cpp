@@ -1,5 +1,6 @@
 // The real QFileDialog and QMessageBox, answered the way a person would.
-#include "conversion/texts.h"
+#include "core/texts.h"
+#include "ui/coretext.h"
 #include "ui/linememo.h"
 #include "ui/unitPantoneTabbed.h"
 #include "ui/windowsettings.h"
@@ -82,7 +83,7 @@ TEST(RealDialogs, OpenConvertSaveAndMessages)
     });
     QTest::mouseClick(form.btnOpenPantoneFile, Qt::LeftButton);
     EXPECT_EQ(seen.title, u"Information");
-    EXPECT_EQ(seen.text, QString(inputFileErrorMessage()).replace(u'\r', u'\n'));
+    EXPECT_EQ(seen.text, ui::widened(inputFileErrorMessage()).replace(u'\r', u'\n'));
     EXPECT_EQ(seen.buttons, 1);
 
     whenShown<QFileDialog>([&](QFileDialog *dialog) {
@@ -111,7 +112,7 @@ TEST(RealDialogs, OpenConvertSaveAndMessages)
         typeFileName(dialog, saved);
     });
     QTest::mouseClick(form.buttonConvertWasatch, Qt::LeftButton);
-    EXPECT_EQ(proposed, kCsvFileName);
+    EXPECT_EQ(proposed, ui::widened(kCsvFileName));
     QFile result(saved);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(result.readAll(), utf8File({QStringLiteral("PANTONE 1,1,2,3"),
