@@ -149,7 +149,11 @@ TEST_F(WindowsConvertTest, DeviceNames)
     }
     EXPECT_EQ(files(), std::vector<std::string>{"in.txt"});
 
-    // CON is the console; a program whose output goes to pipes, as here, has none.
+    // CON is the console; a program whose output goes to pipes, as here, has
+    // none. Append refuses it all the same, by its name.
+    const ProcessResult appendedToConsole = run({"--append", "in.txt", "CON"});
+    EXPECT_EQ(appendedToConsole.exitCode, 3);
+    EXPECT_EQ(appendedToConsole.err, "pigmora-convert: CON is not a regular file: cannot append to it\n");
     const ProcessResult console = run({"in.txt", "CON"});
     if (console.exitCode == 0) {
         EXPECT_EQ(console.err, "");
