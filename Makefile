@@ -25,7 +25,7 @@ WEB_PORT ?= 8642
 
 .PHONY: setup setup-fuzz setup-bench setup-package setup-screenshot configure build run test asan-test \
 	fuzz bench screenshot package check-package clean \
-	setup-windows windows-deps windows windows-test setup-web web-deps web web-native web-test web-serve web-bench web-screenshot clean-deps
+	setup-windows windows-deps windows windows-test windows-zip setup-web web-deps web web-native web-test web-serve web-bench web-screenshot clean-deps
 
 # Each target installs what it needs (scripts/setup.sh has a list for each):
 # the build with its tests by default, the fuzz, bench, package and
@@ -104,6 +104,13 @@ windows: windows-deps $(WINDOWS_DIR)/build.ninja
 windows-test: windows
 	WINE=$(WINE) bash scripts/with-wine.sh $(WINDOWS_DIR)/wine \
 	  ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
+
+# The converter's zip for Windows users; its README quotes the .exe's own
+# --help, which runs under Wine.
+windows-zip: windows
+	WINE=$(WINE) bash scripts/with-wine.sh $(WINDOWS_DIR)/wine \
+	  cmake --build $(WINDOWS_DIR) --target windows-zip
+	@ls -l $(WINDOWS_DIR)/pigmora-convert-*-windows-x64.zip
 
 setup-web:
 	@bash scripts/setup-web.sh

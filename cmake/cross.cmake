@@ -18,6 +18,10 @@ if(WIN32)
   # -O2, as the Linux build: at -O3 GCC 12 warns falsely (-Wrestrict) where
   # our code joins strings with +.
   string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+  # The same sources link to the same .exe (no link time in its header), and
+  # a release .exe carries no symbol table: half the size, which only a
+  # debugger would miss.
+  add_link_options(-Wl,--no-insert-timestamp $<$<CONFIG:Release>:-s>)
 elseif(EMSCRIPTEN)
   # Without -fexceptions at both steps a throw aborts instead of reaching its catch.
   add_compile_options(-fexceptions)

@@ -60,58 +60,116 @@ mkdir -p "$deps"
 exec 9>"$deps/.lock"
 flock 9
 
-# Writes a deb-src entry for each of the given suites that the machine's
-# sources name, then fetches the newest lcms2 and expat these suites hold.
+# expat for the cross builds: bookworm's own 2.5.0 lacks the fixes that its
+# security updates (binary packages only, for the Linux build) carry, among
+# them allocation limits, deep recursion and 32-bit integer overflows (the
+# WebAssembly build is 32-bit). This is Debian's security upload of 2.8.3 for
+# trixie, which carries all of them. The suites that may list it, on the
+# machine's Debian archives: the security suite, trixie once a point release
+# takes it in, and (on the mirrors this was measured on) forky and sid.
+expat_version=2.8.3-1~deb13u1
+expat_suites=(trixie trixie-security forky sid)
+
+# apt_fetch SUITE... -- PACKAGE...: writes a deb-src entry for each suite (on
+# the machine's archive for it), then downloads the packages' sources into
+# $src/download. Nothing stays behind when it fails.
 apt_fetch() {
-  local list=$apt_dir/debian-src.sources release
-  rm -rf "$apt_dir" "$src"
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$src/download"
-  for release in "$@"; do
-    [ -n "${archive[$release]:-}" ] || continue
+  local list=$apt_dir/debian-src.sources suite uri
+  rm -rf "$apt_dir" "$src/fetching"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$src/fetching"
+  while [ "$1" != -- ]; do
+    suite=$1
+    shift
+    uri=$(archive_of "$suite") || continue
     # deb822 form, which the .sources name tells apt.
     printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n\n' \
-      "${archive[$release]}" "$release" "$keyring" >>"$list"
+      "$uri" "$suite" "$keyring" >>"$list"
   done
+  shift
+  [ -f "$list" ] || return 1
   # Lists and cache of its own: the machine's binary lists stay untouched.
   # Downloads run as the calling user, who owns these folders.
   local apt=(-o "Dir::Etc::sourcelist=$list" -o Dir::Etc::sourceparts=-
              -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
              -o "APT::Sandbox::User=$(id -un)")
-  echo "cross-deps: fetching Debian's sources of lcms2 and expat ($*)"
-  apt-get "${apt[@]}" -qq update &&
-    (cd "$src/download" && apt-get "${apt[@]}" -qq source --download-only lcms2 expat)
+  echo "cross-deps: fetching Debian's sources of $* ($(sed -n 's/^Suites: //p' "$list" | paste -sd' '))"
+  if apt-get "${apt[@]}" -qq update &&
+     (cd "$src/fetching" && apt-get "${apt[@]}" -qq source --download-only "$@"); then
+    mv "$src/fetching"/* "$src/download/"
+    rmdir "$src/fetching"
+    return 0
+  fi
+  rm -rf "$src/fetching"
+  return 1
+}
+
+# The archive a suite comes from: the one the machine names for it, else the
+# one of its release's own (or security) suite; the security suites have an
+# archive of their own.
+archive_of() {
+  local suite=$1
+  if [ -n "${archive[$suite]:-}" ]; then
+    echo "${archive[$suite]}"
+  elif [[ $suite == *-security ]] && [ -n "${archive[$release-security]:-}" ]; then
+    echo "${archive[$release-security]}"
+  elif [[ $suite != *-security ]]; then
+    echo "${archive[$release]}"
+  else
+    return 1
+  fi
+}
+
+# A fetch that fell back to older sources says so, here and on every later run.
+fell_back() {
+  echo "cross-deps: warning: $*" | tee -a "$src/WARNINGS" >&2
+}
+
+# The sources this script asks for; others already there are fetched anew.
+wanted_sources() {
+  echo "lcms2 from $release; expat $expat_version"
+}
+
+sources_fetched() {
+  [ -f "$src/SOURCES" ] && [ "$(cat "$src/WANTED" 2>/dev/null)" = "$(wanted_sources)" ]
+}
+
+# The last error apt printed into the log, for a warning.
+apt_error() {
+  local error
+  error=$(grep '^E:' "$1" | tail -n 1)
+  echo "${error:-see $1}"
 }
 
 fetch_sources() {
-  [ -f "$src/SOURCES" ] && return 0
-  # shellcheck disable=SC1091
-  . /etc/os-release
-  local suite=${VERSION_CODENAME:-}
-  [ -n "$suite" ] || fail "/etc/os-release names no Debian release (VERSION_CODENAME)"
   keyring=/usr/share/keyrings/debian-archive-keyring.gpg
   [ -f "$keyring" ] || fail "$keyring is missing: install debian-archive-keyring"
-  # The archives the machine installs this release's packages from.
-  declare -gA archive=()
-  local release uri
-  while read -r release uri; do
-    archive[$release]=$uri
-  done < <(apt-get indextargets --format '$(RELEASE) $(REPO_URI)' 'Identifier: Packages' | sort -u)
-  [ -n "${archive[$suite]:-}" ] ||
-    fail "apt has no Debian archive for $suite in its sources (/etc/apt/sources.list.d): run apt-get update"
+  [ -n "${archive[$release]:-}" ] ||
+    fail "apt has no Debian archive for $release in its sources (/etc/apt/sources.list.d): run apt-get update"
 
   apt_dir=$deps/apt
-  # The security suite's fixes first, as the Linux build gets them from its
-  # binary packages. Some mirrors serve no sources for it: then the release's own.
-  local why=$deps/fetch-updates.log
-  if apt_fetch "$suite" "$suite-updates" "$suite-security" 2>"$why"; then
-    rm -f "$why"
-  else
-    echo "cross-deps: warning: the sources of $suite-updates and $suite-security could not be fetched" \
-         "($(grep -m1 '^E:' "$why" || echo "see $why")); building $suite's own, which may lack" \
-         "security fixes that the Linux build's binary packages have" >&2
-    apt_fetch "$suite" ||
-      fail "apt-get could not fetch lcms2 and expat from $suite (network, or the archive's signature): see above"
+  rm -rf "$src"
+  mkdir -p "$src/download"
+  local why=$deps/fetch.log
+  : >"$why"
+  # LittleCMS: the security suite's fixes first, as the Linux build gets them
+  # from its binary packages. Some mirrors serve no sources for it: then the
+  # release's own.
+  if ! apt_fetch "$release" "$release-updates" "$release-security" -- lcms2 2>>"$why"; then
+    fell_back "the sources of lcms2 in $release-updates and $release-security could not be fetched" \
+              "($(apt_error "$why")); building $release's own, which may lack" \
+              "security fixes that the Linux build's binary packages have"
+    apt_fetch "$release" -- lcms2 2>>"$why" ||
+      fail "apt-get could not fetch lcms2 from $release (network, or the archive's signature): see $why"
   fi
+  if ! apt_fetch "${expat_suites[@]}" -- "expat=$expat_version" 2>>"$why"; then
+    fell_back "expat $expat_version could not be fetched from ${expat_suites[*]}" \
+              "($(apt_error "$why")); building the newest expat of $release" \
+              "instead, which lacks fixes for allocation limits, deep recursion and integer overflows"
+    apt_fetch "$release" "$release-updates" "$release-security" -- expat 2>>"$why" ||
+      apt_fetch "$release" -- expat 2>>"$why" ||
+      fail "apt-get could not fetch expat from $release (network, or the archive's signature): see $why"
+  fi
+  rm -f "$why"
 
   local dsc name
   for dsc in "$src"/download/*.dsc; do
@@ -125,11 +183,13 @@ fetch_sources() {
   done
   [ -f "$src/lcms2/include/lcms2.h" ] && [ -f "$src/expat/expat/lib/expat.h" ] ||
     fail "the unpacked sources are not laid out as expected (see $src)"
-  # Debian's patches test "#if XML_DTD == 1", while expat's CMake template
-  # defines XML_DTD and XML_NS empty: a compile error. Define them as 1.
+  # bookworm's patches of 2.5.0 test "#if XML_DTD == 1", while expat's CMake
+  # template defines XML_DTD and XML_NS empty: a compile error. Define them
+  # as 1, which later expat takes as well.
   sed -i -E 's/^#cmakedefine (XML_DTD|XML_NS)$/#cmakedefine \1 1/' "$src/expat/expat/expat_config.h.cmake"
   grep -q '^#cmakedefine XML_DTD 1$' "$src/expat/expat/expat_config.h.cmake" ||
     fail "expat's expat_config.h.cmake changed: XML_DTD could not be defined as 1"
+  wanted_sources >"$src/WANTED"
   rm -rf "$apt_dir"
 }
 
@@ -141,7 +201,24 @@ recipe() {
   cat "$0" "$root/cmake/deps/lcms2/CMakeLists.txt" "${recipe_files[@]}" | sha256sum
 }
 
-fetch_sources
+# shellcheck disable=SC1091
+. /etc/os-release
+release=${VERSION_CODENAME:-}
+[ -n "$release" ] || fail "/etc/os-release names no Debian release (VERSION_CODENAME)"
+# The archives the machine installs its packages from, by suite.
+declare -A archive=()
+while read -r suite uri; do
+  archive[$suite]=$uri
+done < <(apt-get indextargets --format '$(RELEASE) $(REPO_URI)' 'Identifier: Packages' | sort -u)
+
+if sources_fetched; then
+  # Still true of the sources in use: said again on every run.
+  if [ -f "$src/WARNINGS" ]; then
+    cat "$src/WARNINGS" >&2
+  fi
+else
+  fetch_sources
+fi
 if [ -f "$prefix/RECIPE" ] && [ "$(recipe)" = "$(cat "$prefix/RECIPE")" ]; then
   echo "cross-deps: $prefix is up to date ($(paste -sd, "$prefix/VERSIONS"))"
   exit 0

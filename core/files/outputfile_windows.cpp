@@ -11,24 +11,41 @@ namespace pigmora {
 
 namespace {
 
-[[noreturn]] void fail(const std::string &path, DWORD error)
-{
-    throw OutputFileError(path + ": " + systemErrorText(int(error)));
-}
+// Where a save failed, which decides what the message advises.
+enum class Stage { OpenDevice, Create, Write, Replace };
 
-// A device (CON, NUL, a COM port) or a pipe standing at the name, opened for
-// writing; INVALID_HANDLE_VALUE when a file, a folder or nothing stands there.
-HANDLE openSpecial(const std::wstring &path)
+// Windows' words for the failure, what became of the file, and what to do.
+std::string failureText(const std::string &path, DWORD error, Stage stage, bool oldFileExists)
 {
-    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return handle;
-    if (GetFileType(handle) == FILE_TYPE_DISK) {
-        CloseHandle(handle);
-        return INVALID_HANDLE_VALUE;
+    std::string text = path + ": " + systemErrorText(int(error)) + ": ";
+    if (stage == Stage::OpenDevice)
+        return text + "nothing written; name a file as OUTPUT instead";
+    text += stage == Stage::Replace ? "the file stays as it was; "
+            : oldFileExists         ? "nothing written, the old file stays as it was; "
+                                    : "nothing written; ";
+    switch (error) {
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+        return text + "name an OUTPUT in a folder that exists";
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        if (stage == Stage::Replace)
+            return text + "if another program has it open, close it there and try again, or name another OUTPUT";
+        return text + "name an OUTPUT in a folder you may write to";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return text + "free some space on the disk and try again, or name an OUTPUT on another disk";
+    case ERROR_WRITE_PROTECT:
+        return text + "name an OUTPUT on a disk that can be written to";
+    default:
+        return text + "try again, or name another OUTPUT";
     }
-    return handle;
 }
 
 } // namespace
@@ -38,6 +55,7 @@ struct OutputFile::Impl {
     std::wstring target;
     std::wstring temporary; // empty when writing into a device or pipe
     HANDLE handle = INVALID_HANDLE_VALUE;
+    bool oldFileExists = false;
     bool committed = false;
 
     void discard()
@@ -49,26 +67,22 @@ struct OutputFile::Impl {
             DeleteFileW(temporary.c_str());
     }
 
-    [[noreturn]] void failAndDiscard(DWORD error)
+    [[noreturn]] void fail(DWORD error, Stage stage)
     {
         discard();
-        fail(path, error);
+        throw OutputFileError(failureText(path, error, stage, oldFileExists));
     }
 };
 
 PathKind pathKind(const std::string &path)
 {
     const std::wstring wide = widen(path);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return PathKind::Folder;
-    // Device names and pipes are recognised by what opening them gives.
-    const HANDLE special = openSpecial(wide);
-    if (special != INVALID_HANDLE_VALUE) {
-        CloseHandle(special);
+    if (namesDevice(wide))
         return PathKind::SpecialFile;
-    }
-    return attributes == INVALID_FILE_ATTRIBUTES ? PathKind::None : PathKind::RegularFile;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return PathKind::None;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::RegularFile;
 }
 
 OutputFile::OutputFile(const std::string &path) : impl_(std::make_unique<Impl>())
@@ -76,12 +90,28 @@ OutputFile::OutputFile(const std::string &path) : impl_(std::make_unique<Impl>()
     Impl &d = *impl_;
     d.path = path;
     d.target = widen(path);
-    const DWORD attributes = GetFileAttributesW(d.target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        throw OutputFileError(path + ": is a folder");
-    d.handle = openSpecial(d.target);
-    if (d.handle != INVALID_HANDLE_VALUE)
+    if (namesDevice(d.target)) {
+        // Written into directly, as the shell's redirection does.
+        d.handle = CreateFileW(d.target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (d.handle == INVALID_HANDLE_VALUE)
+            d.fail(GetLastError(), Stage::OpenDevice);
         return;
+    }
+    const DWORD attributes = GetFileAttributesW(d.target.c_str());
+    d.oldFileExists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (d.oldFileExists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw OutputFileError(path + ": is a folder");
+    // Windows refuses to replace a read-only file (Wine does not): said
+    // before any work, the same everywhere.
+    if (d.oldFileExists && (attributes & FILE_ATTRIBUTE_READONLY))
+        throw OutputFileError(path + ": " + systemErrorText(ERROR_ACCESS_DENIED)
+                              + ": the file is read-only and stays as it was; clear its read-only attribute "
+                                "(attrib -r) or name another OUTPUT");
+    // The new file keeps what the old one was hidden or kept from the index as.
+    const DWORD kept = d.oldFileExists
+                           ? attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)
+                           : 0;
 
     static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
@@ -91,7 +121,7 @@ OutputFile::OutputFile(const std::string &path) : impl_(std::make_unique<Impl>()
         std::wstring name = d.target + L'.';
         for (int i = 0; i < 6; ++i)
             name += kLetters[pick(random)];
-        d.handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+        d.handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, kept ? kept : FILE_ATTRIBUTE_NORMAL,
                                nullptr);
         if (d.handle != INVALID_HANDLE_VALUE) {
             d.temporary = std::move(name);
@@ -99,7 +129,7 @@ OutputFile::OutputFile(const std::string &path) : impl_(std::make_unique<Impl>()
         }
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS || attempt == 100)
-            fail(path, error);
+            d.fail(error, Stage::Create);
     }
 }
 
@@ -118,9 +148,9 @@ void OutputFile::write(std::string_view bytes)
         const DWORD ask = DWORD(left < (1u << 30) ? left : (1u << 30));
         DWORD written = 0;
         if (!WriteFile(d.handle, data, ask, &written, nullptr))
-            d.failAndDiscard(GetLastError());
+            d.fail(GetLastError(), Stage::Write);
         if (written == 0)
-            d.failAndDiscard(ERROR_DISK_FULL);
+            d.fail(ERROR_DISK_FULL, Stage::Write);
         data += written;
         left -= written;
     }
@@ -131,7 +161,7 @@ void OutputFile::sync()
     Impl &d = *impl_;
     // The data must be on the disk before the new file takes the old one's name.
     if (!d.temporary.empty() && !FlushFileBuffers(d.handle))
-        d.failAndDiscard(GetLastError());
+        d.fail(GetLastError(), Stage::Write);
 }
 
 void OutputFile::commit()
@@ -142,17 +172,16 @@ void OutputFile::commit()
         d.handle = INVALID_HANDLE_VALUE;
         d.committed = true;
         if (!CloseHandle(handle))
-            fail(d.path, GetLastError());
+            throw OutputFileError(failureText(d.path, GetLastError(), Stage::Write, false));
         return;
     }
     sync();
     const HANDLE handle = d.handle;
     d.handle = INVALID_HANDLE_VALUE;
     if (!CloseHandle(handle))
-        d.failAndDiscard(GetLastError());
-    if (!MoveFileExW(d.temporary.c_str(), d.target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        d.failAndDiscard(GetLastError());
+        d.fail(GetLastError(), Stage::Write);
+    if (!MoveFileExW(d.temporary.c_str(), d.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        d.fail(GetLastError(), Stage::Replace);
     d.committed = true;
 }
 

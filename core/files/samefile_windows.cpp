@@ -23,7 +23,12 @@ std::optional<FileIdentity> identityOf(HANDLE handle)
 
 std::optional<FileIdentity> identityOf(const std::string &path)
 {
-    const HANDLE handle = CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    // A device or a pipe is no file to compare, and opening a pipe would
+    // take the connection its writer needs.
+    const std::wstring wide = widen(path);
+    if (namesDevice(wide))
+        return std::nullopt;
+    const HANDLE handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;

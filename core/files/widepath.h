@@ -9,5 +9,11 @@ namespace pigmora {
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
 
+// Whether a name reaches a device or a pipe rather than a file on a disk:
+// CON, NUL, COM1 (also as nul.txt, where Windows still reads it so), or a
+// name under \\.\ such as \\.\pipe\NAME. Decided from the name alone, as
+// opening a pipe to look at it would take its one connection.
+bool namesDevice(const std::wstring &path);
+
 } // namespace pigmora
 #endif

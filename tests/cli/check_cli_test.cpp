@@ -1,26 +1,23 @@
 // Warnings after a conversion, and --check with its report, as a real process.
-#include "process.h"
+#include "tests/cli/support.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace pigmora::test;
 
 namespace {
 
-const QString kData = QStringLiteral(PIGMORA_CLI_TEST_DATA);
+const std::string kData = PIGMORA_CLI_TEST_DATA;
 
-QByteArray fixture(const char *name)
+std::string fixture(const char *name)
 {
-    return readBytes(kData + u'/' + QLatin1String(name));
+    return readFile(kData + "/" + name);
 }
 
 // The findings of data/check-table.txt, as each run prints them.
-QByteArray warnings(const QByteArray &input)
+std::string warnings(const std::string &input)
 {
-    const QByteArray p = "pigmora-convert: warning: " + input + ": ";
+    const std::string p = "pigmora-convert: warning: " + input + ": ";
     return p + "line 3: L* \"92,8\" written as 92.8\n"
          + p + "line 5: same name as line 2\n"
          + p + "line 6: extra field \"extra\" after b* is ignored\n"
@@ -29,57 +26,50 @@ QByteArray warnings(const QByteArray &input)
          + p + "line 11: L* 101 is outside 0\u2026100\n";
 }
 
-const QByteArray kClean("Name\tL*\ta*\tb*\nPANTONE 100 C\t92.8\t-4.05\t61.68\n");
+const std::string kClean("Name\tL*\ta*\tb*\nPANTONE 100 C\t92.8\t-4.05\t61.68\n");
 
-class CheckCliTest : public testing::Test {
+class CheckCliTest : public ConverterTest {
 protected:
-    void SetUp() override { writeBytes(path("table.txt"), fixture("check-table.txt")); }
-    QString path(const QString &name) const { return dir.filePath(name); }
-    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
-    ProcessResult run(const QStringList &arguments, const QByteArray &input = {})
-    {
-        return runConvert(arguments, dir.path(), input);
-    }
-    QTemporaryDir dir;
+    void SetUp() override { writeFile(path("table.txt"), fixture("check-table.txt")); }
 };
 
 TEST_F(CheckCliTest, ReportBytesWarningsAndNothingElseWritten)
 {
     ProcessResult result = run({"--check", "table.txt", "report.tsv"});
     EXPECT_EQ(result.exitCode, 4);
-    EXPECT_EQ(result.out, QByteArray());
+    EXPECT_EQ(result.out, std::string());
     EXPECT_EQ(result.err, warnings("table.txt"));
-    EXPECT_EQ(readBytes(path("report.tsv")), fixture("check-report.tsv"));
-    EXPECT_EQ(files(), (QStringList{"report.tsv", "table.txt"}));
+    EXPECT_EQ(readFile(path("report.tsv")), fixture("check-report.tsv"));
+    EXPECT_EQ(files(), (std::vector<std::string>{"report.tsv", "table.txt"}));
 }
 
 TEST_F(CheckCliTest, ReportToStandardOutputAndTheSpecialForm)
 {
     ProcessResult csv = run({"--check", "--quiet", "table.txt", "-"});
     EXPECT_EQ(csv.exitCode, 4);
-    EXPECT_EQ(csv.err, QByteArray());
+    EXPECT_EQ(csv.err, std::string());
     EXPECT_EQ(csv.out, fixture("check-report.tsv"));
 
     // The comma only breaks CSV lines.
     ProcessResult special = run({"--check", "--form", "special", "-", "-"}, fixture("check-table.txt"));
     EXPECT_EQ(special.exitCode, 4);
-    EXPECT_FALSE(special.err.contains("comma: the CSV line")) << special.err.constData();
-    EXPECT_TRUE(special.err.contains("pigmora-convert: warning: standard input: line 3: "));
-    EXPECT_TRUE(special.out.contains("7\tPANTONE 286, C\t23.42\t22.53\t-66.25\t\t#00309F\tout\t\n"))
-        << special.out.constData();
-    EXPECT_EQ(files(), QStringList{"table.txt"});
+    EXPECT_FALSE(contains(special.err, "comma: the CSV line")) << special.err;
+    EXPECT_TRUE(contains(special.err, "pigmora-convert: warning: standard input: line 3: "));
+    EXPECT_TRUE(contains(special.out, "7\tPANTONE 286, C\t23.42\t22.53\t-66.25\t\t#00309F\tout\t\n"))
+        << special.out;
+    EXPECT_EQ(files(), std::vector<std::string>{"table.txt"});
 }
 
 TEST_F(CheckCliTest, ExitStatus)
 {
-    writeBytes(path("clean.txt"), kClean);
-    writeBytes(path("empty.txt"), "Name\tL*\ta*\tb*\nNote\n");
-    QDir(dir.path()).mkdir("folder");
+    writeFile(path("clean.txt"), kClean);
+    writeFile(path("empty.txt"), "Name\tL*\ta*\tb*\nNote\n");
+    std::filesystem::create_directory(fsPath(path("folder")));
     struct Row {
         const char *what;
-        QStringList arguments;
+        Arguments arguments;
         int exitCode;
-        QByteArray err; // the whole of stderr, or its start with "..." at the end
+        std::string err; // the whole of stderr, or its start with "..." at the end
     };
     const Row rows[] = {
         {"clean", {"--check", "clean.txt"}, 0, "pigmora-convert: clean.txt: 1 colour, no findings\n"},
@@ -95,41 +85,42 @@ TEST_F(CheckCliTest, ExitStatus)
          "pigmora-convert: --check cannot be combined with --append or --table\n..."},
         {"withTable", {"--check", "--table", "table.txt", "r.tsv"}, 2, "pigmora-convert: --check cannot..."},
         {"reportInMissingFolder", {"--check", "clean.txt", "nowhere/r.tsv"}, 3,
-         "pigmora-convert: nowhere/r.tsv: No such file or directory..."},
+         "pigmora-convert: nowhere/r.tsv: " + missingFolderWords() + "..."},
         {"reportOverAFolder", {"--check", "clean.txt", "folder"}, 3, "pigmora-convert: folder: ..."},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         ProcessResult result = run(row.arguments);
-        EXPECT_EQ(result.exitCode, row.exitCode) << result.err.constData();
-        if (row.err.endsWith("..."))
-            EXPECT_TRUE(result.err.startsWith(row.err.chopped(3))) << result.err.constData();
+        EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+        if (row.err.ends_with("..."))
+            EXPECT_TRUE(result.err.starts_with(row.err.substr(0, row.err.size() - 3))) << result.err;
         else
             EXPECT_EQ(result.err, row.err);
-        EXPECT_EQ(files(), (QStringList{"clean.txt", "empty.txt", "table.txt"}));
+        EXPECT_EQ(files(), (std::vector<std::string>{"clean.txt", "empty.txt", "table.txt"}));
     }
 }
 
 TEST_F(CheckCliTest, ConversionWarnsAfterWritingTheSameBytes)
 {
     // Drop the short row so the conversion completes.
-    QByteArray table = fixture("check-table.txt");
-    table.replace("PANTONE Short\t50\t0\n", "note\t50\t0\n");
-    writeBytes(path("table.txt"), table);
-    QByteArray expectedWarnings = warnings("table.txt");
-    expectedWarnings.replace(
-        "pigmora-convert: warning: table.txt: line 8: missing b*: the conversion stops at this row\n", "");
+    std::string table = fixture("check-table.txt");
+    table = replaced(table, "PANTONE Short\t50\t0\n", "note\t50\t0\n");
+    writeFile(path("table.txt"), table);
+    std::string expectedWarnings = warnings("table.txt");
+    expectedWarnings = replaced(
+        expectedWarnings, "pigmora-convert: warning: table.txt: line 8: missing b*: the conversion stops at this row\n",
+        "");
 
     ProcessResult loud = run({"table.txt", "loud.csv"});
     EXPECT_EQ(loud.exitCode, 0);
     EXPECT_EQ(loud.err, expectedWarnings);
     ProcessResult quiet = run({"--quiet", "table.txt", "quiet.csv"});
     EXPECT_EQ(quiet.exitCode, 0);
-    EXPECT_EQ(quiet.err, QByteArray());
-    const QByteArray written = readBytes(path("loud.csv"));
-    EXPECT_EQ(written, readBytes(path("quiet.csv")));
-    EXPECT_TRUE(written.startsWith("\xEF\xBB\xBFPANTONE 100 C,92.8,-4.05,61.68\nPANTONE 101 C,92.8,-4.05,61.68\n"));
-    EXPECT_TRUE(written.contains("\nPANTONE 286, C,23.42,22.53,-66.25\n"));
+    EXPECT_EQ(quiet.err, std::string());
+    const std::string written = readFile(path("loud.csv"));
+    EXPECT_EQ(written, readFile(path("quiet.csv")));
+    EXPECT_TRUE(written.starts_with("\xEF\xBB\xBFPANTONE 100 C,92.8,-4.05,61.68\nPANTONE 101 C,92.8,-4.05,61.68\n"));
+    EXPECT_TRUE(contains(written, "\nPANTONE 286, C,23.42,22.53,-66.25\n"));
 
     // Standard output carries the file alone.
     ProcessResult piped = run({"table.txt", "-"});
@@ -142,28 +133,28 @@ TEST_F(CheckCliTest, NoWarningsWhenTheConversionFails)
 {
     ProcessResult result = run({"table.txt", "out.csv"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_FALSE(result.err.contains("warning")) << result.err.constData();
-    EXPECT_TRUE(result.err.contains("line 8: List index out of bounds (3)")) << result.err.constData();
-    EXPECT_FALSE(QFile::exists(path("out.csv")));
+    EXPECT_FALSE(contains(result.err, "warning")) << result.err;
+    EXPECT_TRUE(contains(result.err, "line 8: List index out of bounds (3)")) << result.err;
+    EXPECT_FALSE(exists(path("out.csv")));
 }
 
 TEST_F(CheckCliTest, AppendWarnsAboutNamesAlreadyInTheFile)
 {
-    writeBytes(path("clean.txt"), kClean + "PANTONE 200 C\t1\t2\t3\n");
-    const QByteArray existing = utf8File({"PANTONE 300 C,1,2,3", "pantone 100 c,92.8,-4.05,61.68"});
-    writeBytes(path("out.csv"), existing);
+    writeFile(path("clean.txt"), kClean + "PANTONE 200 C\t1\t2\t3\n");
+    const std::string existing = utf8File({"PANTONE 300 C,1,2,3", "pantone 100 c,92.8,-4.05,61.68"});
+    writeFile(path("out.csv"), existing);
     ProcessResult result = run({"--append", "clean.txt", "out.csv"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "pigmora-convert: warning: clean.txt: line 2: \"PANTONE 100 C\" is already "
                           "in the file (line 2)\n");
-    EXPECT_EQ(readBytes(path("out.csv")),
+    EXPECT_EQ(readFile(path("out.csv")),
               existing + "PANTONE 100 C,92.8,-4.05,61.68\nPANTONE 200 C,1,2,3\n");
 }
 
 // The line of a CxF3 row is where its object's start tag begins.
 TEST_F(CheckCliTest, CxfFindingsNameTheObjectsLine)
 {
-    const QByteArray document =
+    const std::string document =
         "<?xml version=\"1.0\"?>\n"
         "<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\"\n"
         "><cc:Resources><cc:ObjectCollection>\n"
@@ -173,7 +164,7 @@ TEST_F(CheckCliTest, CxfFindingsNameTheObjectsLine)
         "  <cc:ColorValues><cc:ColorCIELab><cc:L>50,5</cc:L><cc:A>0</cc:A><cc:B>0</cc:B>"
         "</cc:ColorCIELab></cc:ColorValues></cc:Object>\n"
         "</cc:ObjectCollection></cc:Resources></cc:CxF>\n";
-    writeBytes(path("in.cxf"), document);
+    writeFile(path("in.cxf"), document);
     ProcessResult result = run({"--check", "in.cxf", "-"});
     EXPECT_EQ(result.exitCode, 4);
     EXPECT_EQ(result.err,
@@ -187,14 +178,13 @@ TEST_F(CheckCliTest, CxfFindingsNameTheObjectsLine)
 
 TEST_F(CheckCliTest, RealDocumentWithoutPantoneNames)
 {
-    const QDir real(QStringLiteral(PIGMORA_REAL_FIXTURES));
-    const QStringList found = real.entryList({"xrite-colorport-target-144*.cxf"}, QDir::Files);
-    if (found.isEmpty())
-        GTEST_SKIP() << "no real fixtures at " << real.path().toStdString();
-    const QString input = real.filePath(found.first());
+    const std::vector<std::string> found = realFixtures("xrite-colorport-target-144", ".cxf");
+    if (found.empty())
+        GTEST_SKIP() << "no real fixtures at " << sourcePath(PIGMORA_REAL_FIXTURES);
+    const std::string input = found.front();
     ProcessResult result = run({"--check", input});
     EXPECT_EQ(result.exitCode, 4);
-    const QByteArray p = "pigmora-convert: warning: " + input.toUtf8() + ": ";
+    const std::string p = "pigmora-convert: warning: " + input + ": ";
     EXPECT_EQ(result.err, p + "144 of 144 colours skipped: their names do not begin with \"PANTONE\"; "
                                   "--all-names converts every name\n"
                               + p + "no colour name begins with \"PANTONE\": nothing to write (144 colours "

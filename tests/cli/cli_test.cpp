@@ -1,73 +1,72 @@
 // pigmora-convert as a real process on real files.
-#include "process.h"
+#include "tests/cli/support.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace pigmora::test;
 
 namespace {
 
-const QByteArray kTable("Name\tL*\ta*\tb*\n"
+const std::string kTable("Name\tL*\ta*\tb*\n"
                         "PANTONE 100 C\t92.8\t-4.05\t61.68\n"
                         "note\n"
                         "PANTONE 185 C\t\t47.72\t70.28\t44.42\n");
-const QByteArray kCsv = utf8File({"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 185 C,47.72,70.28,44.42"});
-const QByteArray kSpecial = utf8File({"SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68",
+const std::string kCsv = utf8File({"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 185 C,47.72,70.28,44.42"});
+const std::string kSpecial = utf8File({"SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68",
                                       "SPOTCOLOR_NAME:PANTONE 185 C; D50_LAB:47.72,70.28,44.42"});
 
-QByteArray utf16(const QByteArray &utf8, bool little)
-{
-    QByteArray out(little ? "\xFF\xFE" : "\xFE\xFF");
-    for (QChar c : QString::fromUtf8(utf8)) {
-        const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
-        out.append(little ? lo : hi);
-        out.append(little ? hi : lo);
-    }
-    return out;
-}
-
-class ConvertTest : public testing::Test {
-protected:
-    QString path(const QString &name) const { return dir.filePath(name); }
-    ProcessResult run(const QStringList &arguments, const QByteArray &input = {})
-    {
-        return runConvert(arguments, dir.path(), input);
-    }
-    QTemporaryDir dir;
-};
+using ConvertTest = ConverterTest;
 
 TEST_F(ConvertTest, WritesBothFormsUnderTheirDefaultNames)
 {
-    writeBytes(path("table.txt"), kTable);
+    writeFile(path("table.txt"), kTable);
     ProcessResult csv = run({"table.txt"});
-    EXPECT_EQ(csv.exitCode, 0) << csv.err.constData();
-    EXPECT_EQ(csv.err, QByteArray()); // no progress when stderr is not a terminal
-    EXPECT_EQ(readBytes(path("PANTONE_Color_Database.csv")), kCsv);
+    EXPECT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(csv.err, std::string()); // no progress when stderr is not a terminal
+    EXPECT_EQ(readFile(path("PANTONE_Color_Database.csv")), kCsv);
 
     ProcessResult special = run({"--form", "special", "table.txt"});
-    EXPECT_EQ(special.exitCode, 0) << special.err.constData();
-    EXPECT_EQ(readBytes(path("specialColors")), kSpecial);
+    EXPECT_EQ(special.exitCode, 0) << special.err;
+    EXPECT_EQ(readFile(path("specialColors")), kSpecial);
 
     ProcessResult named = run({"--form=special", "--quiet", "table.txt", "mine.txt"});
     EXPECT_EQ(named.exitCode, 0);
-    EXPECT_EQ(readBytes(path("mine.txt")), kSpecial);
+    EXPECT_EQ(readFile(path("mine.txt")), kSpecial);
 }
 
 TEST_F(ConvertTest, StandardInputAndOutput)
 {
     ProcessResult result = run({"-", "-"}, kTable);
-    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, kCsv);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(files(), std::vector<std::string>());
+}
+
+// Names in any script reach the file system whole (on Windows through the
+// UTF-16 command line) and are named in UTF-8 in messages.
+TEST_F(ConvertTest, NonAsciiFileNames)
+{
+    const std::string in = "Ürün ß 色.txt";
+    const std::string out = "Çıktı 色.csv";
+    writeFile(path(in), kTable);
+    const ProcessResult result = run({in, out});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(readFile(path(out)), kCsv);
+    EXPECT_EQ(files(), (std::vector<std::string>{out, in}));
+
+    const ProcessResult missing = run({"Ürün ß 色 yok.txt", out});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "pigmora-convert: Ürün ß 色 yok.txt: cannot read: no such file\n");
+    const ProcessResult same = run({in, path(in)});
+    EXPECT_EQ(same.exitCode, 2);
+    EXPECT_TRUE(contains(same.err, "is the same file as INPUT Ürün ß 色.txt")) << same.err;
+    EXPECT_EQ(readFile(path(in)), kTable);
 }
 
 struct EncodingCase {
     const char *name;
-    QByteArray input;
+    std::string input;
 };
 
 void PrintTo(const EncodingCase &c, std::ostream *os) { *os << c.name; }
@@ -76,13 +75,13 @@ class InputEncodingTest : public ConvertTest, public testing::WithParamInterface
 
 TEST_P(InputEncodingTest, EveryEncodingConvertsToTheSameBytes)
 {
-    writeBytes(path("in.txt"), GetParam().input);
+    writeFile(path("in.txt"), GetParam().input);
     ProcessResult result = run({"in.txt", "out.csv"});
-    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
-    EXPECT_EQ(readBytes(path("out.csv")), kCsv);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(readFile(path("out.csv")), kCsv);
 }
 
-QByteArray crlf(QByteArray bytes) { return bytes.replace("\n", "\r\n"); }
+std::string crlf(const std::string &bytes) { return replaced(bytes, "\n", "\r\n"); }
 
 const EncodingCase kEncodingCases[] = {
     {"Utf8NoMark", kTable},
@@ -97,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputEncodingTest, testing::ValuesIn(kEncodingCa
 
 struct AppendCase {
     const char *name;
-    QByteArray existing; // "<none>": no file yet
-    QByteArray expected;
+    std::string existing; // "<none>": no file yet
+    std::string expected;
 };
 
 void PrintTo(const AppendCase &c, std::ostream *os) { *os << c.name; }
@@ -107,12 +106,12 @@ class AppendTest : public ConvertTest, public testing::WithParamInterface<Append
 
 TEST_P(AppendTest, MergesTheExistingFileInItsEncoding)
 {
-    writeBytes(path("table.txt"), "Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\n");
+    writeFile(path("table.txt"), "Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\n");
     if (GetParam().existing != "<none>")
-        writeBytes(path("out.csv"), GetParam().existing);
+        writeFile(path("out.csv"), GetParam().existing);
     ProcessResult result = run({"--append", "table.txt", "out.csv"});
-    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
-    EXPECT_EQ(readBytes(path("out.csv")), GetParam().expected);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(readFile(path("out.csv")), GetParam().expected);
 }
 
 const AppendCase kAppendCases[] = {
@@ -128,10 +127,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppendTest, testing::ValuesIn(kAppendCases),
 
 struct FailureCase {
     const char *name;
-    QByteArray input;      // written to in.txt unless "<none>"
-    QStringList arguments; // OUTPUT is out.csv unless the case says otherwise
+    std::string input;      // written to in.txt unless "<none>"
+    Arguments arguments; // OUTPUT is out.csv unless the case says otherwise
     int exitCode;
-    QByteArray message;    // a part of stderr
+    std::string message;    // a part of stderr
 };
 
 void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
@@ -142,18 +141,18 @@ TEST_P(FailureTest, ExitsWithTheReasonAndWritesNothing)
 {
     const FailureCase &c = GetParam();
     if (c.input != "<none>")
-        writeBytes(path("in.txt"), c.input);
-    writeBytes(path("out.csv"), "previous\xAE\n");
+        writeFile(path("in.txt"), c.input);
+    writeFile(path("out.csv"), "previous\xAE\n");
     ProcessResult result = run(c.arguments);
-    EXPECT_EQ(result.exitCode, c.exitCode) << result.err.constData();
-    EXPECT_TRUE(result.err.startsWith("pigmora-convert: ")) << result.err.constData();
-    EXPECT_TRUE(result.err.contains(c.message)) << result.err.constData();
-    EXPECT_EQ(result.out, QByteArray());
-    EXPECT_EQ(readBytes(path("out.csv")), QByteArray("previous\xAE\n"));
-    EXPECT_FALSE(QFile::exists(path("PANTONE_Color_Database.csv")));
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_TRUE(result.err.starts_with("pigmora-convert: ")) << result.err;
+    EXPECT_TRUE(contains(result.err, c.message)) << result.err;
+    EXPECT_EQ(result.out, std::string());
+    EXPECT_EQ(readFile(path("out.csv")), std::string("previous\xAE\n"));
+    EXPECT_FALSE(exists(path("PANTONE_Color_Database.csv")));
 }
 
-const QByteArray kShortRow("Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\nPANTONE 2\t1\t\t2\n");
+const std::string kShortRow("Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\nPANTONE 2\t1\t\t2\n");
 
 const FailureCase kFailureCases[] = {
     {"MissingInput", "<none>", {"in.txt", "out.csv"}, 1, "in.txt: cannot read"},
@@ -163,7 +162,7 @@ const FailureCase kFailureCases[] = {
      "neither a PANTONE text table, a CxF3 document, a CGATS measurement file nor an Adobe swatch exchange file"},
     {"InvalidUtf8", "Name\tL*\ta*\tb*\nPANTONE \xAE\t1\t2\t3\n", {"in.txt", "out.csv"}, 1,
      "in.txt: invalid UTF-8 byte sequence at byte offset 22"},
-    {"OddUtf16", QByteArray("\xFF\xFEN\0a", 5), {"in.txt", "out.csv"}, 1, "byte offset 4"},
+    {"OddUtf16", std::string("\xFF\xFEN\0a", 5), {"in.txt", "out.csv"}, 1, "byte offset 4"},
     {"ShortRow", kShortRow, {"in.txt", "out.csv"}, 1, "in.txt: line 3: List index out of bounds (3)"},
     {"ShortRowToStandardOutput", kShortRow, {"in.txt", "-"}, 1, "List index out of bounds (3)"},
     {"AppendToUndecodableFile", kTable, {"--append", "in.txt", "out.csv"}, 3,
@@ -185,12 +184,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailureTest, testing::ValuesIn(kFailureCases),
 // was, with or without --append, and the reason names the colours passed over.
 TEST_F(ConvertTest, NothingToWriteKeepsTheExistingFile)
 {
-    const QByteArray existing = utf8File({"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 185 C,47.72,70.28,44.42"});
+    const std::string existing = utf8File({"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 185 C,47.72,70.28,44.42"});
     const struct {
         const char *name;
-        QByteArray table;
-        QStringList arguments;
-        QByteArray message;
+        std::string table;
+        Arguments arguments;
+        std::string message;
     } cases[] = {
         {"names in other letter case", "Name\tL*\ta*\tb*\nPantone 100 C\t92.8\t-4.05\t61.68\n\n"
                                        "Pantone 185 C\t47.72\t70.28\t44.42\n",
@@ -209,84 +208,92 @@ TEST_F(ConvertTest, NothingToWriteKeepsTheExistingFile)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        writeBytes(path("table.txt"), c.table);
-        writeBytes(path("PANTONE_Color_Database.csv"), existing);
+        writeFile(path("table.txt"), c.table);
+        writeFile(path("PANTONE_Color_Database.csv"), existing);
         const ProcessResult result = run(c.arguments);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err, c.message);
-        EXPECT_EQ(result.out, QByteArray());
-        EXPECT_EQ(readBytes(path("PANTONE_Color_Database.csv")), existing);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-                  (QStringList{"PANTONE_Color_Database.csv", "table.txt"}));
+        EXPECT_EQ(result.out, std::string());
+        EXPECT_EQ(readFile(path("PANTONE_Color_Database.csv")), existing);
+        EXPECT_EQ(files(),
+                  (std::vector<std::string>{"PANTONE_Color_Database.csv", "table.txt"}));
     }
 }
 
 TEST_F(ConvertTest, RealCxfDocumentWithNumberedColoursWritesNothing)
 {
-    const QDir real(QStringLiteral(PIGMORA_REAL_FIXTURES));
-    const QStringList found = real.entryList({"xrite-colorport-target-144*.cxf"}, QDir::Files);
-    if (found.isEmpty())
-        GTEST_SKIP() << "no real fixtures at " << real.path().toStdString();
-    const ProcessResult result = run({real.filePath(found.first())});
+    const std::vector<std::string> found = realFixtures("xrite-colorport-target-144", ".cxf");
+    if (found.empty())
+        GTEST_SKIP() << "no real fixtures at " << sourcePath(PIGMORA_REAL_FIXTURES);
+    const ProcessResult result = run({found.front()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err.contains(": no colour name begins with \"PANTONE\": nothing to write "
+    EXPECT_TRUE(contains(result.err, ": no colour name begins with \"PANTONE\": nothing to write "
                                     "(144 colours passed over;"))
-        << result.err.constData();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        << result.err;
+    EXPECT_EQ(files(), std::vector<std::string>());
 }
 
 // OUTPUT that is INPUT under any spelling is refused before anything is read.
 TEST_F(ConvertTest, RefusesToWriteOverItsInput)
 {
-    writeBytes(path("in.txt"), kTable);
-    ASSERT_TRUE(QFile::link(path("in.txt"), path("link.txt")));
-    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
-    const struct {
+    writeFile(path("in.txt"), kTable);
+    std::filesystem::create_hard_link(fsPath(path("in.txt")), fsPath(path("hard.txt")));
+    std::filesystem::create_directory(fsPath(path("sub")));
+    struct Case {
         const char *name;
-        QStringList arguments;
-        QByteArray message;
-    } cases[] = {
+        Arguments arguments;
+        std::string message;
+    };
+    std::vector<Case> cases = {
         {"same name", {"in.txt", "in.txt"}, "in.txt is the same file as INPUT in.txt"},
         {"another spelling", {"in.txt", "./sub/../in.txt"}, "./sub/../in.txt is the same file as INPUT in.txt"},
-        {"symbolic link", {"link.txt", "in.txt"}, "in.txt is the same file as INPUT link.txt"},
+        {"hard link", {"hard.txt", "in.txt"}, "in.txt is the same file as INPUT hard.txt"},
         {"absolute path", {"in.txt", path("in.txt")}, "is the same file as INPUT in.txt"},
         {"append", {"--append", "in.txt", "in.txt"}, "in.txt is the same file as INPUT in.txt"},
         {"table", {"--table", "in.txt", "in.txt"}, "in.txt is the same file as INPUT in.txt"},
         {"check report", {"--check", "in.txt", "in.txt"}, "in.txt is the same file as INPUT in.txt"},
     };
-    for (const auto &c : cases) {
+    std::vector<std::string> names{"hard.txt", "in.txt"};
+#ifdef _WIN32
+    cases.push_back({"other case and backslashes", {"in.txt", ".\\SUB\\..\\IN.TXT"},
+                     ".\\SUB\\..\\IN.TXT is the same file as INPUT in.txt"});
+#else
+    // Symbolic links ask for a privilege on Windows that a user rarely has.
+    std::filesystem::create_symlink("in.txt", fsPath(path("link.txt")));
+    cases.push_back({"symbolic link", {"link.txt", "in.txt"}, "in.txt is the same file as INPUT link.txt"});
+    names.push_back("link.txt");
+#endif
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const ProcessResult result = run(c.arguments);
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_TRUE(result.err.startsWith("pigmora-convert: ")) << result.err.constData();
-        EXPECT_TRUE(result.err.contains(c.message)) << result.err.constData();
-        EXPECT_TRUE(result.err.contains(": writing it would replace the table; nothing written, name "
-                                        "another OUTPUT\n"))
-            << result.err.constData();
-        EXPECT_EQ(readBytes(path("in.txt")), kTable);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"in.txt", "link.txt"}));
+        EXPECT_TRUE(result.err.starts_with("pigmora-convert: ")) << result.err;
+        EXPECT_TRUE(contains(result.err, c.message)) << result.err;
+        EXPECT_TRUE(contains(result.err, ": writing it would replace the table; nothing written, name "
+                                         "another OUTPUT\n"))
+            << result.err;
+        EXPECT_EQ(readFile(path("in.txt")), kTable);
+        EXPECT_EQ(files(), names);
     }
 
     // Standard input read from the file that OUTPUT names.
-    QProcess process;
-    process.setWorkingDirectory(dir.path());
-    process.setStandardInputFile(path("in.txt"));
-    process.start(QStringLiteral(PIGMORA_CONVERT_PATH), {"-", "in.txt"});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 2);
-    EXPECT_TRUE(process.readAllStandardError().contains("in.txt is the same file as INPUT standard input"));
-    EXPECT_EQ(readBytes(path("in.txt")), kTable);
+    RunOptions fromFile;
+    fromFile.inputFile = path("in.txt");
+    const ProcessResult result = runConvert({"-", "in.txt"}, dir.path(), fromFile);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(contains(result.err, "in.txt is the same file as INPUT standard input")) << result.err;
+    EXPECT_EQ(readFile(path("in.txt")), kTable);
 }
 
 // Append adds spot-colour lines; added to a colour table or a CxF3 document
 // they would spoil it, so the file is named for what it looks like and kept.
 TEST_F(ConvertTest, AppendRefusesAFileThatIsNoSpotColourFile)
 {
-    writeBytes(path("table.txt"), kTable);
+    writeFile(path("table.txt"), kTable);
     const struct {
         const char *name;
-        QByteArray existing;
-        QByteArray message;
+        std::string existing;
+        std::string message;
     } cases[] = {
         {"colour table", "\xEF\xBB\xBFName\tL*\ta*\tb*\r\nPANTONE 1\t1\t2\t3\r\n",
          "pigmora-convert: --append: other.txt looks like a PANTONE colour table, not a spot-colour file: "
@@ -299,19 +306,19 @@ TEST_F(ConvertTest, AppendRefusesAFileThatIsNoSpotColourFile)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        writeBytes(path("other.txt"), c.existing);
+        writeFile(path("other.txt"), c.existing);
         const ProcessResult result = run({"--append", "table.txt", "other.txt"});
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_TRUE(result.err.startsWith(c.message)) << result.err.constData();
-        EXPECT_EQ(readBytes(path("other.txt")), c.existing);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"other.txt", "table.txt"}));
+        EXPECT_TRUE(result.err.starts_with(c.message)) << result.err;
+        EXPECT_EQ(readFile(path("other.txt")), c.existing);
+        EXPECT_EQ(files(), (std::vector<std::string>{"other.txt", "table.txt"}));
     }
 }
 
 // A decimal comma would split a value into two fields of the line.
 TEST_F(ConvertTest, DecimalCommasAreWrittenAsPoints)
 {
-    writeBytes(path("table.txt"), "Name\tL*\ta*\tb*\nPANTONE 100 C\t92,8\t-4,05\t61,68\n"
+    writeFile(path("table.txt"), "Name\tL*\ta*\tb*\nPANTONE 100 C\t92,8\t-4,05\t61,68\n"
                                   "PANTONE 101 C\t1,234.5\t0\t0\n");
     const ProcessResult csv = run({"table.txt", "-"});
     EXPECT_EQ(csv.exitCode, 0);
@@ -330,9 +337,9 @@ TEST_F(ConvertTest, FileNamesWithPlaceMarkersAreNamedUnchanged)
 {
     const struct {
         const char *name;
-        QByteArray input;
-        QStringList arguments;
-        QByteArray message;
+        std::string input;
+        Arguments arguments;
+        std::string message;
     } cases[] = {
         {"short row", kShortRow, {"sh%2rt%1%3.txt", "out.csv"},
          "sh%2rt%1%3.txt: line 3: List index out of bounds (3)"},
@@ -344,27 +351,27 @@ TEST_F(ConvertTest, FileNamesWithPlaceMarkersAreNamedUnchanged)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        writeBytes(path("sh%2rt%1%3.txt"), c.input);
+        writeFile(path("sh%2rt%1%3.txt"), c.input);
         const ProcessResult result = run(c.arguments);
         EXPECT_NE(result.exitCode, 0);
-        EXPECT_TRUE(result.err.contains(c.message)) << result.err.constData();
+        EXPECT_TRUE(contains(result.err, c.message)) << result.err;
     }
 }
 
 // So does a colour name in a warning.
 TEST_F(ConvertTest, ColourNamesWithPlaceMarkersAreNamedUnchanged)
 {
-    writeBytes(path("in.txt"), "Name\tL*\ta*\tb*\nPANTONE %2 X\t1\t2\t3\n");
-    writeBytes(path("out.csv"), utf8File({"PANTONE %2 X,1,2,3"}));
+    writeFile(path("in.txt"), "Name\tL*\ta*\tb*\nPANTONE %2 X\t1\t2\t3\n");
+    writeFile(path("out.csv"), utf8File({"PANTONE %2 X,1,2,3"}));
     const ProcessResult result = run({"--append", "in.txt", "out.csv"});
-    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
-    EXPECT_TRUE(result.err.contains("\"PANTONE %2 X\" is already in the file (line 1)")) << result.err.constData();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(contains(result.err, "\"PANTONE %2 X\" is already in the file (line 1)")) << result.err;
 }
 
 struct InformationCase {
     const char *name;
-    QStringList arguments;
-    QByteArray expectedStart;
+    Arguments arguments;
+    std::string expectedStart;
 };
 
 void PrintTo(const InformationCase &c, std::ostream *os) { *os << c.name; }
@@ -374,15 +381,15 @@ class InformationTest : public ConvertTest, public testing::WithParamInterface<I
 // Each asks only for information: exit 0, the answer on stdout, no file, even beside an INPUT.
 TEST_P(InformationTest, AnswersAndConvertsNothing)
 {
-    writeBytes(path("table.txt"), kTable);
+    writeFile(path("table.txt"), kTable);
     ProcessResult result = run(GetParam().arguments);
-    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
-    EXPECT_TRUE(result.out.startsWith(GetParam().expectedStart)) << result.out.constData();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"table.txt"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(result.out.starts_with(GetParam().expectedStart)) << result.out;
+    EXPECT_EQ(files(), std::vector<std::string>{"table.txt"});
 }
 
-const QByteArray kUsage("Usage: ");
-const QByteArray kVersion("pigmora-convert " PIGMORA_VERSION "\n");
+const std::string kUsage("Usage: ");
+const std::string kVersion("pigmora-convert " PIGMORA_VERSION "\n");
 
 const InformationCase kInformationCases[] = {
     {"Help", {"--help"}, kUsage},
@@ -399,19 +406,19 @@ TEST_F(ConvertTest, HelpNamesTheProgramAndItsExitStatuses)
 {
     const ProcessResult result = run({"--help"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.out.startsWith("Usage: pigmora-convert [options] INPUT [OUTPUT]\n")) << result.out.constData();
-    EXPECT_TRUE(result.out.contains("  -q, --quiet ")) << result.out.constData();
-    EXPECT_TRUE(result.out.contains("\nExit status:\n  0  written")) << result.out.constData();
-    EXPECT_FALSE(result.out.contains("help-all")) << result.out.constData();
+    EXPECT_TRUE(result.out.starts_with("Usage: pigmora-convert [options] INPUT [OUTPUT]\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "  -q, --quiet ")) << result.out;
+    EXPECT_TRUE(contains(result.out, "\nExit status:\n  0  written")) << result.out;
+    EXPECT_FALSE(contains(result.out, "help-all")) << result.out;
 }
 
 // GNU's words for a command line it cannot read, then where to look.
 TEST_F(ConvertTest, CommandLineMistakesInGnuWords)
 {
-    writeBytes(path("table.txt"), kTable);
+    writeFile(path("table.txt"), kTable);
     const struct {
-        QStringList arguments;
-        QByteArray firstLine;
+        Arguments arguments;
+        std::string firstLine;
     } cases[] = {
         {{"--bogus", "table.txt"}, "pigmora-convert: unrecognized option '--bogus'"},
         {{"--bogus=1", "table.txt"}, "pigmora-convert: unrecognized option '--bogus'"},
@@ -421,24 +428,24 @@ TEST_F(ConvertTest, CommandLineMistakesInGnuWords)
         {{"--quiet=yes", "table.txt"}, "pigmora-convert: option '--quiet' doesn't allow an argument"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        SCOPED_TRACE(joined(c.arguments, " "));
         const ProcessResult result = run(c.arguments);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.err, c.firstLine + "\npigmora-convert: try 'pigmora-convert --help'\n");
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"table.txt"});
+        EXPECT_EQ(files(), std::vector<std::string>{"table.txt"});
     }
 }
 
 // Short options group, options and arguments mix, and "--" ends the options.
 TEST_F(ConvertTest, CommandLinesReadTheGnuWay)
 {
-    writeBytes(path("table.txt"), kTable);
-    writeBytes(path("-odd.txt"), kTable);
+    writeFile(path("table.txt"), kTable);
+    writeFile(path("-odd.txt"), kTable);
     EXPECT_EQ(run({"table.txt", "-q", "a.csv"}).exitCode, 0);
-    EXPECT_EQ(readBytes(path("a.csv")), kCsv);
+    EXPECT_EQ(readFile(path("a.csv")), kCsv);
     EXPECT_EQ(run({"--form=special", "-q", "--", "-odd.txt", "b.txt"}).exitCode, 0);
-    EXPECT_EQ(readBytes(path("b.txt")), kSpecial);
-    EXPECT_TRUE(run({"-qv"}).out.startsWith(kVersion));
+    EXPECT_EQ(readFile(path("b.txt")), kSpecial);
+    EXPECT_TRUE(run({"-qv"}).out.starts_with(kVersion));
 }
 
 } // namespace

@@ -1,22 +1,20 @@
 // pigmora-convert on CxF3 documents, as a real process.
-#include "process.h"
+#include "tests/cli/support.h"
 
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <regex>
+#include <sstream>
 
 using namespace pigmora::test;
 
 namespace {
 
-const QByteArray kNamespace = "http://colorexchangeformat.com/CxF3-core";
+const std::string kNamespace = "http://colorexchangeformat.com/CxF3-core";
 
-QByteArray labObject(const QByteArray &name, const QByteArray &l, const QByteArray &a, const QByteArray &b)
+std::string labObject(const std::string &name, const std::string &l, const std::string &a, const std::string &b)
 {
     return "      <cc:Object ObjectType=\"Standard\" Name=\"" + name + "\">\n"
            "        <cc:ColorValues>\n"
@@ -28,42 +26,34 @@ QByteArray labObject(const QByteArray &name, const QByteArray &l, const QByteArr
 }
 
 // Line 0 is the declaration, the root start tag is the given text.
-QByteArray cxf(const QByteArray &collection, const QByteArray &rootTag)
+std::string cxf(const std::string &collection, const std::string &rootTag)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + rootTag + "\n"
            "  <cc:Resources>\n    <cc:ObjectCollection>\n" + collection
            + "    </cc:ObjectCollection>\n  </cc:Resources>\n</cc:CxF>\n";
 }
 
-const QByteArray kExactRoot = "<cc:CxF xmlns:cc=\"" + kNamespace + "\"\n>";
-const QByteArray kRootWithMoreAttributes =
+const std::string kExactRoot = "<cc:CxF xmlns:cc=\"" + kNamespace + "\"\n>";
+const std::string kRootWithMoreAttributes =
     "<cc:CxF xmlns:cc=\"" + kNamespace + "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">";
 
-const QByteArray kColours = labObject("PANTONE 100 C", "92.8", "-4.05", "61.68")
+const std::string kColours = labObject("PANTONE 100 C", "92.8", "-4.05", "61.68")
                             + "      <!-- a white for reference -->\n"
                             + labObject("White", " 100.00 ", "0", "0")
                             + labObject("PANTONE&#9;185 C", "47.72", "70.28", "44.42");
-const QByteArray kTable = utf8File({"Name\tL*\ta*\tb*", "PANTONE 100 C\t92.8\t-4.05\t61.68",
+const std::string kTable = utf8File({"Name\tL*\ta*\tb*", "PANTONE 100 C\t92.8\t-4.05\t61.68",
                                     "White\t100.00\t0\t0", "PANTONE 185 C\t47.72\t70.28\t44.42"});
 
-QByteArray utf16LE(const QByteArray &utf8)
+std::string utf16LE(const std::string &ascii)
 {
-    QByteArray out("\xFF\xFE");
-    const QString text = QString::fromUtf8(utf8);
-    out.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    return out;
+    return utf16(ascii, true);
 }
 
-class CxfConvertTest : public testing::Test {
-protected:
-    QString path(const QString &name) const { return dir.filePath(name); }
-    ProcessResult run(const QStringList &arguments) { return runConvert(arguments, dir.path()); }
-    QTemporaryDir dir;
-};
+using CxfConvertTest = ConverterTest;
 
 struct DocumentCase {
     const char *name;
-    QByteArray bytes;
+    std::string bytes;
 };
 
 void PrintTo(const DocumentCase &c, std::ostream *os) { *os << c.name; }
@@ -72,20 +62,20 @@ class CxfDocumentTest : public CxfConvertTest, public testing::WithParamInterfac
 
 TEST_P(CxfDocumentTest, GivesTheTableAndConvertsLikeIt)
 {
-    writeBytes(path("in.cxf"), GetParam().bytes);
+    writeFile(path("in.cxf"), GetParam().bytes);
 
     ProcessResult table = run({"--table", "in.cxf", "table.txt"});
-    EXPECT_EQ(table.exitCode, 0) << table.err.constData();
-    EXPECT_EQ(table.err, QByteArray());
-    EXPECT_EQ(readBytes(path("table.txt")), kTable);
+    EXPECT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_EQ(table.err, std::string());
+    EXPECT_EQ(readFile(path("table.txt")), kTable);
 
     ProcessResult toStandardOutput = run({"--table", "in.cxf", "-"});
-    EXPECT_EQ(toStandardOutput.exitCode, 0) << toStandardOutput.err.constData();
+    EXPECT_EQ(toStandardOutput.exitCode, 0) << toStandardOutput.err;
     EXPECT_EQ(toStandardOutput.out, kTable);
 
     ProcessResult csv = run({"in.cxf", "out.csv"});
-    EXPECT_EQ(csv.exitCode, 0) << csv.err.constData();
-    EXPECT_EQ(readBytes(path("out.csv")),
+    EXPECT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(readFile(path("out.csv")),
               utf8File({"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 185 C,47.72,70.28,44.42"}));
 }
 
@@ -94,22 +84,21 @@ const DocumentCase kDocumentCases[] = {
     {"RootWithMoreAttributes", cxf(kColours, kRootWithMoreAttributes)},
     {"Utf16WithMark", utf16LE(cxf(kColours, kRootWithMoreAttributes))},
     {"DefaultNamespaceTagOverLines",
-     cxf(kColours, "<CxF\n  xmlns=\"" + kNamespace + "\"\n  xmlns:cc=\"" + kNamespace + "\">")
-         .replace("</cc:CxF>", "</CxF>")},
+     replaced(cxf(kColours, "<CxF\n  xmlns=\"" + kNamespace + "\"\n  xmlns:cc=\"" + kNamespace + "\">"),
+              "</cc:CxF>", "</CxF>")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CxfDocumentTest, testing::ValuesIn(kDocumentCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-QByteArray flatSpectrum(const QByteArray &value, int count)
+std::string flatSpectrum(const std::string &value, int count)
 {
-    QList<QByteArray> values(count, value);
-    return values.join(' ');
+    return joined(std::vector<std::string>(std::size_t(count), value), " ");
 }
 
 // A grey measured as a spectrum, a Lab declared under D65 beside one, and a
 // Lab declared under D50 beside one.
-const QByteArray kSpectra =
+const std::string kSpectra =
     "      <cc:Object Name=\"PANTONE Grey\"><cc:ColorValues>\n"
     "        <cc:ReflectanceSpectrum ColorSpecification=\"M\">" + flatSpectrum("0.18", 31)
     + "</cc:ReflectanceSpectrum>\n      </cc:ColorValues></cc:Object>\n"
@@ -121,7 +110,7 @@ const QByteArray kSpectra =
       "<cc:L>50.5</cc:L><cc:A>-1</cc:A><cc:B>2</cc:B></cc:ColorCIELab>\n"
       "        <cc:ReflectanceSpectrum ColorSpecification=\"M\">" + flatSpectrum("0.5", 31)
     + "</cc:ReflectanceSpectrum></cc:ColorValues></cc:Object>\n";
-const QByteArray kConditions =
+const std::string kConditions =
     "    <cc:ColorSpecificationCollection>\n"
     "      <cc:ColorSpecification Id=\"M\"><cc:MeasurementSpec>"
     "<cc:WavelengthRange StartWL=\"380\" Increment=\"10\"/></cc:MeasurementSpec></cc:ColorSpecification>\n"
@@ -131,18 +120,18 @@ const QByteArray kConditions =
     "<cc:Observer>2_Degree</cc:Observer></cc:TristimulusSpec></cc:ColorSpecification>\n"
     "    </cc:ColorSpecificationCollection>\n";
 
-QByteArray spectralDocument(const QByteArray &rootTag)
+std::string spectralDocument(const std::string &rootTag)
 {
-    return cxf(kSpectra, rootTag).replace("  </cc:Resources>", kConditions + "  </cc:Resources>");
+    return replaced(cxf(kSpectra, rootTag), "  </cc:Resources>", kConditions + "  </cc:Resources>");
 }
 
 struct SpectraCase {
     const char *name;
-    QByteArray input;
-    QStringList arguments;
-    QString output;
-    QByteArray bytes;
-    QByteArray err = {};
+    std::string input;
+    Arguments arguments;
+    std::string output;
+    std::string bytes;
+    std::string err = {};
 };
 
 void PrintTo(const SpectraCase &c, std::ostream *os) { *os << c.name; }
@@ -152,22 +141,22 @@ class CxfSpectraTest : public CxfConvertTest, public testing::WithParamInterface
 TEST_P(CxfSpectraTest, ComputesTheRowsThatNeedIt)
 {
     const SpectraCase &c = GetParam();
-    writeBytes(path("in.cxf"), c.input);
+    writeFile(path("in.cxf"), c.input);
     ProcessResult result = run(c.arguments);
-    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(c.output == u"-" ? result.out : readBytes(path(c.output)), c.bytes);
+    EXPECT_EQ(c.output == "-" ? result.out : readFile(path(c.output)), c.bytes);
 }
 
-const QByteArray kSpectraTable = utf8File({"Name\tL*\ta*\tb*", "PANTONE Grey\t49.50\t0.00\t0.00",
+const std::string kSpectraTable = utf8File({"Name\tL*\ta*\tb*", "PANTONE Grey\t49.50\t0.00\t0.00",
                                            "PANTONE Half\t76.07\t0.00\t0.00", "PANTONE Written\t50.5\t-1\t2"});
 
 // The written Lab is kept; the flat 0.5 spectrum beside it gives another
 // colour: sqrt(25.57² + 1² + 2²) = 25.67. The object begins on line 10, or
 // 11 below the root tag that ends on a line of its own.
-QByteArray writtenFarFromItsSpectrum(int line)
+std::string writtenFarFromItsSpectrum(int line)
 {
-    return "pigmora-convert: warning: in.cxf: line " + QByteArray::number(line)
+    return "pigmora-convert: warning: in.cxf: line " + std::to_string(line)
            + ": Lab 50.5 -1 2 differs from its spectrum's 76.07 0.00 0.00 by \u0394E 25.6\n";
 }
 
@@ -177,7 +166,7 @@ const SpectraCase kSpectraCases[] = {
     {"Utf16WithMark", utf16LE(spectralDocument(kRootWithMoreAttributes)), {"--table", "in.cxf", "t.txt"}, "t.txt",
      kSpectraTable},
     {"DefaultNamespace",
-     spectralDocument("<CxF xmlns=\"" + kNamespace + "\">").replace("cc:", ""),
+     replaced(spectralDocument("<CxF xmlns=\"" + kNamespace + "\">"), "cc:", ""),
      {"--table", "in.cxf", "t.txt"}, "t.txt", kSpectraTable},
     {"Csv", spectralDocument(kRootWithMoreAttributes), {"in.cxf", "out.csv"}, "out.csv",
      utf8File({"PANTONE Grey,49.50,0.00,0.00", "PANTONE Half,76.07,0.00,0.00", "PANTONE Written,50.5,-1,2"}),
@@ -193,10 +182,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CxfSpectraTest, testing::ValuesIn(kSpectraCases)
 
 struct FailureCase {
     const char *name;
-    QByteArray input;
-    QStringList arguments;
+    std::string input;
+    Arguments arguments;
     int exitCode;
-    QByteArray message; // all of stderr's first line
+    std::string message; // all of stderr's first line
 };
 
 void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
@@ -206,29 +195,28 @@ class CxfFailureTest : public CxfConvertTest, public testing::WithParamInterface
 TEST_P(CxfFailureTest, ExitsWithThePreciseReasonAndWritesNothing)
 {
     const FailureCase &c = GetParam();
-    writeBytes(path("in.cxf"), c.input);
+    writeFile(path("in.cxf"), c.input);
     ProcessResult result = run(c.arguments);
-    EXPECT_EQ(result.exitCode, c.exitCode) << result.err.constData();
-    EXPECT_EQ(result.err.left(result.err.indexOf('\n')).toStdString(), c.message.toStdString());
-    EXPECT_EQ(result.out, QByteArray());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"in.cxf"});
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.message);
+    EXPECT_EQ(result.out, std::string());
+    EXPECT_EQ(files(), std::vector<std::string>{"in.cxf"});
 }
 
-QByteArray deepNesting(int depth)
+std::string deepNesting(int depth)
 {
-    return QByteArray("<n>").repeated(depth) + QByteArray("</n>").repeated(depth);
+    return repeated("<n>", depth) + repeated("</n>", depth);
 }
 
-const QByteArray kLaughs = [] {
-    QByteArray dtd = "<!DOCTYPE cc:CxF [<!ENTITY l0 \"lol\">";
+const std::string kLaughs = [] {
+    std::string dtd = "<!DOCTYPE cc:CxF [<!ENTITY l0 \"lol\">";
     for (int i = 1; i <= 9; ++i)
-        dtd += "<!ENTITY l" + QByteArray::number(i) + " \""
-               + ("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+        dtd += "<!ENTITY l" + std::to_string(i) + " \"" + repeated("&l" + std::to_string(i - 1) + ";", 10) + "\">";
     return dtd + "]>";
 }();
 
 const FailureCase kFailureCases[] = {
-    {"NotWellFormed", cxf(kColours, kRootWithMoreAttributes).replace("</cc:L>", "</cc:l>"),
+    {"NotWellFormed", replaced(cxf(kColours, kRootWithMoreAttributes), "</cc:L>", "</cc:l>"),
      {"--table", "in.cxf", "table.txt"}, 1,
      "pigmora-convert: in.cxf: line 7, column 64: mismatched tag"},
     {"MissingValue", cxf(kColours + labObject("PANTONE 2 C", "1", "", "3"), kRootWithMoreAttributes),
@@ -242,19 +230,19 @@ const FailureCase kFailureCases[] = {
      "pigmora-convert: in.cxf: line 5, column 7: entity references make the document more than 2 times as "
      "long"},
     {"ManyReferencesToALargeEntity",
-     cxf(labObject("x", "1", "2", "3").replace("0.1 0.2", QByteArray("&big;").repeated(300000)),
-         "<!DOCTYPE cc:CxF [<!ENTITY big \"" + QByteArray(4000, 'x') + "\">]>" + kRootWithMoreAttributes),
+     cxf(replaced(labObject("x", "1", "2", "3"), "0.1 0.2", repeated("&big;", 300000)),
+         "<!DOCTYPE cc:CxF [<!ENTITY big \"" + std::string(4000, 'x') + "\">]>" + kRootWithMoreAttributes),
      {"in.cxf", "out.csv"}, 1,
      "pigmora-convert: in.cxf: line 8, column 1349: entity references make the document more than 2 times as "
      "long"},
     {"DeepNestingInAValue", cxf(labObject("deep", deepNesting(100000), "2", "3"), kExactRoot), {"in.cxf", "-"}, 1,
      "pigmora-convert: in.cxf: line 8: object \"deep\": the L element is no value: it holds an element, not text"},
     {"SpectrumTooShort",
-     spectralDocument(kRootWithMoreAttributes).replace(flatSpectrum("0.5", 15), flatSpectrum("0.5", 14)),
+     replaced(spectralDocument(kRootWithMoreAttributes), flatSpectrum("0.5", 15), flatSpectrum("0.5", 14)),
      {"in.cxf", "out.csv"}, 1,
      "pigmora-convert: in.cxf: line 9: object \"PANTONE Half\": spectrum covers 400\u2013660 nm; 400\u2013680 nm at "
      "least is needed"},
-    {"SpectrumValueNotANumber", spectralDocument(kRootWithMoreAttributes).replace("0.18 0.18 ", "0.18 0.18x "),
+    {"SpectrumValueNotANumber", replaced(spectralDocument(kRootWithMoreAttributes), "0.18 0.18 ", "0.18 0.18x "),
      {"--table", "in.cxf", "-"}, 1,
      "pigmora-convert: in.cxf: line 6: object \"PANTONE Grey\": spectrum value \"0.18x\" is not a number"},
     {"TableWithAppend", cxf(kColours, kExactRoot), {"--table", "--append", "in.cxf", "t.txt"}, 2,
@@ -270,30 +258,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, CxfFailureTest, testing::ValuesIn(kFailureCases)
 
 TEST_F(CxfConvertTest, DeepNestingBesideTheColoursReadsNormally)
 {
-    writeBytes(path("in.cxf"), cxf(kColours + "<cc:Object>" + deepNesting(100000) + "</cc:Object>\n",
+    writeFile(path("in.cxf"), cxf(kColours + "<cc:Object>" + deepNesting(100000) + "</cc:Object>\n",
                                    kRootWithMoreAttributes));
     ProcessResult result = run({"--table", "in.cxf", "table.txt"});
-    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
-    EXPECT_EQ(readBytes(path("table.txt")), kTable);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(readFile(path("table.txt")), kTable);
 }
 
 // Third-party documents beside the repository (not in a user's clone): every
 // one is recognised, and reads as the folder's README says.
 TEST_F(CxfConvertTest, RealDocumentsReadAsDescribed)
 {
-    const QDir real(QStringLiteral(PIGMORA_REAL_FIXTURES));
-    if (!real.exists())
-        GTEST_SKIP() << "no real fixtures at " << real.path().toStdString();
+    const std::vector<std::string> documents = realFixtures("", ".cxf");
+    if (documents.empty())
+        GTEST_SKIP() << "no real fixtures at " << sourcePath(PIGMORA_REAL_FIXTURES);
 
     struct Expected {
         int exitCode;
-        int rows;             // with exit 0
-        QByteArray firstRow;  // with exit 0 and rows
-        QByteArray lastRow;   // with exit 0 and rows
-        QByteArray failure;   // with exit 1: what stderr says
+        std::size_t rows;     // with exit 0
+        std::string firstRow; // with exit 0 and rows
+        std::string lastRow;  // with exit 0 and rows
+        std::string failure;  // with exit 1: what stderr says
     };
     // Keyed by the start of each file name, which tells the documents apart.
-    const std::map<QString, Expected> expected = {
+    const std::map<std::string, Expected> expected = {
         {"xrite-colorport-target-144", {0, 144, "1\t17.64167\t1.076669\t0.3338588", {}, {}}},
         {"unicode-names-lab", {0, 12, {}, {}, {}}},
         {"lab-delta-two", {0, 9, {}, {}, {}}},
@@ -309,41 +297,46 @@ TEST_F(CxfConvertTest, RealDocumentsReadAsDescribed)
          {0, 7, {}, "Sunset Orange (Lab)\t68.0\t43.0\t68.0", {}}},
     };
 
-    const QStringList files = real.entryList({"*.cxf"}, QDir::Files, QDir::Name);
-    EXPECT_EQ(files.size(), int(expected.size()));
-    for (const QString &file : files) {
-        SCOPED_TRACE(file.toStdString());
+    EXPECT_EQ(documents.size(), expected.size());
+    for (const std::string &document : documents) {
+        SCOPED_TRACE(document);
+        const std::string file = utf8Path(fsPath(document).filename());
         const auto found = std::find_if(expected.begin(), expected.end(),
-                                        [&](const auto &entry) { return file.startsWith(entry.first); });
+                                        [&](const auto &entry) { return file.starts_with(entry.first); });
         ASSERT_NE(found, expected.end()) << "not described here";
         const Expected &e = found->second;
 
-        QFile::remove(path("table.txt"));
-        ProcessResult result = run({"--table", real.filePath(file), "table.txt"});
-        EXPECT_EQ(result.exitCode, e.exitCode) << result.err.constData();
-        EXPECT_FALSE(result.err.contains("neither")) << result.err.constData();
+        std::filesystem::remove(fsPath(path("table.txt")));
+        ProcessResult result = run({"--table", document, "table.txt"});
+        EXPECT_EQ(result.exitCode, e.exitCode) << result.err;
+        EXPECT_FALSE(contains(result.err, "neither")) << result.err;
         if (e.exitCode != 0) {
-            EXPECT_TRUE(result.err.contains(e.failure)) << result.err.constData();
-            EXPECT_FALSE(QFile::exists(path("table.txt")));
+            EXPECT_TRUE(contains(result.err, e.failure)) << result.err;
+            EXPECT_FALSE(exists(path("table.txt")));
             continue;
         }
-        EXPECT_EQ(result.err, QByteArray());
-        const QByteArray bytes = readBytes(path("table.txt"));
-        ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBFName\tL*\ta*\tb*\n"));
-        ASSERT_TRUE(bytes.endsWith('\n'));
-        const QList<QByteArray> rows = bytes.mid(3).chopped(1).split('\n').mid(1);
+        EXPECT_EQ(result.err, std::string());
+        const std::string bytes = readFile(path("table.txt"));
+        ASSERT_TRUE(bytes.starts_with("\xEF\xBB\xBFName\tL*\ta*\tb*\n"));
+        ASSERT_TRUE(bytes.ends_with('\n'));
+        // The lines after the header, without the last line's LF.
+        std::vector<std::string> rows;
+        std::istringstream lines(bytes.substr(3, bytes.size() - 4));
+        for (std::string row; std::getline(lines, row);)
+            rows.push_back(row);
+        rows.erase(rows.begin());
         EXPECT_EQ(rows.size(), e.rows);
-        for (const QByteArray &row : rows)
-            EXPECT_EQ(row.count('\t'), 3) << row.constData();
-        EXPECT_FALSE(bytes.contains('\r'));
-        if (!e.firstRow.isEmpty() && !rows.isEmpty()) {
-            EXPECT_EQ(rows.first(), e.firstRow);
+        for (const std::string &row : rows)
+            EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 3) << row;
+        EXPECT_FALSE(contains(bytes, "\r"));
+        if (!e.firstRow.empty() && !rows.empty()) {
+            EXPECT_EQ(rows.front(), e.firstRow);
         }
-        if (!e.lastRow.isEmpty() && !rows.isEmpty()) {
-            EXPECT_EQ(rows.last(), e.lastRow);
-            for (const QByteArray &row : rows.mid(0, rows.size() - 1))
-                EXPECT_TRUE(QRegularExpression("^[^\t]+(\t-?\\d+\\.\\d\\d){3}$").match(QString::fromUtf8(row)).hasMatch())
-                    << row.constData();
+        if (!e.lastRow.empty() && !rows.empty()) {
+            EXPECT_EQ(rows.back(), e.lastRow);
+            const std::regex computed("^[^\t]+(\t-?\\d+\\.\\d\\d){3}$");
+            for (auto row = rows.begin(); row + 1 != rows.end(); ++row)
+                EXPECT_TRUE(std::regex_match(*row, computed)) << *row;
         }
     }
 }

@@ -1,87 +1,68 @@
 // pigmora-convert on CGATS measurement files and swatch exchange files, with
 // --condition and --all-names, as a real process: small files for each rule,
 // then the real files people have.
-#include "process.h"
+#include "tests/cli/support.h"
 #include "tests/core/asebytes.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using namespace pigmora::test;
 
 namespace {
 
-QByteArray bytes(const std::string &s)
-{
-    return QByteArray(s.data(), qsizetype(s.size()));
-}
-
-QByteArray swatch(const std::u16string &name, const std::string &model, const std::vector<float> &values)
-{
-    return bytes(asebytes::colour(name, model, values));
-}
-
-QByteArray swatchFile(const QList<QByteArray> &blocks)
-{
-    std::vector<std::string> b;
-    for (const QByteArray &block : blocks)
-        b.push_back(block.toStdString());
-    return bytes(asebytes::ase(b));
-}
-
 // The same two inks measured under M1 (lines 7, 8) and M2 (lines 15, 16).
-const QByteArray kTwoConditions = "CGATS.17\n"
+const std::string kTwoConditions = "CGATS.17\n"
                                   "MEASUREMENT_CONDITION\t\"M1\"\n"
                                   "BEGIN_DATA_FORMAT\nSAMPLE_NAME\tLAB_L\tLAB_A\tLAB_B\nEND_DATA_FORMAT\n"
                                   "BEGIN_DATA\n\"House red\"\t50,5\t60\t30\n\"PANTONE 1 C\"\t90\t0\t10\nEND_DATA\n"
                                   "MEASUREMENT_CONDITION\t\"M2\"\n"
                                   "BEGIN_DATA_FORMAT\nSAMPLE_NAME\tLAB_L\tLAB_A\tLAB_B\nEND_DATA_FORMAT\n"
                                   "BEGIN_DATA\n\"House red\"\t51\t61\t31\n\"PANTONE 1 C\"\t91\t1\t11\nEND_DATA\n";
-const QByteArray kHouseTable = "Name\tL*\ta*\tb*\nHouse red\t50\t60\t30\n";
+const std::string kHouseTable = "Name\tL*\ta*\tb*\nHouse red\t50\t60\t30\n";
 // A Lab swatch after an RGB one: the Lab block starts at byte 12 + 48.
-const QByteArray kSwatches = swatchFile({swatch(u"Screen red", "RGB ", {1, 0, 0}),
-                                         swatch(u"Brand blue", "LAB ", {0.39f, 19.68f, -61.24f})});
+const std::string kSwatches = asebytes::ase({asebytes::colour(u"Screen red", "RGB ", {1, 0, 0}),
+                                         asebytes::colour(u"Brand blue", "LAB ", {0.39f, 19.68f, -61.24f})});
 
-const QByteArray kSkippedOne = "pigmora-convert: warning: in.txt: 1 of 2 colours skipped: its name does not begin "
+const std::string kSkippedOne = "pigmora-convert: warning: in.txt: 1 of 2 colours skipped: its name does not begin "
                                "with \"PANTONE\"; --all-names converts every name\n";
-const QByteArray kRgbPassedOver =
+const std::string kRgbPassedOver =
     "pigmora-convert: warning: in.ase: 1 RGB colour passed over: only Lab colours can be converted\n";
-const QByteArray kNothingToWrite = "pigmora-convert: in.ase: no colour name begins with \"PANTONE\": nothing to "
+const std::string kNothingToWrite = "pigmora-convert: in.ase: no colour name begins with \"PANTONE\": nothing to "
                                    "write (1 colour passed over; only names that begin with \"PANTONE\", in "
                                    "capitals, are converted; --all-names converts every name)\n";
-const QByteArray kTryHelp = "pigmora-convert: try 'pigmora-convert --help'\n";
+const std::string kTryHelp = "pigmora-convert: try 'pigmora-convert --help'\n";
 
 struct RuleCase {
     const char *name;
-    QString input; // the file's name
-    QByteArray bytes;
-    QStringList arguments;
+    std::string input; // the file's name
+    std::string bytes;
+    Arguments arguments;
     int exitCode;
-    QByteArray err;
-    QByteArray written; // out.csv, or standard output when the arguments name "-" last
+    std::string err;
+    std::string written; // out.csv, or standard output when the arguments name "-" last; none when empty
 };
 
 void PrintTo(const RuleCase &c, std::ostream *os) { *os << c.name; }
 
-class ImportRuleTest : public testing::TestWithParam<RuleCase> {};
+class ImportRuleTest : public ConverterTest, public testing::WithParamInterface<RuleCase> {};
 
 TEST_P(ImportRuleTest, ConvertsAsTheRuleSays)
 {
     const RuleCase &c = GetParam();
-    QTemporaryDir dir;
-    writeBytes(dir.filePath(c.input), c.bytes);
-    const bool toStandardOutput = c.arguments.last() == u"-";
-    const ProcessResult result = runConvert(c.arguments, dir.path(), c.arguments.contains(u"-") ? c.bytes : "");
-    EXPECT_EQ(result.exitCode, c.exitCode) << result.err.constData();
+    writeFile(path(c.input), c.bytes);
+    const bool fromStandardInput = std::find(c.arguments.begin(), c.arguments.end(), "-") != c.arguments.end();
+    const ProcessResult result = run(c.arguments, fromStandardInput ? c.bytes : "");
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
     EXPECT_EQ(result.err, c.err);
-    if (toStandardOutput)
+    if (c.arguments.back() == "-")
         EXPECT_EQ(result.out, c.written);
     else
-        EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("out.csv"))), c.written.isNull() ? "<missing>" : c.written);
+        EXPECT_EQ(readFile(path("out.csv")), c.written.empty() ? "<missing>" : c.written);
 }
 
 const RuleCase kRuleCases[] = {
@@ -136,10 +117,10 @@ const RuleCase kRuleCases[] = {
      "Line\tName\tL*\ta*\tb*\tCondition\tsRGB\tGamut\tWarnings\n"
      "\tBrand blue\t39.00\t19.68\t-61.24\t\t#3C54C1\tin\t\n"},
     {"SwatchWarningNamesItsByteOffset", "in.ase",
-     swatchFile({swatch(u"PANTONE 1", "LAB ", {0.5f, 0, 0}), swatch(u"PANTONE 1", "LAB ", {0.6f, 0, 0})}),
+     asebytes::ase({asebytes::colour(u"PANTONE 1", "LAB ", {0.5f, 0, 0}), asebytes::colour(u"PANTONE 1", "LAB ", {0.6f, 0, 0})}),
      {"in.ase", "out.csv"}, 0, "pigmora-convert: warning: in.ase: byte offset 58: same name as byte offset 12\n",
      utf8File({"PANTONE 1,50.00,0.00,0.00", "PANTONE 1,60.00,0.00,0.00"})},
-    {"SwatchFileCutShort", "in.ase", kSwatches.chopped(1), {"in.ase", "out.csv"}, 1,
+    {"SwatchFileCutShort", "in.ase", kSwatches.substr(0, kSwatches.size() - 1), {"in.ase", "out.csv"}, 1,
      "pigmora-convert: in.ase: byte offset 62: the block's length 42 runs past the end of the file (107 bytes)\n",
      {}},
 };
@@ -147,20 +128,21 @@ const RuleCase kRuleCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ImportRuleTest, testing::ValuesIn(kRuleCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ImportAppendTest, RefusesAMeasurementOrSwatchFileAndLeavesIt)
+using ImportAppendTest = ConverterTest;
+
+TEST_F(ImportAppendTest, RefusesAMeasurementOrSwatchFileAndLeavesIt)
 {
-    QTemporaryDir dir;
-    writeBytes(dir.filePath("in.txt"), "Name\tL*\ta*\tb*\nPANTONE 1 C\t1\t2\t3\n");
+    writeFile(path("in.txt"), "Name\tL*\ta*\tb*\nPANTONE 1 C\t1\t2\t3\n");
     for (const auto &[name, looksLike, existing] :
          {std::tuple{"inks.txt", "a CGATS measurement file", kTwoConditions},
           std::tuple{"swatches.ase", "an Adobe swatch exchange file", kSwatches}}) {
-        writeBytes(dir.filePath(name), existing);
-        const ProcessResult result = runConvert({"--append", "in.txt", name}, dir.path());
+        writeFile(path(name), existing);
+        const ProcessResult result = run({"--append", "in.txt", name});
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_TRUE(result.err.startsWith("pigmora-convert: --append: " + QByteArray(name) + " looks like "
-                                          + looksLike + ", not a spot-colour file"))
-            << result.err.constData();
-        EXPECT_EQ(readBytes(dir.filePath(name)), existing);
+        EXPECT_TRUE(result.err.starts_with("pigmora-convert: --append: " + std::string(name) + " looks like "
+                                           + looksLike + ", not a spot-colour file"))
+            << result.err;
+        EXPECT_EQ(readFile(path(name)), existing);
     }
 }
 
@@ -175,94 +157,94 @@ TEST(ImportAppendTest, RefusesAMeasurementOrSwatchFileAndLeavesIt)
 //    computed from its spectrum (380-730 nm, every 10 nm, a 0-1 scale).
 //  - the swatch files' Lab values are their float32s: L* = 100 × 0.8902, a*
 //    and b* as stored (-1, 111; 66, 85; 0.39, 19.68, -61.24), two decimals.
-class RealFileTest : public testing::Test {
+class RealFileTest : public ConverterTest {
 protected:
     void SetUp() override
     {
-        if (!QDir(real).exists())
+        if (!exists(real))
             GTEST_SKIP() << "../shared/fixtures/real is not here (it is not part of a clone): nothing to compare";
     }
-    ProcessResult run(const QStringList &arguments) { return runConvert(arguments, dir.path()); }
-    QString file(const char *name) const { return real + u'/' + QLatin1String(name); }
-    QString out(const char *name) const { return dir.filePath(QLatin1String(name)); }
+    std::string file(const char *name) const { return real + "/" + name; }
+    std::string out(const char *name) const { return path(name); }
 
-    const QString real = QStringLiteral(PIGMORA_REAL_FIXTURES);
-    QTemporaryDir dir;
+    const std::string real = sourcePath(PIGMORA_REAL_FIXTURES);
 };
 
 TEST_F(RealFileTest, ColorPortCgatsKeepsItsTruncatedLabWithAWarning)
 {
-    const QString input = file("cgats17-colorport-cmyk-lab-nm380-one-patch-crlf.txt");
+    const std::string input = file("cgats17-colorport-cmyk-lab-nm380-one-patch-crlf.txt");
     ProcessResult table = run({"--table", input, "-"});
-    EXPECT_EQ(table.exitCode, 0) << table.err.constData();
+    EXPECT_EQ(table.exitCode, 0) << table.err;
     EXPECT_EQ(table.out, utf8File({"Name\tL*\ta*\tb*", "1\t43\t56\t16"}));
 
     ProcessResult check = run({"--check", "--all-names", input, "-"});
     EXPECT_EQ(check.exitCode, 4);
-    const QByteArray finding = "Lab 43 56 16 differs from its spectrum's 43.56 56.33 16.75 by \u0394E 0.9";
-    EXPECT_EQ(check.err, "pigmora-convert: warning: " + input.toUtf8() + ": line 18: " + finding + "\n");
-    EXPECT_TRUE(check.out.endsWith("\n18\t1\t43\t56\t16\t\t#B82F4F\tin\t" + finding + "\n")) << check.out.constData();
+    const std::string finding = "Lab 43 56 16 differs from its spectrum's 43.56 56.33 16.75 by \u0394E 0.9";
+    EXPECT_EQ(check.err, "pigmora-convert: warning: " + input + ": line 18: " + finding + "\n");
+    EXPECT_TRUE(check.out.ends_with("\n18\t1\t43\t56\t16\t\t#B82F4F\tin\t" + finding + "\n")) << check.out;
 
     ProcessResult csv = run({"--all-names", "--quiet", input, out("out.csv")});
     EXPECT_EQ(csv.exitCode, 0);
-    EXPECT_EQ(readBytes(out("out.csv")), utf8File({"1,43,56,16"}));
+    EXPECT_EQ(readFile(out("out.csv")), utf8File({"1,43,56,16"}));
 }
 
 TEST_F(RealFileTest, SpectrolinoCgatsIsComputedFromItsSpectra)
 {
-    const QString input = file("xrite-spectrolino-no-cgats-line-sampleid-name-nm380-crlf.txt");
-    const QList<QByteArray> rows = {
+    const std::string input = file("xrite-spectrolino-no-cgats-line-sampleid-name-nm380-crlf.txt");
+    const std::vector<std::string> rows = {
         "X1\t6.49\t-0.21\t-0.06",   "X2\t6.57\t-0.28\t0.01",    "X3\t6.52\t-0.14\t0.10",
         "X4\t49.49\t-0.87\t4.75",   "X5\t49.53\t-0.86\t4.75",   "X6\t49.54\t-0.86\t4.78",
         "X7\t95.89\t-3.21\t15.10",  "X8\t95.97\t-3.24\t15.04",  "X9\t95.99\t-3.24\t14.99",
         "X10\t96.03\t-3.25\t14.99"};
     ProcessResult table = run({"--table", input, "-"});
-    EXPECT_EQ(table.exitCode, 0) << table.err.constData();
-    EXPECT_EQ(table.out, utf8File(QList<QByteArray>{"Name\tL*\ta*\tb*"} + rows));
+    EXPECT_EQ(table.exitCode, 0) << table.err;
+    std::vector<std::string> tableLines{"Name\tL*\ta*\tb*"};
+    tableLines.insert(tableLines.end(), rows.begin(), rows.end());
+    EXPECT_EQ(table.out, utf8File(tableLines));
 
     ProcessResult csv = run({"--all-names", input, out("out.csv")});
     EXPECT_EQ(csv.exitCode, 0);
-    EXPECT_EQ(csv.err, QByteArray());
-    QList<QByteArray> lines;
-    for (QByteArray row : rows)
-        lines.append(row.replace('\t', ','));
-    EXPECT_EQ(readBytes(out("out.csv")), utf8File(lines));
+    EXPECT_EQ(csv.err, "");
+    std::vector<std::string> lines;
+    for (const std::string &row : rows)
+        lines.push_back(replaced(row, "\t", ","));
+    EXPECT_EQ(readFile(out("out.csv")), utf8File(lines));
 }
 
 TEST_F(RealFileTest, TwoPantoneSwatchesConvertAsTheyAre)
 {
-    const QString input = file("ase-two-pantone-lab-spot-no-groups.ase");
+    const std::string input = file("ase-two-pantone-lab-spot-no-groups.ase");
     ProcessResult table = run({"--table", input, "-"});
-    EXPECT_EQ(table.exitCode, 0) << table.err.constData();
+    EXPECT_EQ(table.exitCode, 0) << table.err;
     EXPECT_EQ(table.out, utf8File({"Name\tL*\ta*\tb*", "PANTONE Yellow C\t89.02\t-1.00\t111.00",
                                    "PANTONE Orange 021 C\t60.78\t66.00\t85.00"}));
     ProcessResult special = run({"--form", "special", input, out("specialColors")});
     EXPECT_EQ(special.exitCode, 0);
-    EXPECT_EQ(special.err, QByteArray());
-    EXPECT_EQ(readBytes(out("specialColors")),
+    EXPECT_EQ(special.err, "");
+    EXPECT_EQ(readFile(out("specialColors")),
               utf8File({"SPOTCOLOR_NAME:PANTONE Yellow C; D50_LAB:89.02,-1.00,111.00",
                         "SPOTCOLOR_NAME:PANTONE Orange 021 C; D50_LAB:60.78,66.00,85.00"}));
 }
 
 TEST_F(RealFileTest, MixedSwatchesKeepTheLabOneAndSayWhatWasPassedOver)
 {
-    const QString input = file("ase-mixed-rgb-cmyk-lab-gray-types.ase");
+    const std::string input = file("ase-mixed-rgb-cmyk-lab-gray-types.ase");
     ProcessResult table = run({"--table", input, "-"});
-    EXPECT_EQ(table.exitCode, 0) << table.err.constData();
+    EXPECT_EQ(table.exitCode, 0) << table.err;
     EXPECT_EQ(table.out, utf8File({"Name\tL*\ta*\tb*", "LAB\t39.00\t19.68\t-61.24"}));
 
-    const QByteArray warning = "pigmora-convert: warning: " + input.toUtf8()
+    const std::string warning = "pigmora-convert: warning: " + input
                                + ": 4 RGB, 1 CMYK and 1 Gray colours passed over: only Lab colours can be "
                                  "converted\n";
     ProcessResult pantoneOnly = run({input, out("out.csv")});
     EXPECT_EQ(pantoneOnly.exitCode, 1);
-    EXPECT_TRUE(pantoneOnly.err.contains("--all-names converts every name")) << pantoneOnly.err.constData();
-    EXPECT_FALSE(QFile::exists(out("out.csv")));
+    EXPECT_TRUE(contains(pantoneOnly.err, "--all-names converts every name")) << pantoneOnly.err;
+    EXPECT_FALSE(exists(out("out.csv")));
 
     ProcessResult allNames = run({"--all-names", input, out("out.csv")});
     EXPECT_EQ(allNames.exitCode, 0);
     EXPECT_EQ(allNames.err, warning);
-    EXPECT_EQ(readBytes(out("out.csv")), utf8File({"LAB,39.00,19.68,-61.24"}));
+    EXPECT_EQ(readFile(out("out.csv")), utf8File({"LAB,39.00,19.68,-61.24"}));
 }
 
 } // namespace

@@ -1,51 +1,24 @@
-#include "process.h"
-
-#include <QFile>
-#include <QProcess>
-#include <stdexcept>
+#include "tests/cli/process.h"
+#include "tests/cli/support.h"
 
 namespace pigmora::test {
 
-ProcessResult runConvert(const QStringList &arguments, const QString &workingDir,
-                         const QByteArray &input, const QProcessEnvironment &environment)
+std::string convertProgram()
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(workingDir);
-    process.start(QStringLiteral(PIGMORA_CONVERT_PATH), arguments);
-    if (!process.waitForStarted())
-        throw std::runtime_error("pigmora-convert did not start");
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    ProcessResult result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    static const std::string program = sourcePath(PIGMORA_CONVERT_PATH);
+    return program;
 }
 
-QByteArray readBytes(const QString &path)
+ProcessResult runConvert(const Arguments &arguments, const std::string &workingDir, const std::string &input)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
+    RunOptions options;
+    options.input = input;
+    return runConvert(arguments, workingDir, options);
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes)
+ProcessResult runConvert(const Arguments &arguments, const std::string &workingDir, const RunOptions &options)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        throw std::runtime_error("cannot write test file");
-}
-
-QByteArray utf8File(const QList<QByteArray> &lines)
-{
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QByteArray &line : lines)
-        bytes += line + '\n';
-    return bytes;
+    return Process(convertProgram(), arguments, workingDir, options).wait();
 }
 
 } // namespace pigmora::test

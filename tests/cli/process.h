@@ -1,30 +1,56 @@
 #pragma once
-// Runs pigmora-convert as a real process in a folder of the test's own.
-#include <QByteArray>
-#include <QDir>
-#include <QProcessEnvironment>
-#include <QString>
-#include <QStringList>
-#include <QTemporaryDir>
+// Runs pigmora-convert as a real process in a folder of the test's own. The
+// standard library and the system's own calls only (posix_spawn, or
+// CreateProcessW), so that one set of tests drives the Linux program and,
+// cross-built and run under Wine, the Windows one.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace pigmora::test {
 
+using Arguments = std::vector<std::string>; // UTF-8, as the converter takes them
+
 struct ProcessResult {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
+    int exitCode = -1; // -1: killed, or stopped after two minutes
+    std::string out;
+    std::string err;
 };
 
-// Runs the converter with arguments in workingDir, feeding input on stdin.
-ProcessResult runConvert(const QStringList &arguments, const QString &workingDir,
-                         const QByteArray &input = {},
-                         const QProcessEnvironment &environment =
-                             QProcessEnvironment::systemEnvironment());
+struct RunOptions {
+    // Standard input: the bytes of `input`, or the file `inputFile` when it
+    // is named, or what `endlessInput` gives until it returns false or the
+    // program stops reading.
+    std::string input;
+    std::string inputFile;
+    std::function<bool(std::string &chunk)> endlessInput;
+    // Set for the program, on top of the test's own environment.
+    std::vector<std::pair<std::string, std::string>> environment;
+};
 
-QByteArray readBytes(const QString &path);
-void writeBytes(const QString &path, const QByteArray &bytes);
+// A program started at once; its output is collected until it ends.
+class Process {
+public:
+    Process(const std::string &program, const Arguments &arguments, const std::string &workingDir,
+            const RunOptions &options = {});
+    ~Process(); // an unfinished program is killed
+    Process(const Process &) = delete;
+    Process &operator=(const Process &) = delete;
 
-// The UTF-8 mark followed by each line and LF: what every written file looks like.
-QByteArray utf8File(const QList<QByteArray> &lines);
+    void kill();
+    ProcessResult wait();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The converter's absolute path: the tests give it folders of their own.
+std::string convertProgram();
+
+ProcessResult runConvert(const Arguments &arguments, const std::string &workingDir, const std::string &input = {});
+ProcessResult runConvert(const Arguments &arguments, const std::string &workingDir, const RunOptions &options);
 
 } // namespace pigmora::test

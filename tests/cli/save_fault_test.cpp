@@ -1,55 +1,68 @@
 // pigmora-convert against a disk that fills up, a save that is killed,
 // and outputs that are not regular files.
-#include "process.h"
+#include "tests/cli/support.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
+#include <chrono>
 #include <future>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace pigmora::test;
 
 namespace {
 
-QByteArray table(int rows)
+// Windows lacks what some of these tests need to make their fault happen;
+// they say so when skipped there.
+#ifdef PIGMORA_FULL_DISK_SHIM
+constexpr const char *kFullDiskShim = PIGMORA_FULL_DISK_SHIM;
+#else
+constexpr const char *kFullDiskShim = "";
+constexpr const char *kNoPreload = "a full disk is simulated by preloading a library into the converter "
+                                   "(LD_PRELOAD), which Windows cannot";
+#endif
+#ifdef _WIN32
+constexpr const char *kNoTmpfs = "a small real file system is mounted with tmpfs, which Windows lacks";
+constexpr const char *kNoFifo = "named pipes in a folder (FIFOs) are Linux's; the Windows tests write "
+                                "into \\\\.\\pipe\\ instead";
+constexpr const char *kNoDevFiles = "/dev/stdout and /dev/full are Linux's; the Windows tests name NUL "
+                                    "and CON instead";
+#endif
+
+std::string table(int rows)
 {
-    QByteArray text("Name\tL*\ta*\tb*\n");
+    std::string text("Name\tL*\ta*\tb*\n");
     for (int i = 0; i < rows; ++i)
-        text += "PANTONE " + QByteArray::number(i) + " C\t" + QByteArray::number(i % 100)
-                + ".25\t-12.5\t" + QByteArray::number(i % 37) + ".75\n";
+        text += "PANTONE " + std::to_string(i) + " C\t" + std::to_string(i % 100) + ".25\t-12.5\t"
+                + std::to_string(i % 37) + ".75\n";
     return text;
 }
 
 // The file a save must never lose: 300 lines that Append keeps.
-QByteArray oldFile()
+std::string oldFile()
 {
-    QList<QByteArray> lines;
+    std::vector<std::string> lines;
     for (int i = 0; i < 300; ++i)
-        lines.append("PANTONE OLD " + QByteArray::number(i) + ",1,2,3");
+        lines.push_back("PANTONE OLD " + std::to_string(i) + ",1,2,3");
     return utf8File(lines);
 }
 
-bool isFifo(const QString &path)
+#ifndef _WIN32
+bool isFifo(const std::string &path)
 {
     struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+    return ::lstat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
 }
+#endif
 
-class SaveFaultTest : public testing::Test {
-protected:
-    QString path(const QString &name) const { return dir.filePath(name); }
-    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::System); }
-    QTemporaryDir dir;
-};
+using SaveFaultTest = ConverterTest;
 
 // --- A disk that fills up at a chosen byte ----------------------------------
 
@@ -62,14 +75,20 @@ struct FullDiskCase {
     int rows;
     Writes writes;
     // Free space, from the size the complete file would have.
-    qint64 (*space)(qint64 completeSize);
+    std::int64_t (*space)(std::int64_t completeSize);
 };
 
 void PrintTo(const FullDiskCase &c, std::ostream *os) { *os << c.name; }
 
 class FullDiskTest : public SaveFaultTest, public testing::WithParamInterface<FullDiskCase> {
 protected:
-    QStringList arguments() const
+    void SetUp() override
+    {
+#ifndef PIGMORA_FULL_DISK_SHIM
+        GTEST_SKIP() << kNoPreload;
+#endif
+    }
+    Arguments arguments() const
     {
         switch (GetParam().writes) {
         case Writes::Append:
@@ -84,70 +103,69 @@ protected:
     // --check ends in 4 when it has findings: a written report all the same.
     int writtenStatus(const ProcessResult &result) const
     {
-        return GetParam().writes == Writes::CheckReport && result.exitCode == 4 ? 0
-                                                                                 : result.exitCode;
+        return GetParam().writes == Writes::CheckReport && result.exitCode == 4 ? 0 : result.exitCode;
     }
-    // The file a save on an ample disk writes.
-    QByteArray completeFile()
+    // Writes INPUT and the old file at OUTPUT; gives the file a save on an
+    // ample disk writes.
+    std::string prepare()
     {
-        QTemporaryDir ample;
-        writeBytes(ample.filePath("in.txt"), table(GetParam().rows));
-        writeBytes(ample.filePath("out.csv"), oldFile());
+        TempDir ample;
+        for (const std::string &folder : {ample.path(), dir.path()}) {
+            writeFile(folder + "/in.txt", table(GetParam().rows));
+            writeFile(folder + "/out.csv", oldFile());
+        }
         const ProcessResult result = runConvert(arguments(), ample.path());
-        EXPECT_EQ(writtenStatus(result), 0) << result.err.constData();
-        return readBytes(ample.filePath("out.csv"));
+        EXPECT_EQ(writtenStatus(result), 0) << result.err;
+        return readFile(ample.filePath("out.csv"));
     }
-    ProcessResult runWithSpace(qint64 space)
+    ProcessResult runWithSpace(std::int64_t space)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("LD_PRELOAD", PIGMORA_FULL_DISK_SHIM);
-        environment.insert("PIGMORA_TEST_DISK_SPACE", QString::number(space));
-        // A sanitized converter wants its runtime loaded first; the shim comes first here.
-        environment.insert("ASAN_OPTIONS",
-                           environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-        return runConvert(arguments(), dir.path(), {}, environment);
+        RunOptions options;
+        options.environment = {
+            {"LD_PRELOAD", kFullDiskShim},
+            {"PIGMORA_TEST_DISK_SPACE", std::to_string(space)},
+            // A sanitized converter wants its runtime loaded first; the shim comes first here.
+            {"ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "")
+                                 + ":verify_asan_link_order=0"},
+        };
+        return runConvert(arguments(), dir.path(), options);
     }
 };
 
 TEST_P(FullDiskTest, EveryWriteErrorKeepsTheOldFileAndNamesTheReason)
 {
-    const QByteArray complete = completeFile();
-    writeBytes(path("in.txt"), table(GetParam().rows));
-    writeBytes(path("out.csv"), oldFile());
-    const qint64 space = GetParam().space(complete.size());
-    ASSERT_LT(space, complete.size());
+    const std::string complete = prepare();
+    const std::int64_t space = GetParam().space(std::int64_t(complete.size()));
+    ASSERT_LT(space, std::int64_t(complete.size()));
 
     const ProcessResult result = runWithSpace(space);
-    EXPECT_EQ(result.exitCode, 3) << result.err.constData();
-    EXPECT_TRUE(result.err.startsWith("pigmora-convert: out.csv: "))
-        << result.err.constData();
-    EXPECT_TRUE(result.err.contains("No space left on device")) << result.err.constData();
-    EXPECT_EQ(readBytes(path("out.csv")), oldFile());
-    EXPECT_EQ(files(), (QStringList{"in.txt", "out.csv"}));
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_TRUE(result.err.starts_with("pigmora-convert: out.csv: ")) << result.err;
+    EXPECT_TRUE(contains(result.err, "No space left on device")) << result.err;
+    EXPECT_EQ(readFile(path("out.csv")), oldFile());
+    EXPECT_EQ(files(), (std::vector<std::string>{"in.txt", "out.csv"}));
 }
 
 TEST_P(FullDiskTest, JustEnoughSpaceWritesTheWholeFile)
 {
-    const QByteArray complete = completeFile();
-    writeBytes(path("in.txt"), table(GetParam().rows));
-    writeBytes(path("out.csv"), oldFile());
-    const ProcessResult result = runWithSpace(complete.size());
-    EXPECT_EQ(writtenStatus(result), 0) << result.err.constData();
-    EXPECT_EQ(readBytes(path("out.csv")), complete);
+    const std::string complete = prepare();
+    const ProcessResult result = runWithSpace(std::int64_t(complete.size()));
+    EXPECT_EQ(writtenStatus(result), 0) << result.err;
+    EXPECT_EQ(readFile(path("out.csv")), complete);
 }
 
 // 40 rows fit in one small write; 20,000 rows take several large ones.
 const FullDiskCase kFullDiskCases[] = {
-    {"NoSpaceAtAll", 40, Writes::Conversion, [](qint64) { return qint64(0); }},
-    {"NoSpaceAtAllAppending", 40, Writes::Append, [](qint64) { return qint64(0); }},
-    {"LastByteOfASmallFile", 40, Writes::Conversion, [](qint64 size) { return size - 1; }},
-    {"LastByteOfASmallFileAppending", 40, Writes::Append, [](qint64 size) { return size - 1; }},
-    {"MiddleOfALargeFile", 20000, Writes::Conversion, [](qint64 size) { return size / 2; }},
-    {"MiddleOfALargeFileAppending", 20000, Writes::Append, [](qint64 size) { return size / 2; }},
-    {"LastPieceOfALargeFile", 20000, Writes::Conversion, [](qint64 size) { return size - 100; }},
-    {"LastPieceOfALargeFileAppending", 20000, Writes::Append, [](qint64 size) { return size - 100; }},
-    {"LastByteOfASmallReport", 40, Writes::CheckReport, [](qint64 size) { return size - 1; }},
-    {"LastPieceOfALargeReport", 20000, Writes::CheckReport, [](qint64 size) { return size - 100; }},
+    {"NoSpaceAtAll", 40, Writes::Conversion, [](std::int64_t) { return std::int64_t(0); }},
+    {"NoSpaceAtAllAppending", 40, Writes::Append, [](std::int64_t) { return std::int64_t(0); }},
+    {"LastByteOfASmallFile", 40, Writes::Conversion, [](std::int64_t size) { return size - 1; }},
+    {"LastByteOfASmallFileAppending", 40, Writes::Append, [](std::int64_t size) { return size - 1; }},
+    {"MiddleOfALargeFile", 20000, Writes::Conversion, [](std::int64_t size) { return size / 2; }},
+    {"MiddleOfALargeFileAppending", 20000, Writes::Append, [](std::int64_t size) { return size / 2; }},
+    {"LastPieceOfALargeFile", 20000, Writes::Conversion, [](std::int64_t size) { return size - 100; }},
+    {"LastPieceOfALargeFileAppending", 20000, Writes::Append, [](std::int64_t size) { return size - 100; }},
+    {"LastByteOfASmallReport", 40, Writes::CheckReport, [](std::int64_t size) { return size - 1; }},
+    {"LastPieceOfALargeReport", 20000, Writes::CheckReport, [](std::int64_t size) { return size - 100; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullDiskTest, testing::ValuesIn(kFullDiskCases),
@@ -160,52 +178,56 @@ struct RealFullDiskCase {
     int rows;
     bool append;
     const char *size; // of the file system
-    QByteArray old;   // the file at OUTPUT
+    std::string old;  // the file at OUTPUT
     bool fill;        // whether a filler takes all the space left
 };
 
 void PrintTo(const RealFullDiskCase &c, std::ostream *os) { *os << c.name; }
 
-class RealFullDiskTest : public SaveFaultTest,
-                         public testing::WithParamInterface<RealFullDiskCase> {
+class RealFullDiskTest : public SaveFaultTest, public testing::WithParamInterface<RealFullDiskCase> {
 protected:
+#ifndef _WIN32
     void TearDown() override
     {
         if (mounted)
-            ::umount(QFile::encodeName(mountPoint.path()).constData());
+            ::umount(mountPoint.path().c_str());
     }
-    QTemporaryDir mountPoint;
+    TempDir mountPoint;
     bool mounted = false;
+#endif
 };
 
 TEST_P(RealFullDiskTest, KeepsTheOldFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << kNoTmpfs;
+#else
     const RealFullDiskCase &c = GetParam();
-    const QByteArray options = QByteArray("size=") + c.size;
-    mounted = ::mount("tmpfs", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0,
-                      options.constData())
-              == 0;
+    const std::string options = std::string("size=") + c.size;
+    mounted = ::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, options.c_str()) == 0;
     if (!mounted)
         GTEST_SKIP() << "cannot mount a small file system here (needs root)";
-    const QString out = mountPoint.filePath("out.csv");
-    writeBytes(out, c.old);
+    const std::string out = mountPoint.filePath("out.csv");
+    writeFile(out, c.old);
     // Fill what is left; the filler's own write stops at the full disk.
-    QFile filler(mountPoint.filePath("filler"));
     if (c.fill) {
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, '\0');
-        while (filler.write(block) == block.size()) {
+        const int filler = ::open(mountPoint.filePath("filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(filler, 0);
+        const std::string block(4096, '\0');
+        while (::write(filler, block.data(), block.size()) == ssize_t(block.size())) {
         }
+        ::close(filler);
     }
-    writeBytes(path("in.txt"), table(c.rows));
-    const QStringList arguments = c.append ? QStringList{"--append", "in.txt", out}
-                                           : QStringList{"in.txt", out};
+    writeFile(path("in.txt"), table(c.rows));
+    const Arguments arguments = c.append ? Arguments{"--append", "in.txt", out} : Arguments{"in.txt", out};
     const ProcessResult result = runConvert(arguments, dir.path());
-    EXPECT_EQ(result.exitCode, 3) << result.err.constData();
-    EXPECT_TRUE(result.err.contains("No space left on device")) << result.err.constData();
-    EXPECT_EQ(readBytes(out), c.old);
-    const QStringList expected = c.fill ? QStringList{"filler", "out.csv"} : QStringList{"out.csv"};
-    EXPECT_EQ(QDir(mountPoint.path()).entryList(QDir::Files), expected);
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_TRUE(contains(result.err, "No space left on device")) << result.err;
+    EXPECT_EQ(readFile(out), c.old);
+    const std::vector<std::string> expected =
+        c.fill ? std::vector<std::string>{"filler", "out.csv"} : std::vector<std::string>{"out.csv"};
+    EXPECT_EQ(fileNames(mountPoint.path()), expected);
+#endif
 }
 
 // A full disk takes the very first byte; 264 KB hold the first large block
@@ -233,24 +255,21 @@ class KilledSaveTest : public SaveFaultTest, public testing::WithParamInterface<
 
 TEST_P(KilledSaveTest, LeavesTheOldFileOrTheWholeNewOne)
 {
-    const QByteArray input = table(200000);
-    writeBytes(path("in.txt"), input);
-    writeBytes(path("out.csv"), oldFile());
-    ASSERT_EQ(runConvert({"in.txt", "new.csv"}, dir.path()).exitCode, 0);
-    const QByteArray complete = readBytes(path("new.csv"));
+    const std::string input = table(200000);
+    writeFile(path("in.txt"), input);
+    writeFile(path("out.csv"), oldFile());
+    ASSERT_EQ(run({"in.txt", "new.csv"}).exitCode, 0);
+    const std::string complete = readFile(path("new.csv"));
 
-    QProcess process;
-    process.setWorkingDirectory(dir.path());
-    process.start(PIGMORA_CONVERT_PATH, {"in.txt", "out.csv"});
-    ASSERT_TRUE(process.waitForStarted());
-    QThread::msleep(GetParam().delayMs);
-    ::kill(pid_t(process.processId()), SIGKILL);
-    process.waitForFinished(120000);
+    Process process(convertProgram(), {"in.txt", "out.csv"}, dir.path());
+    std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().delayMs));
+    process.kill();
+    process.wait();
 
-    const QByteArray after = readBytes(path("out.csv"));
+    const std::string after = readFile(path("out.csv"));
     EXPECT_TRUE(after == oldFile() || after == complete)
-        << "out.csv holds " << after.size() << " bytes: neither the old file ("
-        << oldFile().size() << ") nor the new one (" << complete.size() << ")";
+        << "out.csv holds " << after.size() << " bytes: neither the old file (" << oldFile().size()
+        << ") nor the new one (" << complete.size() << ")";
 }
 
 // The delays spread over reading, converting and writing a 200,000-row table.
@@ -265,51 +284,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, KilledSaveTest, testing::ValuesIn(kKillCases),
 
 // --- Outputs that are not regular files -------------------------------------
 
-const QByteArray kTable("Name\tL*\ta*\tb*\nPANTONE 100 C\t92.8\t-4.05\t61.68\n");
-const QByteArray kCsv = utf8File({"PANTONE 100 C,92.8,-4.05,61.68"});
+const std::string kTable("Name\tL*\ta*\tb*\nPANTONE 100 C\t92.8\t-4.05\t61.68\n");
+const std::string kCsv = utf8File({"PANTONE 100 C,92.8,-4.05,61.68"});
 
 TEST_F(SaveFaultTest, NamedPipeIsWrittenIntoForItsReader)
 {
-    writeBytes(path("in.txt"), kTable);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
-    auto reader = std::async(std::launch::async, [this] {
-        QFile pipe(path("pipe"));
-        return pipe.open(QIODevice::ReadOnly) ? pipe.readAll() : QByteArray("<cannot open>");
-    });
-    const ProcessResult result = runConvert({"in.txt", "pipe"}, dir.path());
-    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+#ifdef _WIN32
+    GTEST_SKIP() << kNoFifo;
+#else
+    writeFile(path("in.txt"), kTable);
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    auto reader = std::async(std::launch::async, [this] { return readFile(path("pipe")); });
+    const ProcessResult result = run({"in.txt", "pipe"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(reader.get(), kCsv);
     EXPECT_TRUE(isFifo(path("pipe")));
-    EXPECT_EQ(files(), (QStringList{"in.txt", "pipe"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"in.txt", "pipe"}));
+#endif
 }
 
 TEST_F(SaveFaultTest, DeviceNamesAreWrittenIntoDirectly)
 {
-    writeBytes(path("in.txt"), kTable);
+#ifdef _WIN32
+    GTEST_SKIP() << kNoDevFiles;
+#else
+    writeFile(path("in.txt"), kTable);
     // Standard output of the converter is a pipe to this test.
-    const ProcessResult toStdout = runConvert({"in.txt", "/dev/stdout"}, dir.path());
-    EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err.constData();
+    const ProcessResult toStdout = run({"in.txt", "/dev/stdout"});
+    EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
     EXPECT_EQ(toStdout.out, kCsv);
 
-    if (!QFile::exists("/dev/full"))
+    if (!exists("/dev/full"))
         return;
-    const ProcessResult toFull = runConvert({"in.txt", "/dev/full"}, dir.path());
+    const ProcessResult toFull = run({"in.txt", "/dev/full"});
     EXPECT_EQ(toFull.exitCode, 3);
-    EXPECT_TRUE(toFull.err.contains("/dev/full: No space left on device")) << toFull.err.constData();
+    EXPECT_TRUE(contains(toFull.err, "/dev/full: No space left on device")) << toFull.err;
     struct stat status {};
     ASSERT_EQ(::lstat("/dev/full", &status), 0);
     EXPECT_TRUE(S_ISCHR(status.st_mode));
+#endif
 }
 
 TEST_F(SaveFaultTest, AppendingToANamedPipeIsRefusedAtOnce)
 {
-    writeBytes(path("in.txt"), kTable);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
-    const ProcessResult result = runConvert({"--append", "in.txt", "pipe"}, dir.path());
+#ifdef _WIN32
+    GTEST_SKIP() << kNoFifo;
+#else
+    writeFile(path("in.txt"), kTable);
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    const ProcessResult result = run({"--append", "in.txt", "pipe"});
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_TRUE(result.err.contains("pipe is not a regular file: cannot append to it"))
-        << result.err.constData();
+    EXPECT_TRUE(contains(result.err, "pipe is not a regular file: cannot append to it")) << result.err;
     EXPECT_TRUE(isFifo(path("pipe")));
+#endif
 }
 
 } // namespace

@@ -13,6 +13,19 @@
 
 namespace pigmora::test {
 
+// Paths are UTF-8 here, as in the core; the standard library would take a
+// plain string in the Windows code page.
+inline std::filesystem::path fsPath(const std::string &utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+inline std::string utf8Path(const std::filesystem::path &path)
+{
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // Windows opens a device for these names, whatever their extension ("nul.txt"
 // reads as empty there): a test's file named so would pass on Linux alone.
 inline bool isWindowsDeviceName(std::string_view name)
@@ -29,20 +42,19 @@ inline bool isWindowsDeviceName(std::string_view name)
 // A folder of the test's own, removed with everything in it.
 class TempDir {
 public:
-    TempDir()
+    explicit TempDir(const std::filesystem::path &in = std::filesystem::temp_directory_path())
     {
         std::random_device seed;
         for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const std::filesystem::path candidate =
-                std::filesystem::temp_directory_path() / ("pigmora-test-" + std::to_string(seed()));
+            const std::filesystem::path candidate = in / ("pigmora-test-" + std::to_string(seed()));
             if (std::filesystem::create_directory(candidate))
-                path_ = candidate.generic_string();
+                path_ = utf8Path(candidate);
         }
     }
     ~TempDir()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(fsPath(path_), ignored);
     }
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;
@@ -78,12 +90,15 @@ inline void setEnvironment(const char *name, const char *value)
 
 inline void writeFile(const std::string &path, const std::string &bytes)
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream out(fsPath(path), std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush())
+        throw std::runtime_error("the test cannot write " + path);
 }
 
 inline std::string readFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fsPath(path), std::ios::binary);
     if (!in)
         return "<missing>";
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
