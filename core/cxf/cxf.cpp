@@ -2,7 +2,7 @@
 #include "core/cxf/document.h"
 #include "core/cxf/xmlstream.h"
 #include "core/table/labcheck.h"
-#include "core/table/spectrumlab.h"
+#include "core/table/reflectancelab.h"
 #include "core/text/numbers.h"
 
 #include "colour/lab.h"
@@ -20,7 +20,7 @@ using cxf::Document;
 using cxf::Lab;
 using cxf::NodeKind;
 using cxf::Object;
-using cxf::Specification;
+using cxf::ColourSpecification;
 using cxf::Spectrum;
 using cxf::TextRef;
 using cxf::Value;
@@ -69,7 +69,7 @@ constexpr std::array<MeasurementCondition, 4> kConditions = {MeasurementConditio
                                                            MeasurementCondition::M2, MeasurementCondition::M3};
 
 // The condition a ColorSpecification's device names.
-std::optional<MeasurementCondition> deviceCondition(const Document &document, const Specification *conditions)
+std::optional<MeasurementCondition> deviceCondition(const Document &document, const ColourSpecification *conditions)
 {
     if (!conditions)
         return std::nullopt;
@@ -100,7 +100,7 @@ public:
         : document_(document), options_(options), byReference_(document.referenceCount())
     {
         for (std::size_t i = 0; i < byReference_.size(); ++i)
-            byReference_[i] = deviceCondition(document, document.specification(std::uint32_t(i)));
+            byReference_[i] = deviceCondition(document, document.colourSpecification(std::uint32_t(i)));
 
         unsigned present = 0;
         for (std::size_t i = 0; i < document_.objects().size(); ++i)
@@ -170,11 +170,11 @@ private:
         const Object &object = document_.objects()[index];
         unsigned present = 0;
         for (const Lab &lab : document_.labs(index)) {
-            if (const std::optional<MeasurementCondition> c = conditionOf(lab.specification, object))
+            if (const std::optional<MeasurementCondition> c = conditionOf(lab.colourSpecification, object))
                 present |= bit(*c);
         }
         for (const Spectrum &spectrum : document_.spectra(index)) {
-            if (const std::optional<MeasurementCondition> c = conditionOf(spectrum.specification, object))
+            if (const std::optional<MeasurementCondition> c = conditionOf(spectrum.colourSpecification, object))
                 present |= bit(*c);
         }
         return present;
@@ -209,11 +209,11 @@ private:
             return !selection_.condition || conditionOf(reference, object) == selection_.condition;
         };
         for (const Lab &lab : document_.labs(index)) {
-            if (taken(lab.specification))
+            if (taken(lab.colourSpecification))
                 selection_.labs.push_back(&lab);
         }
         for (const Spectrum &spectrum : document_.spectra(index)) {
-            if (taken(spectrum.specification))
+            if (taken(spectrum.colourSpecification))
                 selection_.spectra.push_back(&spectrum);
         }
     }
@@ -262,7 +262,7 @@ private:
     {
         const Lab *undeclared = nullptr;
         for (const Lab *lab : selection_.labs) {
-            const Specification *conditions = document_.specification(lab->specification);
+            const ColourSpecification *conditions = document_.colourSpecification(lab->colourSpecification);
             const std::optional<std::string_view> illuminant = setting(conditions ? &conditions->illuminant : nullptr);
             const std::optional<std::string_view> observer = setting(conditions ? &conditions->observer : nullptr);
             if (illuminant == "D50" && observer == "2_Degree")
@@ -298,7 +298,7 @@ private:
     // L*a*b* (D50, 2°) of a spectrum, or the failure that says why it gives none.
     colour::Lab spectrumLab(const Spectrum &spectrum)
     {
-        const Specification *conditions = document_.specification(spectrum.specification);
+        const ColourSpecification *conditions = document_.colourSpecification(spectrum.colourSpecification);
         const std::int64_t line = spectrum.line;
         const std::optional<double> start =
             wavelength(spectrum, spectrum.startWL, conditions ? &conditions->startWL : nullptr, "StartWL", false);

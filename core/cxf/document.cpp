@@ -123,12 +123,12 @@ public:
         case Role::ColorValues:
             if (qualifies(parent, uri, name, "ColorCIELab")) {
                 Lab &lab = document_.labs_.emplace_back();
-                lab.specification = reference(attributes);
+                lab.colourSpecification = reference(attributes);
                 return open(Role::Lab, uri);
             }
             if (qualifies(parent, uri, name, "ReflectanceSpectrum")) {
                 Spectrum &spectrum = document_.spectra_.emplace_back();
-                spectrum.specification = reference(attributes);
+                spectrum.colourSpecification = reference(attributes);
                 spectrum.startWL = storeAttribute(attributes, "StartWL");
                 spectrum.increment = storeAttribute(attributes, "Increment");
                 spectrum.line = reader_->line();
@@ -145,7 +145,7 @@ public:
             break;
         case Role::Conditions:
             if (qualifies(parent, uri, name, "ColorSpecification")) {
-                document_.specifications_.emplace_back().id = storeAttribute(attributes, "Id");
+                document_.colourSpecifications_.emplace_back().id = storeAttribute(attributes, "Id");
                 return open(Role::Condition, uri);
             }
             break;
@@ -157,15 +157,15 @@ public:
             break;
         case Role::Tristimulus:
             if (first(parent, kIlluminant, "Illuminant", uri, name))
-                return openValue(document_.specifications_.back().illuminant, uri);
+                return openValue(document_.colourSpecifications_.back().illuminant, uri);
             if (first(parent, kObserver, "Observer", uri, name))
-                return openValue(document_.specifications_.back().observer, uri);
+                return openValue(document_.colourSpecifications_.back().observer, uri);
             break;
         case Role::Measurement:
             if (first(parent, kWavelengthRange, "WavelengthRange", uri, name)) {
-                Specification &specification = document_.specifications_.back();
-                specification.startWL = storeAttribute(attributes, "StartWL");
-                specification.increment = storeAttribute(attributes, "Increment");
+                ColourSpecification &colourSpecification = document_.colourSpecifications_.back();
+                colourSpecification.startWL = storeAttribute(attributes, "StartWL");
+                colourSpecification.increment = storeAttribute(attributes, "Increment");
                 break; // nothing inside it counts
             }
             if (first(parent, kDevice, "Device", uri, name))
@@ -173,9 +173,9 @@ public:
             break;
         case Role::Device:
             if (first(parent, kDeviceIllumination, "DeviceIllumination", uri, name))
-                return openValue(document_.specifications_.back().deviceIllumination, uri);
+                return openValue(document_.colourSpecifications_.back().deviceIllumination, uri);
             if (first(parent, kDeviceFilter, "DeviceFilter", uri, name))
-                return openValue(document_.specifications_.back().deviceFilter, uri);
+                return openValue(document_.colourSpecifications_.back().deviceFilter, uri);
             break;
         case Role::Value:
             endTextRun();
@@ -230,8 +230,8 @@ public:
     void resolveReferences()
     {
         document_.referenced_.assign(referenceIds_.size(), kNoSpecification);
-        for (std::size_t i = 0; i < document_.specifications_.size(); ++i) {
-            const TextRef &id = document_.specifications_[i].id;
+        for (std::size_t i = 0; i < document_.colourSpecifications_.size(); ++i) {
+            const TextRef &id = document_.colourSpecifications_[i].id;
             if (!id.present())
                 continue;
             const auto found = referenceIds_.find(std::string(document_.text(id)));
@@ -523,12 +523,12 @@ Document::Range<Spectrum> Document::spectra(std::size_t object) const
     return {spectra_.begin() + std::ptrdiff_t(begin), spectra_.begin() + std::ptrdiff_t(end)};
 }
 
-const Specification *Document::specification(std::uint32_t reference) const
+const ColourSpecification *Document::colourSpecification(std::uint32_t reference) const
 {
     if (reference == kNoSpecification || reference >= referenced_.size()
         || referenced_[reference] == kNoSpecification)
         return nullptr;
-    return &specifications_[referenced_[reference]];
+    return &colourSpecifications_[referenced_[reference]];
 }
 
 } // namespace pigmora::cxf

@@ -67,12 +67,12 @@ struct Value {
 inline constexpr std::uint32_t kNoSpecification = UINT32_MAX;
 
 struct Lab {
-    std::uint32_t specification = kNoSpecification; // see Document::specification
+    std::uint32_t colourSpecification = kNoSpecification; // see Document::colourSpecification
     Value L, A, B;
 };
 
 struct Spectrum {
-    std::uint32_t specification = kNoSpecification;
+    std::uint32_t colourSpecification = kNoSpecification;
     TextRef startWL;
     TextRef increment;
     std::int64_t line = 0; // where its start tag begins
@@ -98,7 +98,7 @@ struct Object {
 };
 
 // A ColorSpecification: the settings the reader's rules look at.
-struct Specification {
+struct ColourSpecification {
     TextRef id;
     Value illuminant;         // TristimulusSpec/Illuminant
     Value observer;           // TristimulusSpec/Observer
@@ -133,10 +133,10 @@ public:
     const std::deque<Object> &objects() const { return objects_; }
     Range<Lab> labs(std::size_t object) const;
     Range<Spectrum> spectra(std::size_t object) const;
-    const std::deque<Specification> &specifications() const { return specifications_; }
+    const std::deque<ColourSpecification> &colourSpecifications() const { return colourSpecifications_; }
     // The first ColorSpecification whose Id is the one a value refers to;
     // nullptr when it refers to none or to one that is not there.
-    const Specification *specification(std::uint32_t reference) const;
+    const ColourSpecification *colourSpecification(std::uint32_t reference) const;
     // How many Ids values refer to: references run from 0 to this.
     std::size_t referenceCount() const { return referenced_.size(); }
 
@@ -152,8 +152,8 @@ private:
     std::deque<Object> objects_;
     std::deque<Lab> labs_;
     std::deque<Spectrum> spectra_;
-    std::deque<Specification> specifications_;
-    // Index in specifications_ for each Id referred to, in the order first referred.
+    std::deque<ColourSpecification> colourSpecifications_;
+    // Index in colourSpecifications_ for each Id referred to, in the order first referred.
     std::vector<std::uint32_t> referenced_;
 };
 

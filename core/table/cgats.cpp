@@ -2,7 +2,7 @@
 
 #include "core/table/labcheck.h"
 #include "core/table/measurednumber.h"
-#include "core/table/spectrumlab.h"
+#include "core/table/reflectancelab.h"
 #include "core/text/numbers.h"
 
 #include <algorithm>

@@ -155,7 +155,7 @@ TEST(ColourFileOrigin, CgatsRowsKeepTheirLinesConditionsAndFindings)
 
 TEST(ColourFileOrigin, CxfRowsKeepTheirConditionsAndTheDocumentsFindingsComeFirst)
 {
-    const auto specification = [](const std::string &id, const std::string &illumination) {
+    const auto colourSpecification = [](const std::string &id, const std::string &illumination) {
         return "<cc:ColorSpecification Id=\"" + id + "\"><cc:MeasurementSpec><cc:Device><cc:DeviceIllumination>"
                + illumination + "</cc:DeviceIllumination></cc:Device></cc:MeasurementSpec></cc:ColorSpecification>";
     };
@@ -169,8 +169,8 @@ TEST(ColourFileOrigin, CxfRowsKeepTheirConditionsAndTheDocumentsFindingsComeFirs
         "<cc:Object Name=\"PANTONE Both\"><cc:ColorValues>" + lab("M0", "10") + lab("M1", "11")
         + "</cc:ColorValues></cc:Object>\n"
           "<cc:Object Name=\"PANTONE M0 only\"><cc:ColorValues>" + lab("M0", "20") + "</cc:ColorValues></cc:Object>\n"
-          "</cc:ObjectCollection><cc:ColorSpecificationCollection>" + specification("M0", "M0_Incandescent")
-        + specification("M1", "M1_Daylight") + "</cc:ColorSpecificationCollection></cc:Resources></cc:CxF>\n";
+          "</cc:ObjectCollection><cc:ColorSpecificationCollection>" + colourSpecification("M0", "M0_Incandescent")
+        + colourSpecification("M1", "M1_Daylight") + "</cc:ColorSpecificationCollection></cc:Resources></cc:CxF>\n";
 
     const ColourFile byDefault = readColourBytes(text);
     EXPECT_EQ(byDefault.kind, cxf3_Type);

@@ -87,7 +87,7 @@ std::string flatSpectrum(const std::string &value, const std::string &id = "")
 }
 
 // A ColorSpecification with a device, and a TristimulusSpec when given.
-std::string specification(const std::string &id, const std::string &illumination, const std::string &filter = "",
+std::string colourSpecification(const std::string &id, const std::string &illumination, const std::string &filter = "",
                           const std::string &tristimulus = "")
 {
     std::string device;
@@ -105,11 +105,11 @@ const std::string kD50 = "<cc:TristimulusSpec><cc:Illuminant>D50</cc:Illuminant>
 const std::string kD65 = "<cc:TristimulusSpec><cc:Illuminant>D65</cc:Illuminant><cc:Observer>2_Degree</cc:Observer>"
                          "</cc:TristimulusSpec>";
 const std::string kSpecifications =
-    specification("M0", "M0_Incandescent") + specification("M1", "M1_Daylight")
-    + specification("M2", "M2_UVExcluded") + specification("M3", "M3_Polarized")
-    + specification("Filtered", "M0_IlluminantA", "Filter_UVExcluded") // a name outside the schema
-    + specification("Unnamed", "M0_IlluminantA", "Filter_None") + specification("M1D50", "M1_Daylight", "", kD50)
-    + specification("M1D65", "M1_Daylight", "", kD65) + "<cc:ColorSpecification Id=\"D50\">" + kD50
+    colourSpecification("M0", "M0_Incandescent") + colourSpecification("M1", "M1_Daylight")
+    + colourSpecification("M2", "M2_UVExcluded") + colourSpecification("M3", "M3_Polarized")
+    + colourSpecification("Filtered", "M0_IlluminantA", "Filter_UVExcluded") // a name outside the schema
+    + colourSpecification("Unnamed", "M0_IlluminantA", "Filter_None") + colourSpecification("M1D50", "M1_Daylight", "", kD50)
+    + colourSpecification("M1D65", "M1_Daylight", "", kD65) + "<cc:ColorSpecification Id=\"D50\">" + kD50
     + "</cc:ColorSpecification>";
 
 const std::string kHalf = "76.07\t0.00\t0.00";

@@ -1,4 +1,4 @@
-#include "core/table/spectrumlab.h"
+#include "core/table/reflectancelab.h"
 
 #include <algorithm>
 #include <cmath>
