@@ -80,14 +80,15 @@ int findTabs(std::string_view row, std::size_t (&tabs)[4])
     return found;
 }
 
-// The row's line when its four fields stand plainly (each begins right after
-// its tab with neither a blank nor a tab, and no value holds a comma): then
+// The row's line when its four fields stand plainly (the row and each value
+// begin with neither a blank nor a tab, and no value holds a comma): then
 // they are its four words, and the line is the row with its tabs changed.
-// nullptr when the row needs the splitter.
+// nullptr when the row needs the splitter, which drops leading blanks (a
+// name that begins with one is converted when every name is).
 char *writePlainRow(OutputForm form, std::string_view row, char *dest)
 {
     std::size_t found[4];
-    if (findTabs(row, found) != 3)
+    if (row.empty() || row[0] == ' ' || findTabs(row, found) != 3)
         return nullptr;
     const std::size_t tabs[3] = {found[0], found[1], found[2]};
     for (const std::size_t tab : tabs) {

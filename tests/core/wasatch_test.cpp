@@ -56,17 +56,17 @@ struct Converted {
 
 // Both ways of converting, which must agree: line by line, and into the
 // blocks of a spot-colour file.
-Converted convert(const Lines &table, OutputForm form = OutputForm::Csv)
+Converted convert(const Lines &table, OutputForm form = OutputForm::Csv, const NameRule &names = {})
 {
     Converted result;
     const LineList list = LineList::fromLines(table);
     convertColourTable(
         list, form, [&](std::string_view line) { result.lines.emplace_back(line); },
-        [&](int width) { result.widths.push_back(width); });
+        [&](int width) { result.widths.push_back(width); }, names);
     std::string blocks;
     LineEncoder encoder(TextEncoding::Utf8, [&](std::string_view block) { blocks += block; },
                         ByteOrderMark::Omitted);
-    convertColourTable(list, form, encoder);
+    convertColourTable(list, form, encoder, {}, names);
     encoder.flush();
     std::string lines;
     for (const std::string &line : result.lines)
@@ -241,11 +241,11 @@ TEST(NameRuleTest, AllNamesTakesEveryNamedRowBelowTheHeader)
     EXPECT_EQ(converted({}), (Lines{"PANTONE Above,1,2,3", "PANTONE 1,1,2,3"}));
     // The last row has a name but too few fields: the conversion stops there.
     EXPECT_THROW(converted({true, {}}), ShortRowError);
-    const LineList complete = LineList::fromLines(Lines(table.begin(), table.end() - 1));
-    Lines lines;
-    convertColourTable(complete, OutputForm::Csv, [&](std::string_view line) { lines.emplace_back(line); }, {},
-                       {true, {}});
-    EXPECT_EQ(lines, (Lines{"PANTONE Above,1,2,3", "House red,50,60,30", "PANTONE 1,1,2,3", "Lead blank,1,2,3"}));
+    const Lines completeLines(table.begin(), table.end() - 1);
+    const LineList complete = LineList::fromLines(completeLines);
+    // Both ways of converting drop the blank before a name.
+    EXPECT_EQ(convert(completeLines, OutputForm::Csv, {true, {}}).lines,
+              (Lines{"PANTONE Above,1,2,3", "House red,50,60,30", "PANTONE 1,1,2,3", "Lead blank,1,2,3"}));
     // The header itself and the rows without a name are passed over.
     EXPECT_EQ(passedOverColours(complete), 5);
     EXPECT_EQ(passedOverColours(complete, {true, {}}), 3);
