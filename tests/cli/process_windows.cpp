@@ -157,10 +157,22 @@ Process::Process(const std::string &program, const Arguments &arguments, const s
     startup.hStdOutput = inheritable(out.write);
     startup.hStdError = inheritable(err.write);
     PROCESS_INFORMATION started{};
-    const BOOL ok = CreateProcessW(widen(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                   CREATE_UNICODE_ENVIRONMENT, environment.data(), widen(workingDir).c_str(),
-                                   &startup, &started);
-    const DWORD error = GetLastError();
+    // Under Wine, with several test processes starting children at once, a
+    // start now and then fails with ERROR_INTERNAL_ERROR and works when tried
+    // again; only that error is retried, a few times, so a real failure to
+    // start still ends the test.
+    BOOL ok = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0)
+            Sleep(100 * attempt);
+        ok = CreateProcessW(widen(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                            CREATE_UNICODE_ENVIRONMENT, environment.data(), widen(workingDir).c_str(), &startup,
+                            &started);
+        error = GetLastError();
+        if (ok || error != ERROR_INTERNAL_ERROR)
+            break;
+    }
     if (input != in.read)
         closeHandle(input);
     closeHandle(in.read);
