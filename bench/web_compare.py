@@ -2,8 +2,10 @@
 """The page against the Linux converter on one generated table (100,000 rows
 by default), side by side in alternating rounds, medians reported:
 
-- the page in headless Chromium, from choosing the file to the table shown,
-  plus from pressing Convert to the lines shown (each until the frame after);
+- the page in headless Chromium, from choosing the file to the lines shown:
+  Convert is pressed as soon as the table is shown, as a person in a hurry
+  would; also the parts (choose to table shown, Convert to lines shown) and
+  when the checks of every row had come in;
 - pigmora-convert on the same file, the process from start to exit, and
   with --check (the work the page does beside the conversion);
 
@@ -27,38 +29,56 @@ sys.path.insert(0, str(ROOT / "tests" / "web"))
 from browser import Browser, Server  # noqa: E402
 
 # Timestamps taken in the page itself: a listener on the document sees the
-# choice before the page's own, and the frame after a state is the one
-# that shows it.
+# choice before the page's own, and the frame after a state is the one that
+# shows it. Convert is pressed in the frame after the one that showed the
+# table with the button enabled.
 HOOKS = """
 window.benchTimes = {};
-const mark = (name) => requestAnimationFrame(() => requestAnimationFrame(() => {
-  window.benchTimes[name] = performance.now();
-}));
+const convert = document.getElementById('convert');
+const marked = new Set(); // each state's first time only
+const mark = (name, then) => {
+  if (marked.has(name)) return;
+  marked.add(name);
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    window.benchTimes[name] = performance.now();
+    if (then) then();
+  }));
+};
 document.addEventListener('change', (e) => {
   if (e.target.id === 'file') window.benchTimes.chosen = performance.now();
 }, { capture: true });
-document.addEventListener('click', (e) => {
-  if (e.target.id === 'convert') window.benchTimes.convert = performance.now();
-}, { capture: true });
 new MutationObserver(() => {
-  const state = document.body.dataset.state;
-  if (state === 'opened' || state === 'converted') mark(state);
-}).observe(document.body, { attributes: true, attributeFilter: ['data-step'] });
+  if (!convert.disabled) {
+    mark('opened', () => {
+      window.benchTimes.convert = performance.now();
+      convert.click();
+    });
+  }
+}).observe(convert, { attributes: true, attributeFilter: ['disabled'] });
+new MutationObserver(() => {
+  if (document.body.dataset.state === 'converted') mark('converted');
+  if (document.body.dataset.checks === 'done') mark('checked');
+}).observe(document.body, { attributes: true, attributeFilter: ['data-step', 'data-checks'] });
 """
 
 
 def page_round(browser, url, table):
+    """Seconds from the choice to: the lines shown, the table shown, and
+    the checks in; and from pressing Convert to the lines shown."""
     browser.open(url)
     browser.driver.execute_script(HOOKS)
     browser.choose("file", table)
-    browser.convert()
     times = {}
-    for _ in range(200):
+    for _ in range(1000):
         times = browser.driver.execute_script("return window.benchTimes")
-        if "converted" in times and "opened" in times:
+        if "converted" in times and "checked" in times:
             break
         time.sleep(0.01)
-    return (times["opened"] - times["chosen"]) / 1000, (times["converted"] - times["convert"]) / 1000
+    else:
+        raise SystemExit(f"the page did not convert the table: {browser.state()}: {browser.message()}")
+    chosen = times["chosen"]
+    return ((times["converted"] - chosen) / 1000, (times["opened"] - chosen) / 1000,
+            (times["checked"] - chosen) / 1000, (times["converted"] - times["convert"]) / 1000)
 
 
 def native_round(convert, table, out, *options):
@@ -88,12 +108,13 @@ def main():
         server = Server(args.site)
         browser = Browser()
         try:
-            page, opened, converted, native, checked = [], [], [], [], []
+            page, opened, checks, converted, native, checked = [], [], [], [], [], []
             for _ in range(args.rounds):
-                open_seconds, convert_seconds = page_round(browser, server.url, table)
+                total, open_seconds, check_seconds, convert_seconds = page_round(browser, server.url, table)
+                page.append(total)
                 opened.append(open_seconds)
+                checks.append(check_seconds)
                 converted.append(convert_seconds)
-                page.append(open_seconds + convert_seconds)
                 native.append(native_round(args.convert, table, native_out))
                 checked.append(native_round(args.convert, table, Path(folder) / "report.tsv", "--check"))
             name, data = browser.download()
@@ -103,11 +124,12 @@ def main():
             server.stop()
 
     median = statistics.median
-    print(f"page:   {median(page) * 1000:8.1f} ms  (choose to table shown {median(opened) * 1000:.1f} ms, "
-          f"Convert to lines shown {median(converted) * 1000:.1f} ms), medians of {args.rounds}")
+    print(f"page:   {median(page) * 1000:8.1f} ms  from choosing the file to the lines shown (table shown "
+          f"{median(opened) * 1000:.1f} ms, Convert to lines shown {median(converted) * 1000:.1f} ms; the checks "
+          f"of every row in at {median(checks) * 1000:.1f} ms), medians of {args.rounds}")
     print(f"native: {median(native) * 1000:8.1f} ms  (pigmora-convert, the whole process)")
     # The page also checks every row and colours its swatch when the file
-    # is chosen, which the converter does with --check only.
+    # is chosen (beside the conversion), which the converter does with --check only.
     print(f"native --check: {median(checked) * 1000:8.1f} ms  (the checks and colours of every row, the report)")
     print(f"page / native: {median(page) / median(native):.2f}")
     print(f"download {name}: {'identical to' if same else 'DIFFERENT FROM'} the converter's output")

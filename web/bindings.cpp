@@ -7,6 +7,7 @@
 #include <emscripten/val.h>
 
 #include <string>
+#include <vector>
 
 using emscripten::val;
 
@@ -80,13 +81,30 @@ val openedOf(const Opened &opened)
     return out;
 }
 
+// Where each line of a text ends: the offset of its LF.
+std::vector<std::uint32_t> lineFeeds(std::string_view text)
+{
+    std::vector<std::uint32_t> ends;
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+        ends.push_back(std::uint32_t(at));
+    return ends;
+}
+
 class PageBindings {
 public:
-    // condition: "M0" to "M3", or "" for the file's default.
-    val open(const std::string &bytes, const std::string &name, const std::string &condition,
-             const val &progress)
+    // Room for a file of size bytes in the module's memory: the worker
+    // copies the file there itself, and open() or convert() takes it. (A
+    // typed array handed over as a std::string is copied a byte at a time.)
+    val bytesRoom(double size)
     {
-        return openedOf(bench_.open(bytes, name, parseConditionName(condition), progressOf(progress)));
+        pending_.assign(std::size_t(size), '\0');
+        return val(emscripten::typed_memory_view(pending_.size(), reinterpret_cast<std::uint8_t *>(pending_.data())));
+    }
+
+    // condition: "M0" to "M3", or "" for the file's default.
+    val open(const std::string &name, const std::string &condition, const val &progress)
+    {
+        return openedOf(bench_.open(std::move(pending_), name, parseConditionName(condition), progressOf(progress)));
     }
 
     val reread(const std::string &condition, const val &progress)
@@ -94,27 +112,43 @@ public:
         return openedOf(bench_.reread(parseConditionName(condition), progressOf(progress)));
     }
 
-    // The table's lines in UTF-8, LF between them, for the table view: as
-    // bytes, which the worker's TextDecoder makes a string of many times
-    // faster than embind's conversion of a std::string.
-    val tableText() const { return ownedBytes(bench_.table().join('\n')); }
-    // Where each table line came from, for the view's line column: the file
-    // line, or for a swatch exchange file the byte offset; a text table's
-    // line i is file line i + 1, and neither list is given.
-    val places() const
+    // The table's lines as the view needs them: their UTF-8 text as bytes
+    // (a view decodes only the lines in sight), where each begins and ends
+    // in it, and where each came from in the file: the file line, or for a
+    // swatch exchange file the byte offset; a text table's line i is file
+    // line i + 1, and neither list is given.
+    val table() const
     {
+        const LineList &table = bench_.table();
+        const std::size_t count = std::size_t(table.count());
+        std::vector<std::uint32_t> starts(count), ends(count);
+        std::string_view text;
+        if (count > 0) {
+            const char *base = table[0].data();
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::string_view line = table[std::int64_t(i)];
+                starts[i] = std::uint32_t(line.data() - base);
+                ends[i] = std::uint32_t(starts[i] + line.size());
+            }
+            text = {base, ends.back()};
+        }
         const TableOrigin &origin = bench_.origin();
-        val out = val::object();
         const std::vector<double> lines(origin.lines.begin(), origin.lines.end());
         const std::vector<double> offsets(origin.byteOffsets.begin(), origin.byteOffsets.end());
+        val out = val::object();
+        out.set("text", ownedBytes(text));
+        out.set("starts", ownedArray(starts.data(), starts.size()));
+        out.set("ends", ownedArray(ends.data(), ends.size()));
         out.set("lines", ownedArray(lines.data(), lines.size()));
         out.set("byteOffsets", ownedArray(offsets.data(), offsets.size()));
         return out;
     }
 
-    val check(const std::string &form, bool allNames)
+    // The checks in steps (Workbench::beginCheck), their result once complete.
+    void beginCheck(const std::string &form, bool allNames) { bench_.beginCheck(formOf(form), allNames); }
+    bool stepCheck() { return bench_.stepCheck(); }
+    val checkResult() const
     {
-        bench_.check(formOf(form), allNames);
         const TableCheck &check = bench_.tableCheck();
         val out = val::object();
         out.set("flags", ownedArray(bench_.swatchFlags().data(), bench_.swatchFlags().size()));
@@ -124,16 +158,15 @@ public:
         return out;
     }
 
-    // existingBytes is null when Append is off.
-    val convert(const std::string &form, bool allNames, const val &existingBytes, const std::string &existingName,
-                const val &progress) const
+    // append: the file to add to is the one bytesRoom() took.
+    val convert(const std::string &form, bool allNames, bool append, const std::string &existingName,
+                const val &progress)
     {
         std::optional<Workbench::Existing> existing;
-        std::string bytes;
-        if (!existingBytes.isNull() && !existingBytes.isUndefined()) {
-            bytes = existingBytes.as<std::string>();
+        const std::string bytes = append ? std::move(pending_) : std::string();
+        pending_.clear();
+        if (append)
             existing = Workbench::Existing{bytes, existingName};
-        }
         const Conversion conversion = bench_.convert(formOf(form), allNames, existing, progressOf(progress));
         val out = val::object();
         out.set("fileName", conversion.fileName);
@@ -142,10 +175,19 @@ public:
             return out;
         }
         out.set("problem", val::null());
-        out.set("lines", ownedBytes(conversion.lines)); // UTF-8, as tableText
+        out.set("fileBytes", ownedBytes(conversion.fileBytes));
+        // The lines in UTF-8: the end of the file when it is UTF-8, so
+        // they cross to the page once.
+        if (conversion.linesInFile) {
+            out.set("linesAt", double(conversion.linesAt));
+        } else {
+            out.set("linesAt", -1);
+            out.set("lines", ownedBytes(conversion.ownLines));
+        }
+        const std::vector<std::uint32_t> ends = lineFeeds(conversion.lines());
+        out.set("lineEnds", ownedArray(ends.data(), ends.size()));
         out.set("lineCount", double(conversion.lineCount));
         out.set("existingLineCount", double(conversion.existingLineCount));
-        out.set("fileBytes", ownedBytes(conversion.fileBytes));
         out.set("findings", findingsOf(conversion.findings, bench_.origin()));
         return out;
     }
@@ -154,7 +196,27 @@ public:
 
 private:
     Workbench bench_;
+    std::string pending_; // a file's bytes, from bytesRoom() until open() or convert() takes them
 };
+
+// The browser compiles the module's code quickly first and well only once
+// the code has run a while: the first large table a person opens would be
+// read, converted and checked at a fraction of the speed of the second. So
+// the worker runs the same steps once on a table of its own while the
+// person picks a file.
+void warmUp(int rows)
+{
+    std::string table = "Name\tL*\ta*\tb*\n";
+    for (int i = 0; i < rows; ++i)
+        table += "PANTONE " + std::to_string(i) + " C\t" + std::to_string(i % 100) + ".25\t-" + std::to_string(i % 128)
+                 + ".5\t" + std::to_string(i % 127) + ".75\n";
+    Workbench bench;
+    bench.open(std::move(table), "warm-up.txt");
+    for (const OutputForm form : {OutputForm::Csv, OutputForm::SpecialColours}) {
+        bench.check(form);
+        bench.convert(form, false, std::nullopt);
+    }
+}
 
 // The fixed messages the page itself needs, when the browser cannot read a file.
 val texts()
@@ -172,14 +234,17 @@ EMSCRIPTEN_BINDINGS(pigmora_page)
 {
     emscripten::class_<PageBindings>("Workbench")
         .constructor<>()
+        .function("bytesRoom", &PageBindings::bytesRoom)
         .function("open", &PageBindings::open)
         .function("reread", &PageBindings::reread)
-        .function("tableText", &PageBindings::tableText)
-        .function("places", &PageBindings::places)
-        .function("check", &PageBindings::check)
+        .function("table", &PageBindings::table)
+        .function("beginCheck", &PageBindings::beginCheck)
+        .function("stepCheck", &PageBindings::stepCheck)
+        .function("checkResult", &PageBindings::checkResult)
         .function("convert", &PageBindings::convert)
         .function("checkReport", &PageBindings::checkReport);
     emscripten::function("texts", &texts);
+    emscripten::function("warmUp", &warmUp);
 }
 
 } // namespace pigmora::page

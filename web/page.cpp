@@ -8,6 +8,7 @@
 #include "core/wasatch/spotcolourfile.h"
 
 #include <algorithm>
+#include <span>
 
 namespace pigmora::page {
 
@@ -23,6 +24,23 @@ NameRule nameRule(bool allNames)
     return {allNames, kAllNamesHint};
 }
 
+// Passes the lines on and counts them.
+class CountedLines final : public LineBlockSink {
+public:
+    explicit CountedLines(LineBlockSink &sink) : sink_(sink) {}
+    char *lineRoom(std::size_t bytes) override { return sink_.lineRoom(bytes); }
+    void commitLine(char *end) override
+    {
+        sink_.commitLine(end);
+        ++count_;
+    }
+    std::int64_t count() const { return count_; }
+
+private:
+    LineBlockSink &sink_;
+    std::int64_t count_ = 0;
+};
+
 } // namespace
 
 Opened Workbench::open(std::string bytes, std::string_view name, std::optional<MeasurementCondition> condition,
@@ -35,6 +53,7 @@ Opened Workbench::open(std::string bytes, std::string_view name, std::optional<M
 
 Opened Workbench::reread(std::optional<MeasurementCondition> condition, const ProgressCallback &progress)
 {
+    checking_.reset(); // it holds on to the table
     table_ = LineList();
     origin_ = TableOrigin();
     check_ = TableCheck();
@@ -66,16 +85,59 @@ Opened Workbench::reread(std::optional<MeasurementCondition> condition, const Pr
     return opened;
 }
 
+// About this many rows a step: a few milliseconds.
+constexpr std::int64_t kRowsPerCheckStep = 4096;
+
+struct Workbench::Checking {
+    NameRule names;
+    TableChecker checker;
+    int nextPart = 0;
+    bool foundAll = false;        // the findings and the converted rows are in check_
+    std::size_t nextColour = 0;   // the next converted row to colour
+
+    Checking(const LineList &table, OutputForm form, const TableOrigin &origin, bool allNames)
+        : names(nameRule(allNames)),
+          checker(table, form, origin, names, int(std::max<std::int64_t>(1, table.count() / kRowsPerCheckStep)))
+    {
+    }
+};
+
 void Workbench::check(OutputForm form, bool allNames)
 {
-    checkedForm_ = form;
-    checkedAllNames_ = allNames;
-    check_ = checkColourTable(table_, form, origin_, nameRule(allNames));
+    beginCheck(form, allNames);
+    while (!stepCheck()) {
+    }
+}
+
+void Workbench::beginCheck(OutputForm form, bool allNames)
+{
+    check_ = TableCheck();
     swatchFlags_.assign(std::size_t(table_.count()), 0);
     swatchColours_.assign(std::size_t(table_.count()) * 3, 0);
+    checking_ = std::make_shared<Checking>(table_, form, origin_, allNames);
+}
+
+bool Workbench::stepCheck()
+{
+    if (!checking_)
+        return true;
+    Checking &c = *checking_;
+    if (c.nextPart < c.checker.parts()) {
+        c.checker.checkPart(c.nextPart++);
+        return false;
+    }
+    if (!c.foundAll) {
+        check_.findings = c.checker.findings();
+        check_.convertedRows = convertedRows(table_, c.names);
+        c.foundAll = true;
+        return false;
+    }
     const std::vector<std::uint32_t> &rows = check_.convertedRows;
-    forEachRowColour(table_, rows, [&](std::size_t index, const WordList &, const std::optional<RowColour> &colour) {
-        const std::uint32_t row = rows[index];
+    const std::size_t first = c.nextColour;
+    const std::size_t count = std::min<std::size_t>(rows.size() - first, kRowsPerCheckStep);
+    const std::span<const std::uint32_t> step(rows.data() + first, count);
+    forEachRowColour(table_, step, [&](std::size_t index, const WordList &, const std::optional<RowColour> &colour) {
+        const std::uint32_t row = step[index];
         std::uint8_t flags = kConvertedRow;
         if (check_.hasFindings(row))
             flags |= kHasFindings;
@@ -89,6 +151,11 @@ void Workbench::check(OutputForm form, bool allNames)
         }
         swatchFlags_[row] = flags;
     });
+    c.nextColour += count;
+    if (c.nextColour < rows.size())
+        return false;
+    checking_.reset();
+    return true;
 }
 
 Conversion Workbench::convert(OutputForm form, bool allNames, const std::optional<Existing> &existing,
@@ -115,26 +182,33 @@ Conversion Workbench::convert(OutputForm form, bool allNames, const std::optiona
         if (existing)
             existingLines = existingSpotColourFile(existing->bytes, existing->name);
         out.existingLineCount = existingLines.count();
+        // The lines are made by the path the converter writes its files by,
+        // once: into the file when it is UTF-8, where the view finds them too.
+        const std::size_t expected = table_.loadedText().size() + std::size_t(table_.count()) * 16;
         SpecialColourFileBytes file(existingLines);
+        std::string &ownLines = out.ownLines;
         LineEncoder shown(
-            TextEncoding::Utf8, [&out](std::string_view block) { out.lines.append(block); }, ByteOrderMark::Omitted);
+            TextEncoding::Utf8, [&ownLines](std::string_view block) { ownLines.append(block); },
+            ByteOrderMark::Omitted);
+        out.linesInFile = file.encoding() == TextEncoding::Utf8;
+        if (out.linesInFile) {
+            file.reserve(expected);
+            out.linesAt = file.size();
+        } else {
+            ownLines.reserve(expected);
+        }
+        CountedLines counted(out.linesInFile ? file.sink() : shown);
         try {
-            convertColourTable(
-                table_, form,
-                [&](std::string_view line) {
-                    shown.addLine(line);
-                    file.addLine(line);
-                    ++out.lineCount;
-                },
-                progress, names);
+            convertColourTable(table_, form, counted, progress, names);
         } catch (const ShortRowError &e) {
             return failed(Problem{shortRowText(name_, origin_.place(e.tableLine()), e, names), {}});
         }
-        shown.flush();
+        out.lineCount = counted.count();
+        if (!out.linesInFile) {
+            shown.flush();
+            file.addUtf8Lines(ownLines);
+        }
         out.fileBytes = file.take();
-        out.findings = form == checkedForm_ && allNames == checkedAllNames_
-                           ? check_.findings
-                           : colourTableFindings(table_, form, origin_, names);
         if (append)
             checkAgainstExistingFile(out.findings, table_, origin_, existingLines, names);
     } catch (...) {

@@ -10,6 +10,7 @@
 #include "core/wasatch/wasatch.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,12 +51,20 @@ struct Opened {
 
 struct Conversion {
     std::optional<Problem> problem; // nothing made when set
-    std::string lines;              // the new lines in UTF-8, each ended by LF
     std::int64_t lineCount = 0;
     std::int64_t existingLineCount = 0; // Append: the lines kept before the new ones
     std::string fileBytes;              // the spot-colour file as it is saved
     std::string fileName;               // the name to save it under
-    std::vector<Finding> findings;      // the table's, and with Append the names already in the file
+    // The new lines in UTF-8, each ended by LF: in a UTF-8 file the end of
+    // fileBytes, from linesAt; else a text of their own.
+    std::string_view lines() const { return linesInFile ? std::string_view(fileBytes).substr(linesAt) : ownLines; }
+    bool linesInFile = false;
+    std::size_t linesAt = 0;
+    std::string ownLines;
+    // With Append, the rows whose names the file already holds; the table's
+    // own findings are those of check(), which this leaves out so a
+    // conversion never waits for the checks.
+    std::vector<Finding> findings;
 };
 
 class Workbench {
@@ -74,6 +83,14 @@ public:
     // Checks the table for the form and name rule the person chose (the
     // findings depend on both).
     void check(OutputForm form, bool allNames = false);
+    // The same in steps of a few thousand rows, so one thread can answer
+    // other requests between them (the page's worker converts while the
+    // checks of a large table go on): beginCheck() starts them over,
+    // stepCheck() does the next step and says whether they are complete.
+    // Reading a file drops checks under way.
+    void beginCheck(OutputForm form, bool allNames = false);
+    bool stepCheck();
+    bool checking() const { return checking_ != nullptr; }
     const TableCheck &tableCheck() const { return check_; }
     // One byte of SwatchFlag per colour-table line and the display colour
     // of each as R, G, B (0, 0, 0 where there is none).
@@ -99,9 +116,9 @@ private:
     std::string name_;
     LineList table_;
     TableOrigin origin_;
-    OutputForm checkedForm_ = OutputForm::Csv;
-    bool checkedAllNames_ = false;
     TableCheck check_;
+    struct Checking;
+    std::shared_ptr<Checking> checking_; // the checks under way, if any
     std::vector<std::uint8_t> swatchFlags_;
     std::vector<std::uint8_t> swatchColours_;
 };

@@ -709,13 +709,19 @@ std::vector<Finding> colourTableFindings(const LineList &table, OutputForm form,
     return checker.findings();
 }
 
+std::vector<std::uint32_t> convertedRows(const LineList &table, const NameRule &names)
+{
+    std::vector<std::uint32_t> rows;
+    forEachConvertedRow(table, names, [&](std::int64_t row) { rows.push_back(std::uint32_t(row)); });
+    return rows;
+}
+
 TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin,
                             const NameRule &names)
 {
     TableCheck check;
     check.findings = colourTableFindings(table, form, origin, names);
-    forEachConvertedRow(table, names,
-                        [&](std::int64_t row) { check.convertedRows.push_back(std::uint32_t(row)); });
+    check.convertedRows = convertedRows(table, names);
     return check;
 }
 

@@ -76,6 +76,8 @@ struct TableCheck {
 // reader's among them, and of the table as a whole.
 TableCheck checkColourTable(const LineList &table, OutputForm form, const TableOrigin &origin = {},
                             const NameRule &names = {});
+// TableCheck::convertedRows alone.
+std::vector<std::uint32_t> convertedRows(const LineList &table, const NameRule &names = {});
 // The findings alone, for whoever needs no list of rows (the converter's
 // warnings): four bytes a row less.
 std::vector<Finding> colourTableFindings(const LineList &table, OutputForm form,

@@ -177,6 +177,31 @@ SpecialColourFileBytes::SpecialColourFileBytes(const LineList &existing)
         encoder_.addLine(existing[i]);
 }
 
+void SpecialColourFileBytes::addUtf8Lines(std::string_view lines)
+{
+    if (encoding_ == TextEncoding::Utf8) {
+        encoder_.flush();
+        bytes_.append(lines);
+        return;
+    }
+    while (!lines.empty()) {
+        const std::size_t end = lines.find('\n');
+        encoder_.addLine(lines.substr(0, end));
+        lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+    }
+}
+
+void SpecialColourFileBytes::reserve(std::size_t bytes)
+{
+    bytes_.reserve(size() + bytes);
+}
+
+std::size_t SpecialColourFileBytes::size()
+{
+    encoder_.flush();
+    return bytes_.size();
+}
+
 std::string SpecialColourFileBytes::take()
 {
     encoder_.flush();

@@ -101,8 +101,16 @@ public:
     // an empty list for a new file.
     explicit SpecialColourFileBytes(const LineList &existing = {});
     void addLine(std::string_view line) { encoder_.addLine(line); }
+    // Lines already in UTF-8, each ended by LF: taken as they are when the
+    // file is UTF-8, else encoded line by line.
+    void addUtf8Lines(std::string_view lines);
     LineBlockSink &sink() { return encoder_; }
     TextEncoding encoding() const { return encoding_; }
+    // Room for about this many more bytes, so a large file is not moved
+    // as it grows.
+    void reserve(std::size_t bytes);
+    // The bytes so far, those the encoder holds included.
+    std::size_t size();
     // The file's bytes, mark first; the object is spent afterwards.
     std::string take();
 

@@ -133,7 +133,7 @@ TEST(PageCheck, EveryNameWhenAsked)
     EXPECT_EQ(bench.tableCheck().convertedRows, (std::vector<std::uint32_t>{1, 2}));
     EXPECT_NE(bench.swatchFlags()[1] & kConvertedRow, 0);
     const Conversion every = bench.convert(OutputForm::Csv, true, std::nullopt);
-    EXPECT_EQ(every.lines, "House red,50,60,40\nPANTONE 1,1,2,3\n");
+    EXPECT_EQ(every.lines(), "House red,50,60,40\nPANTONE 1,1,2,3\n");
 }
 
 // Each table line's swatch, as both views paint it.
@@ -168,21 +168,62 @@ TEST(PageCheck, FindingsFollowTheForm)
     EXPECT_EQ(bench.swatchFlags()[1] & kHasFindings, 0);
 }
 
+// The checks in steps give what they give at once, also with a name that
+// repeats rows apart in different steps, and a conversion between two steps
+// neither waits for them nor disturbs them.
+TEST(PageCheck, InStepsAsAtOnce)
+{
+    std::string table = "Name\tL*\ta*\tb*\n";
+    for (int i = 0; i < 10000; ++i)
+        table += "PANTONE " + std::to_string(i == 9000 ? 7 : i) + " C\t" + (i % 997 == 0 ? "5,5" : "50") + "\t"
+                 + std::to_string(i % 200 - 100) + "\t" + std::to_string(i % 37) + "\n";
+    const Workbench atOnce = opened(table);
+    Workbench inSteps;
+    ASSERT_EQ(inSteps.open(table, "table.txt").status, Opened::Table);
+    inSteps.beginCheck(OutputForm::Csv);
+    EXPECT_FALSE(inSteps.stepCheck());
+    EXPECT_TRUE(inSteps.checking());
+    const Conversion between = inSteps.convert(OutputForm::Csv, false, std::nullopt);
+    EXPECT_EQ(between.lineCount, 10000);
+    EXPECT_EQ(between.lines(), atOnce.convert(OutputForm::Csv, false, std::nullopt).lines());
+    int steps = 1;
+    while (!inSteps.stepCheck())
+        ++steps;
+    EXPECT_GT(steps, 3);
+    EXPECT_FALSE(inSteps.checking());
+
+    const auto texts = [](const Workbench &bench) {
+        std::vector<std::string> found;
+        for (const Finding &finding : bench.tableCheck().findings)
+            found.push_back(std::to_string(finding.row) + ": " + finding.text);
+        return found;
+    };
+    EXPECT_EQ(texts(inSteps), texts(atOnce));
+    EXPECT_EQ(inSteps.tableCheck().convertedRows, atOnce.tableCheck().convertedRows);
+    EXPECT_EQ(inSteps.swatchFlags(), atOnce.swatchFlags());
+    EXPECT_EQ(inSteps.swatchColours(), atOnce.swatchColours());
+    bool repeatFound = false;
+    for (const std::string &text : texts(atOnce))
+        repeatFound |= text == "9001: same name as line 9";
+    EXPECT_TRUE(repeatFound) << "the repeated name, 9,000 rows after the first";
+}
+
 TEST(PageConvert, BothFormsUnderTheirNames)
 {
     const Workbench bench = opened(kTable);
     const Conversion csv = bench.convert(OutputForm::Csv, false, std::nullopt);
     ASSERT_FALSE(csv.problem);
-    EXPECT_EQ(csv.lines, kCsvLines);
+    EXPECT_EQ(csv.lines(), kCsvLines);
     EXPECT_EQ(csv.lineCount, 4);
     EXPECT_EQ(csv.fileBytes, "\xEF\xBB\xBF" + kCsvLines);
+    EXPECT_TRUE(csv.linesInFile);
     EXPECT_EQ(csv.fileName, "PANTONE_Color_Database.csv");
 
     const Conversion special = bench.convert(OutputForm::SpecialColours, false, std::nullopt);
     ASSERT_FALSE(special.problem);
     EXPECT_EQ(special.fileName, "specialColors");
-    EXPECT_TRUE(special.lines.starts_with("SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68\n"));
-    EXPECT_EQ(special.fileBytes, "\xEF\xBB\xBF" + special.lines);
+    EXPECT_TRUE(special.lines().starts_with("SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68\n"));
+    EXPECT_EQ(special.fileBytes, "\xEF\xBB\xBF" + std::string(special.lines()));
 }
 
 TEST(PageConvert, AppendKeepsTheExistingFileAndItsEncoding)
@@ -193,12 +234,21 @@ TEST(PageConvert, AppendKeepsTheExistingFileAndItsEncoding)
     ASSERT_FALSE(appended.problem);
     EXPECT_EQ(appended.fileName, "mine.csv");
     EXPECT_EQ(appended.existingLineCount, 2);
-    EXPECT_EQ(appended.lines, kCsvLines);
+    EXPECT_EQ(appended.lines(), kCsvLines);
     EXPECT_EQ(appended.fileBytes, utf16le("PANTONE 100 C,1,2,3\nold\n" + kCsvLines));
-    bool named = false;
-    for (const Finding &finding : appended.findings)
-        named |= finding.row == 1 && finding.text == "\"PANTONE 100 C\" is already in the file (line 1)";
-    EXPECT_TRUE(named);
+    EXPECT_FALSE(appended.linesInFile);
+    // Only what Append adds: the table's own findings come from the checks.
+    ASSERT_EQ(appended.findings.size(), 1u);
+    EXPECT_EQ(appended.findings[0].row, 1);
+    EXPECT_EQ(appended.findings[0].text, "\"PANTONE 100 C\" is already in the file (line 1)");
+
+    // A UTF-8 file holds the new lines as they are shown, after the old ones.
+    const Conversion utf8 =
+        bench.convert(OutputForm::Csv, false, Workbench::Existing{"\xEF\xBB\xBFold,1,2,3\r\n", "mine.csv"});
+    ASSERT_FALSE(utf8.problem);
+    EXPECT_TRUE(utf8.linesInFile);
+    EXPECT_EQ(utf8.lines(), kCsvLines);
+    EXPECT_EQ(utf8.fileBytes, "\xEF\xBB\xBFold,1,2,3\n" + kCsvLines);
 }
 
 // What the converter refuses, the page refuses with the same words, and
@@ -247,7 +297,7 @@ TEST(PageConvert, RefusalsSayWhy)
         EXPECT_EQ(result.problem->message, c.problem.message);
         EXPECT_TRUE(result.problem->reason.starts_with(c.problem.reason)) << result.problem->reason;
         EXPECT_TRUE(result.fileBytes.empty());
-        EXPECT_TRUE(result.lines.empty());
+        EXPECT_TRUE(result.lines().empty());
     }
 }
 

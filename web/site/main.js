@@ -20,20 +20,21 @@ const HAS_FINDINGS = 16;
 
 const FILE_NAMES = { csv: 'PANTONE_Color_Database.csv', special: 'specialColors' };
 const FORM_WORDS = { csv: 'the CSV form', special: 'the special-colours form (Wasatch 7.1 and below)' };
-// Above this size a file is read in pieces, so the bar can move.
-const STREAM_BYTES = 8 << 20;
 
 const state = {
   texts: null, // the core's fixed messages, once it has started
   name: '', // the colour file's name
-  lines: [], // the colour table
-  places: null, // {lines, byteOffsets}: where each table line came from, when not line for line
+  table: null, // the colour table: {text, starts, ends, lines, byteOffsets} (see tableLine, place)
+  condition: '', // the measurement condition it was read under, if any
   flags: null,
   colours: null,
   convertedRows: null,
-  findings: null, // {rows, lines, texts}
-  result: null, // {bytes, fileName, lines}
+  checkFindings: null, // {rows, texts}: the checks'
+  appendFindings: null, // the conversion's: names the file appended to already holds
+  findings: null, // both, in table order, as the list shows them
+  result: null, // {bytes, fileName, lines: {text, ends}, count}
   generation: 0, // a newer choice makes answers to older ones stale
+  checkGeneration: 0, // the same for the checks, which come in on their own
 };
 
 // ---- the worker ----------------------------------------------------------
@@ -127,26 +128,10 @@ function hideProgress() {
   ui.progress.value = 0;
 }
 
+// 12,345 rows: the digits grouped by hand, since the browser's number
+// formatting takes tens of milliseconds the first time it is used.
 function plural(count, one, many = `${one}s`) {
-  return `${count.toLocaleString('en')} ${count === 1 ? one : many}`;
-}
-
-// ---- reading files -------------------------------------------------------
-
-async function readBytes(file, progress) {
-  if (file.size < STREAM_BYTES) return new Uint8Array(await file.arrayBuffer());
-  const bytes = new Uint8Array(file.size);
-  let at = 0;
-  const reader = file.stream().getReader();
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    if (at + value.length > bytes.length) throw new Error('the file changed while it was read');
-    bytes.set(value, at);
-    at += value.length;
-    progress(Math.floor((at / bytes.length) * 400));
-  }
-  return bytes.subarray(0, at);
+  return `${String(count).replace(/\B(?=(\d{3})+$)/g, ',')} ${count === 1 ? one : many}`;
 }
 
 function readFailure(error) {
@@ -154,6 +139,19 @@ function readFailure(error) {
 }
 
 // ---- the views -----------------------------------------------------------
+
+// The core hands over text as UTF-8 bytes; a view decodes only the lines in sight.
+const utf8 = new TextDecoder();
+
+function tableLine(index) {
+  const { text, starts, ends } = state.table;
+  return utf8.decode(text.subarray(starts[index], ends[index]));
+}
+
+function outputLine(index) {
+  const { text, ends } = state.result.lines;
+  return utf8.decode(text.subarray(index > 0 ? ends[index - 1] + 1 : 0, ends[index]));
+}
 
 function hex(row) {
   const c = state.colours;
@@ -223,7 +221,7 @@ function swatchCell(row) {
 
 // The line in the file, or for a swatch exchange file the byte offset.
 function place(index) {
-  const { lines, byteOffsets } = state.places;
+  const { lines, byteOffsets } = state.table;
   if (lines.length) return lines[index] > 0 ? String(lines[index]) : '';
   if (byteOffsets.length) return byteOffsets[index] >= 0 ? String(byteOffsets[index]) : '';
   return String(index + 1);
@@ -245,7 +243,7 @@ const tableView = new LineView(ui.table, {
   label: 'Colour table',
   header: tableHeader(['Line', 'Colour', 'Name', 'L*', 'a*', 'b*', 'More']),
   renderRow(index, row) {
-    const line = state.lines[index];
+    const line = tableLine(index);
     row.append(cell(place(index), 'number'), swatchCell(index));
     const fields = line.split('\t');
     if (fields.length === 1) {
@@ -263,7 +261,7 @@ const outputView = new LineView(ui.output, {
   header: tableHeader(['Line', 'Colour', 'Spot-colour line']),
   renderRow(index, row) {
     const tableRow = state.convertedRows && index < state.convertedRows.length ? state.convertedRows[index] : -1;
-    row.append(cell(String(index + 1), 'number'), swatchCell(tableRow), cell(state.result.lines[index], 'text'));
+    row.append(cell(String(index + 1), 'number'), swatchCell(tableRow), cell(outputLine(index), 'text'));
   },
 });
 
@@ -284,7 +282,7 @@ const warningsView = new LineView(ui.warnings, {
     tableView.reveal(row);
     if (state.result && state.convertedRows) {
       const at = state.convertedRows.indexOf(row);
-      if (at >= 0 && at < state.result.lines.length) outputView.reveal(at);
+      if (at >= 0 && at < state.result.count) outputView.reveal(at);
     }
   },
 });
@@ -297,12 +295,36 @@ function showFindings(findings) {
   warningsView.setCount(count);
 }
 
+// The list holds the checks' findings and, after an Append, the names the
+// file already holds, in table order (for one row, the checks' first).
+function mergedFindings() {
+  const a = state.checkFindings;
+  const b = state.appendFindings;
+  if (!b || !b.texts.length) return a;
+  if (!a) return null;
+  const rows = [];
+  const texts = [];
+  let i = 0;
+  let j = 0;
+  while (i < a.rows.length || j < b.rows.length) {
+    const fromA = j >= b.rows.length || (i < a.rows.length && a.rows[i] <= b.rows[j]);
+    const from = fromA ? a : b;
+    const at = fromA ? i++ : j++;
+    rows.push(from.rows[at]);
+    texts.push(from.texts[at]);
+  }
+  return { rows, texts };
+}
+
 function applyCheck(check) {
   state.flags = check.flags;
   state.colours = check.colours;
   state.convertedRows = check.convertedRows;
-  showFindings(check.findings);
+  state.checkFindings = check.findings;
+  document.body.dataset.checks = 'done';
+  showFindings(mergedFindings());
   tableView.refresh();
+  outputView.refresh();
 }
 
 // ---- the controls --------------------------------------------------------
@@ -311,28 +333,25 @@ function setResult(result) {
   state.result = result;
   ui.download.disabled = !result;
   ui.download.textContent = result ? `Download ${result.fileName}` : 'Download';
-  outputView.setCount(result ? result.lines.length : 0);
-  ui['output-title'].textContent = result
-    ? `Converted lines: ${plural(result.lines.length, 'line')}`
-    : 'Converted lines';
+  outputView.setCount(result ? result.count : 0);
+  ui['output-title'].textContent = result ? `Converted lines: ${plural(result.count, 'line')}` : 'Converted lines';
+  if (state.appendFindings) {
+    state.appendFindings = null;
+    showFindings(mergedFindings());
+  }
 }
 
 function clearTable() {
-  state.lines = [];
-  state.places = null;
+  state.table = null;
   state.flags = null;
   state.convertedRows = null;
+  state.checkFindings = null;
+  state.appendFindings = null;
   showFindings(null);
   tableView.setCount(0);
   ui.convert.disabled = true;
   ui.report.disabled = true;
   document.body.classList.remove('loaded');
-}
-
-function lines(text) {
-  const split = text.split('\n');
-  split.pop(); // after the last line's LF
-  return split;
 }
 
 function checkOptions() {
@@ -348,34 +367,73 @@ function showConditions(opened) {
   );
 }
 
-// Shows what the worker read, or why it could not.
+// Shows what the reader read, or why it could not; the checks follow.
 function showOpened(result) {
+  if (result.readFailure !== undefined) {
+    sayProblem({ message: state.texts.inputFileError, reason: `${state.name}: cannot read: ${result.readFailure}` }, 'failed');
+    return;
+  }
   const { opened } = result;
   showConditions(opened);
   if (opened.status !== 'table') {
     sayProblem(opened.problem, opened.status);
     return;
   }
-  state.lines = result.text.split('\n');
-  state.places = result.places;
-  tableView.header.firstChild.textContent = state.places.byteOffsets.length ? 'Offset' : 'Line';
-  applyCheck(result.check);
-  tableView.setCount(state.lines.length);
+  state.table = result.table;
+  state.condition = opened.condition;
+  tableView.header.firstChild.textContent = state.table.byteOffsets.length ? 'Offset' : 'Line';
+  tableView.setCount(state.table.starts.length);
   ui.convert.disabled = false;
   ui.report.disabled = false;
   document.body.classList.add('loaded');
-  const condition = opened.condition ? `, read under ${opened.condition}` : '';
-  say(`${state.name}: ${plural(state.convertedRows.length, 'colour')} to convert${condition}, ${findingsWords()}`, 'opened');
+  if (state.findings) sayChecked();
+  else say(`${state.name}: ${plural(state.table.starts.length - 1, 'row')} read${conditionWords()}; checking the colours…`, 'opened');
 }
 
-// op 'open' with the file's bytes, or 'reread' under another condition.
-async function read(op, data, transfer = []) {
+function conditionWords() {
+  return state.condition ? `, read under ${state.condition}` : '';
+}
+
+function sayChecked() {
+  say(`${state.name}: ${plural(state.convertedRows.length, 'colour')} to convert${conditionWords()}, ${findingsWords()}`, 'opened');
+}
+
+// The checks of every row: the swatches and the findings. They go on in
+// the worker after the table is shown, and a conversion does not wait for
+// them; then() runs when they are in, for the words to say.
+function requestChecks(then) {
+  const generation = ++state.checkGeneration;
+  document.body.dataset.checks = 'pending';
+  core
+    .request('check', checkOptions())
+    .then(({ check: checked }) => {
+      if (generation !== state.checkGeneration) return;
+      if (!checked) {
+        delete document.body.dataset.checks;
+        return;
+      }
+      applyCheck(checked);
+      then();
+    })
+    .catch((error) => {
+      if (generation === state.checkGeneration) coreFailed(error);
+    });
+}
+
+// op 'open' with the file, or 'reread' under another condition; the checks
+// follow in the worker.
+async function read(op, data) {
   const generation = ++state.generation;
   clearTable();
   setResult(null);
   showProgress(0);
+  const reading = core.request(op, data, { progress: showProgress });
+  requestChecks(() => {
+    // Unless the person has gone on meanwhile, the words say what they found.
+    if (state.table && !state.result && document.body.dataset.state === 'opened') sayChecked();
+  });
   try {
-    const result = await core.request(op, { ...data, ...checkOptions() }, { transfer, progress: showProgress });
+    const result = await reading;
     if (generation === state.generation) showOpened(result);
   } catch (error) {
     if (generation === state.generation) coreFailed(error);
@@ -385,24 +443,10 @@ async function read(op, data, transfer = []) {
 }
 
 async function openFile(file) {
-  const generation = ++state.generation;
-  clearTable();
-  setResult(null);
   ui['condition-choice'].hidden = true;
   state.name = file.name;
   say(`Reading ${file.name}…`, 'reading');
-  showProgress(0);
-  let bytes;
-  try {
-    bytes = await readBytes(file, showProgress);
-  } catch (error) {
-    if (generation !== state.generation) return;
-    hideProgress();
-    sayProblem({ message: state.texts.inputFileError, reason: `${file.name}: cannot read: ${readFailure(error)}` }, 'failed');
-    return;
-  }
-  if (generation !== state.generation) return;
-  await read('open', { bytes: bytes.buffer, name: file.name, condition: '' }, [bytes.buffer]);
+  await read('open', { file, condition: '' });
 }
 
 function findingsWords() {
@@ -411,7 +455,7 @@ function findingsWords() {
 }
 
 async function convert() {
-  if (!state.lines.length) {
+  if (!state.table) {
     say('PANTONE file not selected', 'refused');
     return;
   }
@@ -419,36 +463,36 @@ async function convert() {
   const { form, allNames } = checkOptions();
   setResult(null);
   let existing = null;
-  const transfer = [];
   if (ui.append.checked) {
-    const file = ui.existing.files[0];
-    if (!file) {
+    existing = ui.existing.files[0];
+    if (!existing) {
       say('Append adds the lines to a spot-colour file: choose it under "File to append to", or untick Append.', 'refused');
-      return;
-    }
-    try {
-      const bytes = await readBytes(file, showProgress);
-      existing = { name: file.name, bytes: bytes.buffer };
-      transfer.push(bytes.buffer);
-    } catch (error) {
-      if (generation !== state.generation) return;
-      hideProgress();
-      const reason = `Appending ${FORM_WORDS[form]} failed: ${file.name}: cannot read the existing file: ${readFailure(error)}`;
-      sayProblem({ message: state.texts.outputFileError, reason }, 'refused');
       return;
     }
   }
   say(`Converting ${state.name} to ${FORM_WORDS[form]}…`, 'converting');
   showProgress(0);
   try {
-    const { conversion } = await core.request('convert', { form, allNames, existing }, { transfer, progress: showProgress });
+    const result = await core.request('convert', { form, allNames, existing }, { progress: showProgress });
     if (generation !== state.generation) return;
+    if (result.readFailure !== undefined) {
+      const reason = `Appending ${FORM_WORDS[form]} failed: ${existing.name}: cannot read the existing file: ${result.readFailure}`;
+      sayProblem({ message: state.texts.outputFileError, reason }, 'refused');
+      return;
+    }
+    const { conversion } = result;
     if (conversion.problem) {
       sayProblem(conversion.problem, 'refused');
       return;
     }
-    setResult({ bytes: conversion.fileBytes, fileName: conversion.fileName, lines: lines(conversion.lines) });
-    showFindings(conversion.findings);
+    setResult({
+      bytes: conversion.fileBytes,
+      fileName: conversion.fileName,
+      lines: { text: conversion.lines, ends: conversion.lineEnds },
+      count: conversion.lineCount,
+    });
+    state.appendFindings = conversion.findings;
+    showFindings(mergedFindings());
     const made = `${plural(conversion.lineCount, 'line')} in ${FORM_WORDS[form]}`;
     say(
       existing
@@ -502,22 +546,17 @@ function coreFailed(error) {
 
 // The checks depend on the form (a comma in a name breaks a CSV line only)
 // and on the names converted.
-async function checkAgain() {
+function checkAgain() {
   setResult(null);
-  if (!state.lines.length) return;
-  const generation = ++state.generation;
-  try {
-    const { check } = await core.request('check', checkOptions());
-    if (generation !== state.generation) return;
-    applyCheck(check);
+  if (!state.table) return;
+  ++state.generation; // a conversion under the old options is stale
+  requestChecks(() =>
     say(
       `${state.name}: ${plural(state.convertedRows.length, 'colour')} to convert in ${FORM_WORDS[ui.form.value]}, ` +
         `${findingsWords()}. Convert makes the lines.`,
       'opened',
-    );
-  } catch (error) {
-    if (generation === state.generation) coreFailed(error);
-  }
+    ),
+  );
 }
 
 function optionsChanged() {

@@ -21,67 +21,167 @@ function start(wasmBinary) {
   return starting;
 }
 
-// The core hands over text as UTF-8 bytes.
-const utf8 = new TextDecoder();
+// The table of the first steps run while the person picks a file: about a
+// tenth of a second.
+const WARM_UP_ROWS = 20000;
 
-// What the page shows of a file it opened: the table, where its lines came
-// from and the checks, or only why it could not be read.
-function opened(result, form, allNames) {
-  if (result.status !== 'table') return { opened: result };
-  return {
-    opened: result,
-    text: utf8.decode(bench.tableText()),
-    places: bench.places(),
-    check: bench.check(form, allNames),
-  };
+// Above this size a file is read in pieces, so the bar can move.
+const STREAM_BYTES = 8 << 20;
+
+// A file the person chose that the browser could not read.
+class ReadFailure extends Error {}
+
+// Reads a file into the core's memory, for the next open or convert.
+async function readInto(file, progress) {
+  try {
+    if (file.size < STREAM_BYTES) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      bench.bytesRoom(bytes.length).set(bytes);
+      return;
+    }
+    const pieces = [];
+    let at = 0;
+    const reader = file.stream().getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      pieces.push(value);
+      at += value.length;
+      if (at > file.size) throw new Error('the file changed while it was read');
+      progress(Math.floor((at / file.size) * 400));
+    }
+    const room = bench.bytesRoom(at);
+    at = 0;
+    for (const piece of pieces) {
+      room.set(piece, at);
+      at += piece.length;
+    }
+  } catch (error) {
+    throw new ReadFailure(error && error.message ? error.message : String(error));
+  }
 }
+
+// ---- the checks, between the requests ------------------------------------
+
+// The checks of every row take a while on a large table: they go on in
+// steps of a few milliseconds, and a request that comes meanwhile (Convert)
+// is answered between two steps instead of after them all.
+let checking = null; // the id of the check request being worked on
+let hasTable = false;
+const ticks = new MessageChannel(); // a step each; unlike timers, never held back
+
+function answer(id, result) {
+  self.postMessage({ id, op: 'done', result }, transferables(result));
+}
+
+// The checks under way are no longer wanted (a newer request, another file).
+function dropChecks() {
+  if (checking === null) return;
+  answer(checking, { check: null });
+  checking = null;
+}
+
+function finishChecks() {
+  const id = checking;
+  checking = null;
+  answer(id, { check: bench.checkResult() });
+}
+
+ticks.port1.onmessage = () => {
+  if (checking === null) return;
+  try {
+    if (bench.stepCheck()) finishChecks();
+    else ticks.port2.postMessage(null);
+  } catch (error) {
+    const id = checking;
+    checking = null;
+    self.postMessage({ id, op: 'failed', error: String(error && error.message ? error.message : error) });
+  }
+};
+
+// ---- the requests --------------------------------------------------------
+
+// What the page shows of a file read: the table and where its lines came
+// from, or only why it could not be read.
+function opened(result) {
+  hasTable = result.status === 'table';
+  return hasTable ? { opened: result, table: bench.table() } : { opened: result };
+}
+
+const NOT_YET = Symbol('answered later');
 
 const operations = {
   async start({ wasmBinary }) {
     await start(wasmBinary);
+    // Once the page says it is ready: the browser compiles the code well
+    // only after it has run a while (see warmUp in bindings.cpp).
+    setTimeout(() => pigmora.warmUp(WARM_UP_ROWS), 0);
     return { texts: pigmora.texts() };
   },
 
-  open({ bytes, name, condition, form, allNames }, progress) {
-    return opened(bench.open(new Uint8Array(bytes), name, condition, progress), form, allNames);
+  async open({ file, condition }, progress) {
+    dropChecks();
+    hasTable = false;
+    await readInto(file, progress);
+    return opened(bench.open(file.name, condition, progress));
   },
 
-  reread({ condition, form, allNames }, progress) {
-    return opened(bench.reread(condition, progress), form, allNames);
+  reread({ condition }, progress) {
+    dropChecks();
+    return opened(bench.reread(condition, progress));
   },
 
-  check({ form, allNames }) {
-    return { check: bench.check(form, allNames) };
+  check({ id, form, allNames }) {
+    dropChecks();
+    if (!hasTable) return { check: null };
+    bench.beginCheck(form, allNames);
+    checking = id;
+    ticks.port2.postMessage(null);
+    return NOT_YET;
   },
 
-  convert({ form, allNames, existing }, progress) {
-    const conversion = existing
-      ? bench.convert(form, allNames, new Uint8Array(existing.bytes), existing.name, progress)
-      : bench.convert(form, allNames, null, '', progress);
-    if (!conversion.problem) conversion.lines = utf8.decode(conversion.lines);
+  async convert({ form, allNames, existing }, progress) {
+    if (existing) await readInto(existing, progress);
+    const conversion = bench.convert(form, allNames, Boolean(existing), existing ? existing.name : '', progress);
+    // The lines share the file's bytes when they end it.
+    if (!conversion.problem && conversion.linesAt >= 0) conversion.lines = conversion.fileBytes.subarray(conversion.linesAt);
     return { conversion };
   },
 
   report() {
+    // The report is of the checks complete.
+    if (checking !== null) {
+      while (!bench.stepCheck());
+      finishChecks();
+    }
     return { report: bench.checkReport() };
   },
 };
 
-// Typed arrays travel without a copy.
-function transferables(value, found = []) {
-  if (ArrayBuffer.isView(value)) found.push(value.buffer);
+// Typed arrays travel without a copy; two views of one buffer send it once.
+function transferables(value, found = new Set()) {
+  if (ArrayBuffer.isView(value)) found.add(value.buffer);
   else if (value && typeof value === 'object') for (const item of Object.values(value)) transferables(item, found);
-  return found;
+  return [...found];
 }
 
-self.onmessage = async ({ data }) => {
+// One request at a time, in the order they came: a file being read must
+// not have another request's bytes put in its place.
+let queue = Promise.resolve();
+self.onmessage = ({ data }) => {
+  queue = queue.then(() => handle(data));
+};
+
+async function handle(data) {
   const { id, op } = data;
   try {
     if (op !== 'start') await start();
     const progress = (width) => self.postMessage({ id, op: 'progress', width });
     const result = await operations[op](data, progress);
-    self.postMessage({ id, op: 'done', result }, transferables(result));
+    if (result !== NOT_YET) answer(id, result);
   } catch (error) {
-    self.postMessage({ id, op: 'failed', error: String(error && error.message ? error.message : error) });
+    const message = String(error && error.message ? error.message : error);
+    if (error instanceof ReadFailure) answer(id, { readFailure: message });
+    else self.postMessage({ id, op: 'failed', error: message });
   }
-};
+}
