@@ -6,6 +6,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,11 @@ public:
     val bytesRoom(double size)
     {
         pending_.assign(std::size_t(size), '\0');
+        return bytesView();
+    }
+    // The room again, after the memory grew.
+    val bytesView()
+    {
         return val(emscripten::typed_memory_view(pending_.size(), reinterpret_cast<std::uint8_t *>(pending_.data())));
     }
 
@@ -112,12 +118,33 @@ public:
         return openedOf(bench_.reread(parseConditionName(condition), progressOf(progress)));
     }
 
-    // The table's lines as the view needs them: their UTF-8 text as bytes
-    // (a view decodes only the lines in sight), where each begins and ends
-    // in it, and where each came from in the file: the file line, or for a
-    // swatch exchange file the byte offset; a text table's line i is file
-    // line i + 1, and neither list is given.
-    val table() const
+    // The table as the view shows it, in two parts, so the first screen is
+    // shown before the whole text has crossed: first the count of lines,
+    // the first of them (joined by LF) and where each line came from in the
+    // file: the file line, or for a swatch exchange file the byte offset; a
+    // text table's line i is file line i + 1, and neither list is given.
+    val tableStart() const
+    {
+        const LineList &table = bench_.table();
+        std::string first;
+        for (std::int64_t i = 0; i < std::min<std::int64_t>(table.count(), kFirstLines); ++i) {
+            first += table[i];
+            first += '\n';
+        }
+        const TableOrigin &origin = bench_.origin();
+        const std::vector<double> lines(origin.lines.begin(), origin.lines.end());
+        const std::vector<double> offsets(origin.byteOffsets.begin(), origin.byteOffsets.end());
+        val out = val::object();
+        out.set("count", double(table.count()));
+        out.set("first", ownedBytes(first));
+        out.set("lines", ownedArray(lines.data(), lines.size()));
+        out.set("byteOffsets", ownedArray(offsets.data(), offsets.size()));
+        return out;
+    }
+
+    // Then every line: their UTF-8 text as bytes, which a view decodes only
+    // for the lines in sight, and where each begins and ends in it.
+    val tableText() const
     {
         const LineList &table = bench_.table();
         const std::size_t count = std::size_t(table.count());
@@ -132,15 +159,10 @@ public:
             }
             text = {base, ends.back()};
         }
-        const TableOrigin &origin = bench_.origin();
-        const std::vector<double> lines(origin.lines.begin(), origin.lines.end());
-        const std::vector<double> offsets(origin.byteOffsets.begin(), origin.byteOffsets.end());
         val out = val::object();
         out.set("text", ownedBytes(text));
         out.set("starts", ownedArray(starts.data(), starts.size()));
         out.set("ends", ownedArray(ends.data(), ends.size()));
-        out.set("lines", ownedArray(lines.data(), lines.size()));
-        out.set("byteOffsets", ownedArray(offsets.data(), offsets.size()));
         return out;
     }
 
@@ -158,7 +180,9 @@ public:
         return out;
     }
 
-    // append: the file to add to is the one bytesRoom() took.
+    // append: the file to add to is the one bytesRoom() took. Like the
+    // table, the result comes in two parts: this one says what was made
+    // and holds the first lines; conversionBytes() gives the rest.
     val convert(const std::string &form, bool allNames, bool append, const std::string &existingName,
                 const val &progress)
     {
@@ -167,17 +191,35 @@ public:
         pending_.clear();
         if (append)
             existing = Workbench::Existing{bytes, existingName};
-        const Conversion conversion = bench_.convert(formOf(form), allNames, existing, progressOf(progress));
+        conversion_ = bench_.convert(formOf(form), allNames, existing, progressOf(progress));
         val out = val::object();
-        out.set("fileName", conversion.fileName);
-        if (conversion.problem) {
-            out.set("problem", problemOf(*conversion.problem));
+        out.set("fileName", conversion_.fileName);
+        if (conversion_.problem) {
+            out.set("problem", problemOf(*conversion_.problem));
             return out;
         }
         out.set("problem", val::null());
+        const std::string_view lines = conversion_.lines();
+        std::size_t firstEnd = 0;
+        for (int i = 0; i < kFirstLines && firstEnd < lines.size(); ++i) {
+            const std::size_t feed = lines.find('\n', firstEnd);
+            firstEnd = feed == std::string_view::npos ? lines.size() : feed + 1;
+        }
+        out.set("first", ownedBytes(lines.substr(0, firstEnd)));
+        out.set("lineCount", double(conversion_.lineCount));
+        out.set("existingLineCount", double(conversion_.existingLineCount));
+        out.set("findings", findingsOf(conversion_.findings, bench_.origin()));
+        return out;
+    }
+
+    // The file as it is saved, and the lines in UTF-8 with where each ends:
+    // the end of the file when it is UTF-8, so they cross to the page once.
+    val conversionBytes()
+    {
+        const Conversion conversion = std::move(conversion_);
+        conversion_ = Conversion();
+        val out = val::object();
         out.set("fileBytes", ownedBytes(conversion.fileBytes));
-        // The lines in UTF-8: the end of the file when it is UTF-8, so
-        // they cross to the page once.
         if (conversion.linesInFile) {
             out.set("linesAt", double(conversion.linesAt));
         } else {
@@ -186,16 +228,18 @@ public:
         }
         const std::vector<std::uint32_t> ends = lineFeeds(conversion.lines());
         out.set("lineEnds", ownedArray(ends.data(), ends.size()));
-        out.set("lineCount", double(conversion.lineCount));
-        out.set("existingLineCount", double(conversion.existingLineCount));
-        out.set("findings", findingsOf(conversion.findings, bench_.origin()));
         return out;
     }
 
     val checkReport() const { return ownedBytes(bench_.checkReport()); }
 
 private:
+    // Lines the first part of the table or of the lines holds: more than
+    // a 4K screen shows.
+    static constexpr int kFirstLines = 400;
+
     Workbench bench_;
+    Conversion conversion_; // the last, until conversionBytes() takes its bytes
     std::string pending_; // a file's bytes, from bytesRoom() until open() or convert() takes them
 };
 
@@ -235,13 +279,16 @@ EMSCRIPTEN_BINDINGS(pigmora_page)
     emscripten::class_<PageBindings>("Workbench")
         .constructor<>()
         .function("bytesRoom", &PageBindings::bytesRoom)
+        .function("bytesView", &PageBindings::bytesView)
         .function("open", &PageBindings::open)
         .function("reread", &PageBindings::reread)
-        .function("table", &PageBindings::table)
+        .function("tableStart", &PageBindings::tableStart)
+        .function("tableText", &PageBindings::tableText)
         .function("beginCheck", &PageBindings::beginCheck)
         .function("stepCheck", &PageBindings::stepCheck)
         .function("checkResult", &PageBindings::checkResult)
         .function("convert", &PageBindings::convert)
+        .function("conversionBytes", &PageBindings::conversionBytes)
         .function("checkReport", &PageBindings::checkReport);
     emscripten::function("texts", &texts);
     emscripten::function("warmUp", &warmUp);

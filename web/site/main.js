@@ -24,7 +24,7 @@ const FORM_WORDS = { csv: 'the CSV form', special: 'the special-colours form (Wa
 const state = {
   texts: null, // the core's fixed messages, once it has started
   name: '', // the colour file's name
-  table: null, // the colour table: {text, starts, ends, lines, byteOffsets} (see tableLine, place)
+  table: null, // the colour table: {count, first, lines, byteOffsets}, then {text, starts, ends} (see tableLine, place)
   condition: '', // the measurement condition it was read under, if any
   flags: null,
   colours: null,
@@ -32,7 +32,7 @@ const state = {
   checkFindings: null, // {rows, texts}: the checks'
   appendFindings: null, // the conversion's: names the file appended to already holds
   findings: null, // both, in table order, as the list shows them
-  result: null, // {bytes, fileName, lines: {text, ends}, count}
+  result: null, // {fileName, count, first}, then {bytes, lines: {text, ends}}, when ready resolves
   generation: 0, // a newer choice makes answers to older ones stale
   checkGeneration: 0, // the same for the checks, which come in on their own
 };
@@ -51,9 +51,16 @@ class Core {
         request.progress?.(data.width);
         return;
       }
+      if (data.op === 'done' && data.result.more) {
+        // The first part: the entry stays for the rest.
+        request.resolve(data.result);
+        request.answered = true;
+        return;
+      }
       this.pending.delete(data.id);
-      if (data.op === 'done') request.resolve(data.result);
-      else request.reject(new Error(data.error));
+      if (data.op === 'more') request.rest?.(data.result);
+      else if (data.op === 'done') request.resolve(data.result);
+      else this.fail(request, new Error(data.error));
     };
     this.worker.onerror = (event) => {
       event.preventDefault();
@@ -61,15 +68,22 @@ class Core {
     };
   }
 
+  fail(request, error) {
+    if (request.answered) request.restFailed?.(error);
+    else request.reject(error);
+  }
+
   failAll(error) {
-    for (const request of this.pending.values()) request.reject(error);
+    for (const request of this.pending.values()) this.fail(request, error);
     this.pending.clear();
   }
 
-  request(op, data = {}, { transfer = [], progress = null } = {}) {
+  // An answer in two parts resolves with the first; rest(result) receives
+  // the second, restFailed(error) the failure of it.
+  request(op, data = {}, { transfer = [], progress = null, rest = null, restFailed = null } = {}) {
     const id = this.next++;
     return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject, progress });
+      this.pending.set(id, { resolve, reject, progress, rest, restFailed, answered: false });
       this.worker.postMessage({ id, op, ...data }, transfer);
     });
   }
@@ -143,14 +157,24 @@ function readFailure(error) {
 // The core hands over text as UTF-8 bytes; a view decodes only the lines in sight.
 const utf8 = new TextDecoder();
 
+// The first lines come with the first part of an answer, as one text.
+function firstLines(bytes) {
+  const lines = utf8.decode(bytes).split('\n');
+  lines.pop(); // after the last line's LF
+  return lines;
+}
+
+// A line not yet in shows empty, and the view is drawn again when it comes.
 function tableLine(index) {
-  const { text, starts, ends } = state.table;
-  return utf8.decode(text.subarray(starts[index], ends[index]));
+  const { text, starts, ends, first } = state.table;
+  if (text) return utf8.decode(text.subarray(starts[index], ends[index]));
+  return index < first.length ? first[index] : '';
 }
 
 function outputLine(index) {
-  const { text, ends } = state.result.lines;
-  return utf8.decode(text.subarray(index > 0 ? ends[index - 1] + 1 : 0, ends[index]));
+  const { lines, first } = state.result;
+  if (lines) return utf8.decode(lines.text.subarray(index > 0 ? lines.ends[index - 1] + 1 : 0, lines.ends[index]));
+  return index < first.length ? first[index] : '';
 }
 
 function hex(row) {
@@ -379,15 +403,15 @@ function showOpened(result) {
     sayProblem(opened.problem, opened.status);
     return;
   }
-  state.table = result.table;
+  state.table = { ...result.table, first: firstLines(result.table.first) };
   state.condition = opened.condition;
   tableView.header.firstChild.textContent = state.table.byteOffsets.length ? 'Offset' : 'Line';
-  tableView.setCount(state.table.starts.length);
+  tableView.setCount(state.table.count);
   ui.convert.disabled = false;
   ui.report.disabled = false;
   document.body.classList.add('loaded');
   if (state.findings) sayChecked();
-  else say(`${state.name}: ${plural(state.table.starts.length - 1, 'row')} read${conditionWords()}; checking the colours…`, 'opened');
+  else say(`${state.name}: ${plural(state.table.count - 1, 'row')} read${conditionWords()}; checking the colours…`, 'opened');
 }
 
 function conditionWords() {
@@ -427,7 +451,15 @@ async function read(op, data) {
   clearTable();
   setResult(null);
   showProgress(0);
-  const reading = core.request(op, data, { progress: showProgress });
+  const table = (rest) => {
+    if (generation !== state.generation || !state.table) return;
+    Object.assign(state.table, rest);
+    tableView.refresh();
+  };
+  const failed = (error) => {
+    if (generation === state.generation) coreFailed(error);
+  };
+  const reading = core.request(op, data, { progress: showProgress, rest: table, restFailed: failed });
   requestChecks(() => {
     // Unless the person has gone on meanwhile, the words say what they found.
     if (state.table && !state.result && document.body.dataset.state === 'opened') sayChecked();
@@ -473,7 +505,20 @@ async function convert() {
   say(`Converting ${state.name} to ${FORM_WORDS[form]}…`, 'converting');
   showProgress(0);
   try {
-    const result = await core.request('convert', { form, allNames, existing }, { progress: showProgress });
+    let arrived;
+    const ready = new Promise((resolve) => {
+      arrived = resolve;
+    });
+    const rest = (bytes) => {
+      if (generation !== state.generation || !state.result) return;
+      Object.assign(state.result, { bytes: bytes.fileBytes, lines: { text: bytes.lines, ends: bytes.lineEnds } });
+      outputView.refresh();
+      arrived();
+    };
+    const restFailed = (error) => {
+      if (generation === state.generation) coreFailed(error);
+    };
+    const result = await core.request('convert', { form, allNames, existing }, { progress: showProgress, rest, restFailed });
     if (generation !== state.generation) return;
     if (result.readFailure !== undefined) {
       const reason = `Appending ${FORM_WORDS[form]} failed: ${existing.name}: cannot read the existing file: ${result.readFailure}`;
@@ -486,10 +531,12 @@ async function convert() {
       return;
     }
     setResult({
-      bytes: conversion.fileBytes,
       fileName: conversion.fileName,
-      lines: { text: conversion.lines, ends: conversion.lineEnds },
       count: conversion.lineCount,
+      first: firstLines(conversion.first),
+      bytes: null,
+      lines: null,
+      ready,
     });
     state.appendFindings = conversion.findings;
     showFindings(mergedFindings());
@@ -581,8 +628,11 @@ ui.condition.addEventListener('change', () => {
   read('reread', { condition: ui.condition.value });
 });
 ui.convert.addEventListener('click', convert);
-ui.download.addEventListener('click', () => {
-  if (state.result) save(state.result.bytes, state.result.fileName);
+ui.download.addEventListener('click', async () => {
+  const { result } = state;
+  if (!result) return;
+  await result.ready; // the bytes come a moment after the first lines
+  save(result.bytes, result.fileName);
 });
 ui.report.addEventListener('click', downloadReport);
 

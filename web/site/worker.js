@@ -1,7 +1,8 @@
 // The core runs here, away from the page, so the page never freezes: each
 // request ({id, op, ...}) is answered by {id, op: 'done', result} or
 // {id, op: 'failed', error}, with {id, op: 'progress', width} (0 to 400)
-// meanwhile. The table stays here; the page gets what it shows.
+// meanwhile; a result marked `more` is followed by {id, op: 'more', result}.
+// The table stays here; the page gets what it shows.
 import createPigmora from './pigmora.js';
 
 let pigmora = null;
@@ -25,37 +26,34 @@ function start(wasmBinary) {
 // tenth of a second.
 const WARM_UP_ROWS = 20000;
 
-// Above this size a file is read in pieces, so the bar can move.
-const STREAM_BYTES = 8 << 20;
+// Above this size the bar shows how far the reading has come.
+const PROGRESS_BYTES = 8 << 20;
 
 // A file the person chose that the browser could not read.
 class ReadFailure extends Error {}
 
-// Reads a file into the core's memory, for the next open or convert.
+// Reads a file into the core's memory, for the next open or convert: piece
+// by piece straight into the room the core made for it.
 async function readInto(file, progress) {
   try {
-    if (file.size < STREAM_BYTES) {
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      bench.bytesRoom(bytes.length).set(bytes);
-      return;
-    }
-    const pieces = [];
+    let room = bench.bytesRoom(file.size);
     let at = 0;
+    let width = 0;
     const reader = file.stream().getReader();
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
-      pieces.push(value);
+      if (at + value.length > file.size) throw new Error('the file changed while it was read');
+      // Meanwhile the core may have grown its memory, which leaves a view of it empty.
+      if (room.byteLength !== file.size) room = bench.bytesView();
+      room.set(value, at);
       at += value.length;
-      if (at > file.size) throw new Error('the file changed while it was read');
-      progress(Math.floor((at / file.size) * 400));
+      if (file.size >= PROGRESS_BYTES && Math.floor((at / file.size) * 400) > width) {
+        width = Math.floor((at / file.size) * 400);
+        progress(width);
+      }
     }
-    const room = bench.bytesRoom(at);
-    at = 0;
-    for (const piece of pieces) {
-      room.set(piece, at);
-      at += piece.length;
-    }
+    if (at !== file.size) throw new Error('the file changed while it was read');
   } catch (error) {
     throw new ReadFailure(error && error.message ? error.message : String(error));
   }
@@ -72,6 +70,15 @@ const ticks = new MessageChannel(); // a step each; unlike timers, never held ba
 
 function answer(id, result) {
   self.postMessage({ id, op: 'done', result }, transferables(result));
+}
+
+// An answer in two parts: what the page shows first, at once, then the
+// rest ({id, op: 'more', result}), made after the first has gone.
+class TwoParts {
+  constructor(first, rest) {
+    this.first = first;
+    this.rest = rest;
+  }
 }
 
 // The checks under way are no longer wanted (a newer request, another file).
@@ -101,11 +108,13 @@ ticks.port1.onmessage = () => {
 
 // ---- the requests --------------------------------------------------------
 
-// What the page shows of a file read: the table and where its lines came
-// from, or only why it could not be read.
+// What the page shows of a file read: the table's first lines and where
+// its lines came from, then the text of them all; or only why it could
+// not be read.
 function opened(result) {
   hasTable = result.status === 'table';
-  return hasTable ? { opened: result, table: bench.table() } : { opened: result };
+  if (!hasTable) return { opened: result };
+  return new TwoParts({ opened: result, table: bench.tableStart() }, () => bench.tableText());
 }
 
 const NOT_YET = Symbol('answered later');
@@ -143,9 +152,13 @@ const operations = {
   async convert({ form, allNames, existing }, progress) {
     if (existing) await readInto(existing, progress);
     const conversion = bench.convert(form, allNames, Boolean(existing), existing ? existing.name : '', progress);
-    // The lines share the file's bytes when they end it.
-    if (!conversion.problem && conversion.linesAt >= 0) conversion.lines = conversion.fileBytes.subarray(conversion.linesAt);
-    return { conversion };
+    if (conversion.problem) return { conversion };
+    return new TwoParts({ conversion }, () => {
+      const bytes = bench.conversionBytes();
+      // The lines share the file's bytes when they end it.
+      if (bytes.linesAt >= 0) bytes.lines = bytes.fileBytes.subarray(bytes.linesAt);
+      return bytes;
+    });
   },
 
   report() {
@@ -178,7 +191,13 @@ async function handle(data) {
     if (op !== 'start') await start();
     const progress = (width) => self.postMessage({ id, op: 'progress', width });
     const result = await operations[op](data, progress);
-    if (result !== NOT_YET) answer(id, result);
+    if (result instanceof TwoParts) {
+      answer(id, { ...result.first, more: true });
+      const rest = result.rest();
+      self.postMessage({ id, op: 'more', result: rest }, transferables(rest));
+    } else if (result !== NOT_YET) {
+      answer(id, result);
+    }
   } catch (error) {
     const message = String(error && error.message ? error.message : error);
     if (error instanceof ReadFailure) answer(id, { readFailure: message });
