@@ -12,7 +12,7 @@ by default), side by side in alternating rounds, medians reported:
 then the page's downloaded bytes against the converter's, and the size of
 the module and the scripts after gzip.
 
-usage: /usr/bin/python3 bench/web_compare.py [--rows N] [--rounds N]
+usage: /usr/bin/python3 bench/web_compare.py [--rows N] [--rounds N] [--pause SECONDS]
            [--site build-web/site] [--convert build/cli/pigmora-convert]
 make web-bench builds both and runs it."""
 import argparse
@@ -62,10 +62,11 @@ new MutationObserver(() => {
 """
 
 
-def page_round(browser, url, table):
+def page_round(browser, url, table, pause):
     """Seconds from the choice to: the lines shown, the table shown, and
     the checks in; and from pressing Convert to the lines shown."""
     browser.open(url)
+    time.sleep(pause)
     browser.driver.execute_script(HOOKS)
     browser.choose("file", table)
     times = {}
@@ -97,6 +98,9 @@ def main():
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--site", type=Path, default=ROOT / "build-web" / "site")
     parser.add_argument("--convert", default=str(ROOT / "build" / "cli" / "pigmora-convert"))
+    parser.add_argument("--pause", type=float, default=0.0,
+                        help="seconds between the page saying it is ready and the choice of the file (a person "
+                             "takes a few); by default none, so the page's start-up work is still going on")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory(prefix="pigmora-web-bench-") as folder:
@@ -110,7 +114,7 @@ def main():
         try:
             page, opened, checks, converted, native, checked = [], [], [], [], [], []
             for _ in range(args.rounds):
-                total, open_seconds, check_seconds, convert_seconds = page_round(browser, server.url, table)
+                total, open_seconds, check_seconds, convert_seconds = page_round(browser, server.url, table, args.pause)
                 page.append(total)
                 opened.append(open_seconds)
                 checks.append(check_seconds)

@@ -117,6 +117,25 @@ class Browser:
             return self.wait_settled(before)
         return None
 
+    def wait_checked(self, timeout=60):
+        """Waits for the checks of every row, which come after the table."""
+        try:
+            WebDriverWait(self.driver, timeout, poll_frequency=0.02).until(
+                lambda _: self.driver.find_element(By.TAG_NAME, "body").get_attribute("data-checks") == "done")
+        except TimeoutException:
+            raise AssertionError(f"the checks did not come in within {timeout} s: {self.message()}") from None
+
+    def last_row_text(self, view_id):
+        """The text of a view's last line, scrolled into sight."""
+        return self.driver.execute_async_script("""
+            const [id, done] = arguments;
+            const viewport = document.querySelector(`#${id} .lineview-viewport`);
+            viewport.scrollTop = viewport.scrollHeight;
+            const rows = () => [...viewport.querySelectorAll('.lineview-row[data-index]')];
+            const last = () => rows().reduce((a, b) => (Number(b.dataset.index) > Number(a.dataset.index) ? b : a));
+            requestAnimationFrame(() => requestAnimationFrame(() => done(last().textContent)));
+        """, view_id)
+
     def pick_form(self, form):
         select = Select(self.element("form"))
         if select.first_selected_option.get_attribute("value") == form:

@@ -206,6 +206,36 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(data, expected)
         self.browser.pick_form("csv")
 
+    def test_long_table_shows_every_line_and_the_findings_of_checks_and_append(self):
+        # Longer than the first screen the page is sent at once; a decimal
+        # comma near the end, and a name the file appended to already holds.
+        rows = [f"PANTONE {n} C\t{n % 100}.5\t-{n % 120}\t{n % 90}" for n in range(1, 2001)]
+        rows[1899] = "PANTONE 1900 C\t50,5\t1\t2"
+        table = self.folder / "long-table.txt"
+        table.write_text("Name\tL*\ta*\tb*\n" + "\n".join(rows) + "\n", encoding="utf-8")
+        existing = self.folder / "mine.csv"
+        existing.write_bytes(b"PANTONE 1950 C,1,2,3\n")
+        browser = self.browser
+        browser.choose("file", table)
+        browser.wait_checked()
+        self.assertIn("long-table.txt: 2,000 colours to convert, 1 warning", browser.message())
+        self.assertIn("PANTONE 2000 C", browser.last_row_text("table"))
+
+        browser.choose("existing", existing)
+        self.assertEqual(browser.convert(), "converted", browser.message())
+        self.assertIn("PANTONE 2000 C,", browser.last_row_text("output"))
+        warnings = browser.driver.execute_script(
+            "return [...document.querySelectorAll('#warnings .lineview-row')].map((row) => row.textContent)")
+        self.assertEqual(len(warnings), 2, warnings)
+        self.assertIn("line 1901", warnings[0])
+        self.assertIn('"PANTONE 1950 C" is already in the file (line 1)', warnings[1])
+        name, data = browser.download()
+        self.assertEqual(name, "mine.csv")
+        self.assertTrue(data.startswith(b"\xef\xbb\xbfPANTONE 1950 C,1,2,3\n") or data.startswith(b"PANTONE 1950 C"),
+                        data[:40])
+        self.assertTrue(data.endswith(b"PANTONE 2000 C,0.5,-80,20\n"), data[-40:])
+        browser.set_append(False)
+
     def test_a_change_of_form_or_options_takes_the_result_away(self):
         self.browser.choose("file", ROOT / "examples" / "sample-table.txt")
         self.assertEqual(self.browser.convert(), "converted")
