@@ -459,7 +459,9 @@ async function read(op, data) {
   const failed = (error) => {
     if (generation === state.generation) coreFailed(error);
   };
-  const reading = core.request(op, data, { progress: showProgress, rest: table, restFailed: failed });
+  // The worker makes the lines ahead for the options as they are (see worker.js).
+  const prepare = ui.append.checked ? null : checkOptions();
+  const reading = core.request(op, { ...data, prepare }, { progress: showProgress, rest: table, restFailed: failed });
   requestChecks(() => {
     // Unless the person has gone on meanwhile, the words say what they found.
     if (state.table && !state.result && document.body.dataset.state === 'opened') sayChecked();

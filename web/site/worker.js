@@ -106,6 +106,31 @@ ticks.port1.onmessage = () => {
   }
 };
 
+// ---- the conversion made ahead -------------------------------------------
+
+// Nearly everyone who opens a table converts it: once the table is shown
+// the lines are made for the options the page has (without Append), before
+// the checks, and Convert with the same options answers with them at once.
+// A file read again or other options make them new.
+let prepared = null; // {form, allNames, conversion}: the first part; the core holds the rest
+
+function prepare(options) {
+  prepared = null;
+  if (!hasTable || !options) return;
+  const { form, allNames } = options;
+  prepared = { form, allNames, conversion: bench.convert(form, allNames, false, '', null) };
+}
+
+function conversionAnswer(conversion) {
+  if (conversion.problem) return { conversion };
+  return new TwoParts({ conversion }, () => {
+    const bytes = bench.conversionBytes();
+    // The lines share the file's bytes when they end it.
+    if (bytes.linesAt >= 0) bytes.lines = bytes.fileBytes.subarray(bytes.linesAt);
+    return bytes;
+  });
+}
+
 // ---- the requests --------------------------------------------------------
 
 // What the page shows of a file read: the table's first lines and where
@@ -131,12 +156,14 @@ const operations = {
   async open({ file, condition }, progress) {
     dropChecks();
     hasTable = false;
+    prepared = null;
     await readInto(file, progress);
     return opened(bench.open(file.name, condition, progress));
   },
 
   reread({ condition }, progress) {
     dropChecks();
+    prepared = null;
     return opened(bench.reread(condition, progress));
   },
 
@@ -150,15 +177,11 @@ const operations = {
   },
 
   async convert({ form, allNames, existing }, progress) {
+    const ready = prepared;
+    prepared = null;
+    if (!existing && ready && ready.form === form && ready.allNames === allNames) return conversionAnswer(ready.conversion);
     if (existing) await readInto(existing, progress);
-    const conversion = bench.convert(form, allNames, Boolean(existing), existing ? existing.name : '', progress);
-    if (conversion.problem) return { conversion };
-    return new TwoParts({ conversion }, () => {
-      const bytes = bench.conversionBytes();
-      // The lines share the file's bytes when they end it.
-      if (bytes.linesAt >= 0) bytes.lines = bytes.fileBytes.subarray(bytes.linesAt);
-      return bytes;
-    });
+    return conversionAnswer(bench.convert(form, allNames, Boolean(existing), existing ? existing.name : '', progress));
   },
 
   report() {
@@ -198,6 +221,7 @@ async function handle(data) {
     } else if (result !== NOT_YET) {
       answer(id, result);
     }
+    if (op === 'open' || op === 'reread') prepare(data.prepare);
   } catch (error) {
     const message = String(error && error.message ? error.message : error);
     if (error instanceof ReadFailure) answer(id, { readFailure: message });
