@@ -66,7 +66,21 @@ async function readInto(file, progress) {
 // is answered between two steps instead of after them all.
 let checking = null; // the id of the check request being worked on
 let hasTable = false;
-const ticks = new MessageChannel(); // a step each; unlike timers, never held back
+
+// Work that comes after the requests waiting: at the lowest priority where
+// the browser has priorities, else through a channel (timers would hold each
+// step back a few milliseconds).
+const channel = new MessageChannel();
+const waiting = [];
+channel.port1.onmessage = () => waiting.shift()();
+function later(work) {
+  if (self.scheduler) {
+    self.scheduler.postTask(work, { priority: 'background' });
+    return;
+  }
+  waiting.push(work);
+  channel.port2.postMessage(null);
+}
 
 function answer(id, result) {
   self.postMessage({ id, op: 'done', result }, transferables(result));
@@ -94,17 +108,19 @@ function finishChecks() {
   answer(id, { check: bench.checkResult() });
 }
 
-ticks.port1.onmessage = () => {
-  if (checking === null) return;
+// One chain of steps for the checks begun last: one of checks dropped ends.
+let chain = 0;
+function stepChecks(link) {
+  if (checking === null || link !== chain) return;
   try {
     if (bench.stepCheck()) finishChecks();
-    else ticks.port2.postMessage(null);
+    else later(() => stepChecks(link));
   } catch (error) {
     const id = checking;
     checking = null;
     self.postMessage({ id, op: 'failed', error: String(error && error.message ? error.message : error) });
   }
-};
+}
 
 // ---- the conversion made ahead -------------------------------------------
 
@@ -172,7 +188,8 @@ const operations = {
     if (!hasTable) return { check: null };
     bench.beginCheck(form, allNames);
     checking = id;
-    ticks.port2.postMessage(null);
+    const link = ++chain;
+    later(() => stepChecks(link));
     return NOT_YET;
   },
 
@@ -214,14 +231,26 @@ async function handle(data) {
     if (op !== 'start') await start();
     const progress = (width) => self.postMessage({ id, op: 'progress', width });
     const result = await operations[op](data, progress);
+    const reading = op === 'open' || op === 'reread';
     if (result instanceof TwoParts) {
       answer(id, { ...result.first, more: true });
-      const rest = result.rest();
-      self.postMessage({ id, op: 'more', result: rest }, transferables(rest));
+      const sendRest = () => {
+        try {
+          const rest = result.rest();
+          self.postMessage({ id, op: 'more', result: rest }, transferables(rest));
+        } catch (error) {
+          self.postMessage({ id, op: 'failed', error: String(error && error.message ? error.message : error) });
+        }
+      };
+      // The rest of the table after the lines made ahead, and after a
+      // Convert pressed meanwhile: the person sees the first screen of
+      // the table, and the lines are what they wait for next.
+      if (reading) later(sendRest);
+      else sendRest();
     } else if (result !== NOT_YET) {
       answer(id, result);
     }
-    if (op === 'open' || op === 'reread') prepare(data.prepare);
+    if (reading) prepare(data.prepare);
   } catch (error) {
     const message = String(error && error.message ? error.message : error);
     if (error instanceof ReadFailure) answer(id, { readFailure: message });
