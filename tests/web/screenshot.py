@@ -25,6 +25,7 @@ def main():
         browser.choose("file", ROOT / "examples" / "sample-table.txt")
         if browser.convert() != "converted":
             raise SystemExit(f"the sample table was not converted: {browser.message()}")
+        browser.wait_checked()  # the swatches and warnings
         browser.set_viewport(1400, 1000)
         # The mouse rests nowhere and no control has the focus ring.
         browser.driver.execute_script("document.activeElement.blur()")

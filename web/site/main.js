@@ -407,6 +407,7 @@ function showOpened(result) {
   state.condition = opened.condition;
   tableView.header.firstChild.textContent = state.table.byteOffsets.length ? 'Offset' : 'Line';
   tableView.setCount(state.table.count);
+  if (!state.checkFindings) ui['warnings-title'].textContent = 'Warnings: checking the colours…';
   ui.convert.disabled = false;
   ui.report.disabled = false;
   document.body.classList.add('loaded');
