@@ -87,7 +87,8 @@ public:
     // other requests between them (the page's worker converts while the
     // checks of a large table go on): beginCheck() starts them over,
     // stepCheck() does the next step and says whether they are complete.
-    // Reading a file drops checks under way.
+    // Reading a file drops checks under way; a Workbench must not be moved
+    // while they are (they refer to its table).
     void beginCheck(OutputForm form, bool allNames = false);
     bool stepCheck();
     bool checking() const { return checking_ != nullptr; }
@@ -117,8 +118,8 @@ private:
     LineList table_;
     TableOrigin origin_;
     TableCheck check_;
-    struct Checking;
-    std::shared_ptr<Checking> checking_; // the checks under way, if any
+    struct Checking;                     // defined where it is used
+    std::shared_ptr<Checking> checking_; // the checks under way, if any (shared_ptr: Checking is incomplete here)
     std::vector<std::uint8_t> swatchFlags_;
     std::vector<std::uint8_t> swatchColours_;
 };
