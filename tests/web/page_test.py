@@ -216,10 +216,25 @@ class PageTest(unittest.TestCase):
         existing = self.folder / "mine.csv"
         existing.write_bytes(b"PANTONE 1950 C,1,2,3\n")
         browser = self.browser
-        browser.choose("file", table)
+        # Convert is pressed the moment it can be, before the rest of the table has come.
+        browser.driver.execute_script("""
+            const convert = document.getElementById('convert');
+            const observer = new MutationObserver(() => {
+              if (convert.disabled) return;
+              observer.disconnect();
+              convert.click();
+            });
+            observer.observe(convert, { attributes: true, attributeFilter: ['disabled'] });""")
+        before = browser.step()
+        browser.element("file").send_keys(str(table))
         browser.wait_checked()
-        self.assertIn("long-table.txt: 2,000 colours to convert, 1 warning", browser.message())
+        self.assertEqual(browser.wait_settled(before), "converted", browser.message())
         self.assertIn("PANTONE 2000 C", browser.last_row_text("table"))
+        self.assertIn("PANTONE 2000 C,", browser.last_row_text("output"))
+        browser.pick_form("special")
+        self.assertIn("long-table.txt: 2,000 colours to convert in the special-colours form (Wasatch 7.1 and "
+                      "below), 1 warning", browser.message())
+        browser.pick_form("csv")
 
         browser.choose("existing", existing)
         self.assertEqual(browser.convert(), "converted", browser.message())

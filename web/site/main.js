@@ -34,6 +34,7 @@ const state = {
   findings: null, // both, in table order, as the list shows them
   result: null, // {fileName, count, first}, then {bytes, lines: {text, ends}}, when ready resolves
   generation: 0, // a newer choice makes answers to older ones stale
+  reading: 0, // the same for the table's text: only another file (or condition) makes it stale
   checkGeneration: 0, // the same for the checks, which come in on their own
 };
 
@@ -449,26 +450,27 @@ function requestChecks(then) {
 // follow in the worker.
 async function read(op, data) {
   const generation = ++state.generation;
+  const reading = ++state.reading;
   clearTable();
   setResult(null);
   showProgress(0);
   const table = (rest) => {
-    if (generation !== state.generation || !state.table) return;
+    if (reading !== state.reading || !state.table) return;
     Object.assign(state.table, rest);
     tableView.refresh();
   };
   const failed = (error) => {
-    if (generation === state.generation) coreFailed(error);
+    if (reading === state.reading) coreFailed(error);
   };
   // The worker makes the lines ahead for the options as they are (see worker.js).
   const prepare = ui.append.checked ? null : checkOptions();
-  const reading = core.request(op, { ...data, prepare }, { progress: showProgress, rest: table, restFailed: failed });
+  const answer = core.request(op, { ...data, prepare }, { progress: showProgress, rest: table, restFailed: failed });
   requestChecks(() => {
     // Unless the person has gone on meanwhile, the words say what they found.
     if (state.table && !state.result && document.body.dataset.state === 'opened') sayChecked();
   });
   try {
-    const result = await reading;
+    const result = await answer;
     if (generation === state.generation) showOpened(result);
   } catch (error) {
     if (generation === state.generation) coreFailed(error);
