@@ -32,6 +32,14 @@ const PROGRESS_BYTES = 8 << 20;
 // A file the person chose that the browser could not read.
 class ReadFailure extends Error {}
 
+function errorText(error) {
+  return String(error && error.message ? error.message : error);
+}
+
+function failed(id, error) {
+  self.postMessage({ id, op: 'failed', error: errorText(error) });
+}
+
 // Reads a file into the core's memory, for the next open or convert: piece
 // by piece straight into the room the core made for it.
 async function readInto(file, progress) {
@@ -48,14 +56,12 @@ async function readInto(file, progress) {
       if (room.byteLength !== file.size) room = bench.bytesView();
       room.set(value, at);
       at += value.length;
-      if (file.size >= PROGRESS_BYTES && Math.floor((at / file.size) * 400) > width) {
-        width = Math.floor((at / file.size) * 400);
-        progress(width);
-      }
+      const reached = Math.floor((at / file.size) * 400);
+      if (file.size >= PROGRESS_BYTES && reached > width) progress((width = reached));
     }
     if (at !== file.size) throw new Error('the file changed while it was read');
   } catch (error) {
-    throw new ReadFailure(error && error.message ? error.message : String(error));
+    throw new ReadFailure(errorText(error));
   }
 }
 
@@ -118,7 +124,7 @@ function stepChecks(link) {
   } catch (error) {
     const id = checking;
     checking = null;
-    self.postMessage({ id, op: 'failed', error: String(error && error.message ? error.message : error) });
+    failed(id, error);
   }
 }
 
@@ -239,7 +245,7 @@ async function handle(data) {
           const rest = result.rest();
           self.postMessage({ id, op: 'more', result: rest }, transferables(rest));
         } catch (error) {
-          self.postMessage({ id, op: 'failed', error: String(error && error.message ? error.message : error) });
+          failed(id, error);
         }
       };
       // The rest of the table after the lines made ahead, and after a
@@ -252,8 +258,7 @@ async function handle(data) {
     }
     if (reading) prepare(data.prepare);
   } catch (error) {
-    const message = String(error && error.message ? error.message : error);
-    if (error instanceof ReadFailure) answer(id, { readFailure: message });
-    else self.postMessage({ id, op: 'failed', error: message });
+    if (error instanceof ReadFailure) answer(id, { readFailure: errorText(error) });
+    else failed(id, error);
   }
 }
