@@ -3,16 +3,16 @@
 by default), side by side in alternating rounds, medians reported:
 
 - the page in headless Chromium, from choosing the file to the lines shown:
-  Convert is pressed as soon as the table is shown, as a person in a hurry
-  would; also the parts (choose to table shown, Convert to lines shown) and
-  when the checks of every row had come in;
+  Convert is pressed as soon as it can be, as a person in a hurry would
+  (--after-table: once the table is shown); also the parts (choose to table
+  shown, Convert to lines shown) and when the checks of every row had come in;
 - pigmora-convert on the same file, the process from start to exit, and
   with --check (the work the page does beside the conversion);
 
 then the page's downloaded bytes against the converter's, and the size of
 the module and the scripts after gzip.
 
-usage: /usr/bin/python3 bench/web_compare.py [--rows N] [--rounds N] [--pause SECONDS]
+usage: /usr/bin/python3 bench/web_compare.py [--rows N] [--rounds N] [--pause SECONDS] [--after-table]
            [--site build-web/site] [--convert build/cli/pigmora-convert]
 make web-bench builds both and runs it."""
 import argparse
@@ -30,8 +30,9 @@ from browser import Browser, Server  # noqa: E402
 
 # Timestamps taken in the page itself: a listener on the document sees the
 # choice before the page's own, and the frame after a state is the one that
-# shows it. Convert is pressed in the frame after the one that showed the
-# table with the button enabled.
+# shows it. Convert is pressed the moment it can be (it can while the file
+# is read), or with --after-table in the frame after the one that showed
+# the table.
 HOOKS = """
 window.benchTimes = {};
 const convert = document.getElementById('convert');
@@ -44,30 +45,36 @@ const mark = (name, then) => {
     if (then) then();
   }));
 };
+const press = () => {
+  if (window.benchTimes.convert) return;
+  window.benchTimes.convert = performance.now();
+  convert.click();
+};
 document.addEventListener('change', (e) => {
   if (e.target.id === 'file') window.benchTimes.chosen = performance.now();
 }, { capture: true });
 new MutationObserver(() => {
-  if (!convert.disabled) {
-    mark('opened', () => {
-      window.benchTimes.convert = performance.now();
-      convert.click();
-    });
-  }
+  if (!convert.disabled && !AFTER_TABLE) press();
 }).observe(convert, { attributes: true, attributeFilter: ['disabled'] });
 new MutationObserver(() => {
-  if (document.body.dataset.state === 'converted') mark('converted');
+  const state = document.body.dataset.state;
+  if (state === 'opened' || state === 'converting' || state === 'converted') {
+    mark('opened', () => {
+      if (AFTER_TABLE) press();
+    });
+  }
+  if (state === 'converted') mark('converted');
   if (document.body.dataset.checks === 'done') mark('checked');
 }).observe(document.body, { attributes: true, attributeFilter: ['data-step', 'data-checks'] });
 """
 
 
-def page_round(browser, url, table, pause):
+def page_round(browser, url, table, pause, after_table):
     """Seconds from the choice to: the lines shown, the table shown, and
     the checks in; and from pressing Convert to the lines shown."""
     browser.open(url)
     time.sleep(pause)
-    browser.driver.execute_script(HOOKS)
+    browser.driver.execute_script(HOOKS.replace("AFTER_TABLE", "true" if after_table else "false"))
     browser.choose("file", table)
     times = {}
     for _ in range(1000):
@@ -101,6 +108,8 @@ def main():
     parser.add_argument("--pause", type=float, default=0.0,
                         help="seconds between the page saying it is ready and the choice of the file (a person "
                              "takes a few); by default none, so the page's start-up work is still going on")
+    parser.add_argument("--after-table", action="store_true",
+                        help="press Convert once the table is shown, not the moment it can be pressed")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory(prefix="pigmora-web-bench-") as folder:
@@ -114,7 +123,7 @@ def main():
         try:
             page, opened, checks, converted, native, checked = [], [], [], [], [], []
             for _ in range(args.rounds):
-                total, open_seconds, check_seconds, convert_seconds = page_round(browser, server.url, table, args.pause)
+                total, open_seconds, check_seconds, convert_seconds = page_round(browser, server.url, table, args.pause, args.after_table)
                 page.append(total)
                 opened.append(open_seconds)
                 checks.append(check_seconds)

@@ -7,6 +7,7 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,33 @@ public:
     val bytesView()
     {
         return val(emscripten::typed_memory_view(pending_.size(), reinterpret_cast<std::uint8_t *>(pending_.data())));
+    }
+
+    // The first touch of memory the module has not used before costs the
+    // browser a page fault for every 4 KiB, which on a large table made a
+    // third of the time to read and convert it. So while the person picks
+    // a file, the worker touches the memory a file of fileSize bytes takes
+    // to read, check and convert, a step at a time (true while there is
+    // more to touch); memoryReady() gives it back to the allocator, which
+    // keeps it for them.
+    bool readyMemory(double fileSize)
+    {
+        if (!ready_) {
+            readySize_ = std::size_t(fileSize) * kWorkingMemoryPerByte;
+            ready_ = static_cast<char *>(std::malloc(readySize_));
+            readyTouched_ = 0;
+            if (!ready_)
+                return false;
+        }
+        const std::size_t end = std::min(readySize_, readyTouched_ + kReadyStep);
+        for (; readyTouched_ < end; readyTouched_ += 4096)
+            static_cast<volatile char *>(ready_)[readyTouched_] = 0;
+        return readyTouched_ < readySize_;
+    }
+    void memoryReady()
+    {
+        std::free(ready_);
+        ready_ = nullptr;
     }
 
     // condition: "M0" to "M3", or "" for the file's default.
@@ -238,9 +266,17 @@ private:
     // a 4K screen shows.
     static constexpr int kFirstLines = 400;
 
+    // What reading, checking and converting a text table take, about, per byte of it.
+    static constexpr std::size_t kWorkingMemoryPerByte = 6;
+    // A few milliseconds' touching.
+    static constexpr std::size_t kReadyStep = std::size_t(4) << 20;
+
     Workbench bench_;
     Conversion conversion_; // the last, until conversionBytes() takes its bytes
     std::string pending_; // a file's bytes, from bytesRoom() until open() or convert() takes them
+    char *ready_ = nullptr; // readyMemory()'s room, until memoryReady()
+    std::size_t readySize_ = 0;
+    std::size_t readyTouched_ = 0;
 };
 
 // The browser compiles the module's code quickly first and well only once
@@ -280,6 +316,8 @@ EMSCRIPTEN_BINDINGS(pigmora_page)
         .constructor<>()
         .function("bytesRoom", &PageBindings::bytesRoom)
         .function("bytesView", &PageBindings::bytesView)
+        .function("readyMemory", &PageBindings::readyMemory)
+        .function("memoryReady", &PageBindings::memoryReady)
         .function("open", &PageBindings::open)
         .function("reread", &PageBindings::reread)
         .function("tableStart", &PageBindings::tableStart)

@@ -15,6 +15,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -98,6 +99,17 @@ class PageTest(unittest.TestCase):
         folder = self.folder / name
         folder.mkdir()
         return folder
+
+    def press_convert_when_it_can_be(self):
+        """Convert is pressed the moment it is enabled, as a person in a hurry would."""
+        self.browser.driver.execute_script("""
+            const convert = document.getElementById('convert');
+            const observer = new MutationObserver(() => {
+              if (convert.disabled) return;
+              observer.disconnect();
+              convert.click();
+            });
+            observer.observe(convert, { attributes: true, attributeFilter: ['disabled'] });""")
 
     def assertRefusedWith(self, reason, status):
         """The page refused with the converter's reason and offers nothing."""
@@ -216,15 +228,8 @@ class PageTest(unittest.TestCase):
         existing = self.folder / "mine.csv"
         existing.write_bytes(b"PANTONE 1950 C,1,2,3\n")
         browser = self.browser
-        # Convert is pressed the moment it can be, before the rest of the table has come.
-        browser.driver.execute_script("""
-            const convert = document.getElementById('convert');
-            const observer = new MutationObserver(() => {
-              if (convert.disabled) return;
-              observer.disconnect();
-              convert.click();
-            });
-            observer.observe(convert, { attributes: true, attributeFilter: ['disabled'] });""")
+        # Convert is pressed the moment it can be: while the file is read.
+        self.press_convert_when_it_can_be()
         before = browser.step()
         browser.element("file").send_keys(str(table))
         browser.wait_checked()
@@ -250,6 +255,24 @@ class PageTest(unittest.TestCase):
                         data[:40])
         self.assertTrue(data.endswith(b"PANTONE 2000 C,0.5,-80,20\n"), data[-40:])
         browser.set_append(False)
+
+    def test_convert_pressed_while_a_faulty_file_is_read_leaves_its_reason(self):
+        browser = self.browser
+        folder = self.fresh_folder("pressed-while-read")
+        faulty = folder / "notes.txt"
+        faulty.write_text("Shopping list\nmilk\n", encoding="utf-8")
+        browser.choose("file", faulty)
+        reason = browser.message()
+        browser.driver.refresh()
+        browser.wait_settled(0)
+        self.press_convert_when_it_can_be()
+        before = browser.step()
+        browser.element("file").send_keys(str(faulty))
+        self.assertIn(browser.wait_settled(before), ("unrecognised", "failed"))
+        time.sleep(0.3)  # a conversion that went on regardless would say so by now
+        self.assertEqual(browser.message(), reason)
+        self.assertFalse(browser.element("convert").is_enabled())
+        self.assertFalse(browser.element("download").is_enabled())
 
     def test_a_change_of_form_or_options_takes_the_result_away(self):
         self.browser.choose("file", ROOT / "examples" / "sample-table.txt")

@@ -33,6 +33,8 @@ const state = {
   appendFindings: null, // the conversion's: names the file appended to already holds
   findings: null, // both, in table order, as the list shows them
   result: null, // {fileName, count, first}, then {bytes, lines: {text, ends}}, when ready resolves
+  prepared: null, // {form, allNames, conversion}: the first part of the lines the worker made ahead
+  opening: null, // the file being read, until it is shown (a promise)
   generation: 0, // a newer choice makes answers to older ones stale
   reading: 0, // the same for the table's text: only another file (or condition) makes it stale
   checkGeneration: 0, // the same for the checks, which come in on their own
@@ -50,6 +52,10 @@ class Core {
       if (!request) return;
       if (data.op === 'progress') {
         request.progress?.(data.width);
+        return;
+      }
+      if (data.op === 'prepared') {
+        request.prepared?.(data.result);
         return;
       }
       if (data.op === 'done' && data.result.more) {
@@ -80,11 +86,12 @@ class Core {
   }
 
   // An answer in two parts resolves with the first; rest(result) receives
-  // the second, restFailed(error) the failure of it.
-  request(op, data = {}, { transfer = [], progress = null, rest = null, restFailed = null } = {}) {
+  // the second, restFailed(error) the failure of it; prepared(result) the
+  // lines made ahead after a file read.
+  request(op, data = {}, { transfer = [], progress = null, rest = null, restFailed = null, prepared = null } = {}) {
     const id = this.next++;
     return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject, progress, rest, restFailed, answered: false });
+      this.pending.set(id, { resolve, reject, progress, rest, restFailed, prepared, answered: false });
       this.worker.postMessage({ id, op, ...data }, transfer);
     });
   }
@@ -368,6 +375,7 @@ function setResult(result) {
 
 function clearTable() {
   state.table = null;
+  state.prepared = null;
   state.flags = null;
   state.convertedRows = null;
   state.checkFindings = null;
@@ -464,19 +472,30 @@ async function read(op, data) {
   };
   // The worker makes the lines ahead for the options as they are (see worker.js).
   const prepare = ui.append.checked ? null : checkOptions();
-  const answer = core.request(op, { ...data, prepare }, { progress: showProgress, rest: table, restFailed: failed });
+  const prepared = (made) => {
+    if (reading === state.reading) state.prepared = made;
+  };
+  const answer = core.request(op, { ...data, prepare }, { progress: showProgress, rest: table, restFailed: failed, prepared });
   requestChecks(() => {
     // Unless the person has gone on meanwhile, the words say what they found.
     if (state.table && !state.result && document.body.dataset.state === 'opened') sayChecked();
   });
-  try {
-    const result = await answer;
-    if (generation === state.generation) showOpened(result);
-  } catch (error) {
-    if (generation === state.generation) coreFailed(error);
-  } finally {
-    if (generation === state.generation) hideProgress();
-  }
+  // Convert can be pressed while the file is read: it converts once it is.
+  ui.convert.disabled = false;
+  const opening = (async () => {
+    try {
+      const result = await answer;
+      if (generation === state.generation) showOpened(result);
+    } catch (error) {
+      if (generation === state.generation) coreFailed(error);
+    } finally {
+      if (generation === state.generation) hideProgress();
+      if (reading === state.reading) ui.convert.disabled = !state.table;
+    }
+  })();
+  state.opening = opening;
+  await opening;
+  if (state.opening === opening) state.opening = null;
 }
 
 async function openFile(file) {
@@ -492,6 +511,12 @@ function findingsWords() {
 }
 
 async function convert() {
+  if (!state.table && state.opening) {
+    // Pressed while the file is read; if it cannot be, its message stands.
+    const reading = state.reading;
+    await state.opening;
+    if (reading !== state.reading || !state.table) return;
+  }
   if (!state.table) {
     say('PANTONE file not selected', 'refused');
     return;
@@ -507,56 +532,71 @@ async function convert() {
       return;
     }
   }
+  // The worker hands over the lines made ahead once: it answers this
+  // request with them too, and then with the rest.
+  const ahead = state.prepared;
+  state.prepared = null;
+  const madeAhead = !existing && ahead && ahead.form === form && ahead.allNames === allNames ? ahead.conversion : null;
+  let arrived;
+  const ready = new Promise((resolve) => {
+    arrived = resolve;
+  });
+  const rest = (bytes) => {
+    if (generation !== state.generation || !state.result) return;
+    Object.assign(state.result, { bytes: bytes.fileBytes, lines: { text: bytes.lines, ends: bytes.lineEnds } });
+    outputView.refresh();
+    arrived();
+  };
+  const restFailed = (error) => {
+    if (generation === state.generation) coreFailed(error);
+  };
+  const answer = core.request('convert', { form, allNames, existing }, { progress: showProgress, rest, restFailed });
+  if (madeAhead) {
+    showConversion(madeAhead, form, null, ready);
+    answer.catch(restFailed);
+    return;
+  }
   say(`Converting ${state.name} to ${FORM_WORDS[form]}…`, 'converting');
   showProgress(0);
   try {
-    let arrived;
-    const ready = new Promise((resolve) => {
-      arrived = resolve;
-    });
-    const rest = (bytes) => {
-      if (generation !== state.generation || !state.result) return;
-      Object.assign(state.result, { bytes: bytes.fileBytes, lines: { text: bytes.lines, ends: bytes.lineEnds } });
-      outputView.refresh();
-      arrived();
-    };
-    const restFailed = (error) => {
-      if (generation === state.generation) coreFailed(error);
-    };
-    const result = await core.request('convert', { form, allNames, existing }, { progress: showProgress, rest, restFailed });
+    const result = await answer;
     if (generation !== state.generation) return;
     if (result.readFailure !== undefined) {
       const reason = `Appending ${FORM_WORDS[form]} failed: ${existing.name}: cannot read the existing file: ${result.readFailure}`;
       sayProblem({ message: state.texts.outputFileError, reason }, 'refused');
       return;
     }
-    const { conversion } = result;
-    if (conversion.problem) {
-      sayProblem(conversion.problem, 'refused');
-      return;
-    }
-    setResult({
-      fileName: conversion.fileName,
-      count: conversion.lineCount,
-      first: firstLines(conversion.first),
-      bytes: null,
-      lines: null,
-      ready,
-    });
-    state.appendFindings = conversion.findings;
-    showFindings(mergedFindings());
-    const made = `${plural(conversion.lineCount, 'line')} in ${FORM_WORDS[form]}`;
-    say(
-      existing
-        ? `${made}, after the ${plural(conversion.existingLineCount, 'line')} of ${existing.name}: Download saves the whole file as ${conversion.fileName}.`
-        : `${made}: Download saves them as ${conversion.fileName}.`,
-      'converted',
-    );
+    showConversion(result.conversion, form, existing, ready);
   } catch (error) {
     if (generation === state.generation) coreFailed(error);
   } finally {
     if (generation === state.generation) hideProgress();
   }
+}
+
+// The first part of a conversion: what was made, or why nothing was.
+function showConversion(conversion, form, existing, ready) {
+  if (conversion.problem) {
+    sayProblem(conversion.problem, 'refused');
+    return;
+  }
+  setResult({
+    fileName: conversion.fileName,
+    count: conversion.lineCount,
+    first: firstLines(conversion.first),
+    bytes: null,
+    lines: null,
+    ready,
+  });
+  state.appendFindings = conversion.findings;
+  showFindings(mergedFindings());
+  const made = `${plural(conversion.lineCount, 'line')} in ${FORM_WORDS[form]}`;
+  say(
+    existing
+      ? `${made}, after the ${plural(conversion.existingLineCount, 'line')} of ${existing.name}: Download saves the whole file as ${conversion.fileName}.`
+      : `${made}: Download saves them as ${conversion.fileName}.`,
+    'converted',
+  );
 }
 
 // The browser saves the bytes as they are, under the name given: no type

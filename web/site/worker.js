@@ -1,7 +1,8 @@
 // The core runs here, away from the page, so the page never freezes: each
 // request ({id, op, ...}) is answered by {id, op: 'done', result} or
 // {id, op: 'failed', error}, with {id, op: 'progress', width} (0 to 400)
-// meanwhile; a result marked `more` is followed by {id, op: 'more', result}.
+// meanwhile; a result marked `more` is followed by {id, op: 'more', result},
+// and for a file read, by {id, op: 'prepared', result} before that (see prepare).
 // The table stays here; the page gets what it shows.
 import createPigmora from './pigmora.js';
 
@@ -40,10 +41,17 @@ function failed(id, error) {
   self.postMessage({ id, op: 'failed', error: errorText(error) });
 }
 
-// Reads a file into the core's memory, for the next open or convert: piece
-// by piece straight into the room the core made for it.
+// Reads a file into the core's memory, for the next open or convert. Below
+// PROGRESS_BYTES in one piece, which the browser reads a third quicker;
+// above, piece by piece straight into the room the core made for it.
 async function readInto(file, progress) {
   try {
+    if (file.size < PROGRESS_BYTES) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (bytes.length !== file.size) throw new Error('the file changed while it was read');
+      bench.bytesRoom(file.size).set(bytes);
+      return;
+    }
     let room = bench.bytesRoom(file.size);
     let at = 0;
     let width = 0;
@@ -57,7 +65,7 @@ async function readInto(file, progress) {
       room.set(value, at);
       at += value.length;
       const reached = Math.floor((at / file.size) * 400);
-      if (file.size >= PROGRESS_BYTES && reached > width) progress((width = reached));
+      if (reached > width) progress((width = reached));
     }
     if (at !== file.size) throw new Error('the file changed while it was read');
   } catch (error) {
@@ -153,6 +161,22 @@ function conversionAnswer(conversion) {
   });
 }
 
+// ---- the memory made ready ------------------------------------------------
+
+// In steps, each a few milliseconds, that end when the first request comes.
+let readying = true;
+function readyMemory() {
+  if (!readying) return;
+  if (bench.readyMemory(PROGRESS_BYTES)) later(readyMemory);
+  else memoryReady();
+}
+
+function memoryReady() {
+  if (!bench) return;
+  readying = false;
+  bench.memoryReady();
+}
+
 // ---- the requests --------------------------------------------------------
 
 // What the page shows of a file read: the table's first lines and where
@@ -170,8 +194,13 @@ const operations = {
   async start({ wasmBinary }) {
     await start(wasmBinary);
     // Once the page says it is ready: the browser compiles the code well
-    // only after it has run a while (see warmUp in bindings.cpp).
-    setTimeout(() => pigmora.warmUp(WARM_UP_ROWS), 0);
+    // only after it has run a while (see warmUp in bindings.cpp), and the
+    // memory a file read in one piece takes is touched once beforehand
+    // (see readyMemory there).
+    setTimeout(() => {
+      pigmora.warmUp(WARM_UP_ROWS);
+      readyMemory();
+    }, 0);
     return { texts: pigmora.texts() };
   },
 
@@ -234,7 +263,10 @@ self.onmessage = ({ data }) => {
 async function handle(data) {
   const { id, op } = data;
   try {
-    if (op !== 'start') await start();
+    if (op !== 'start') {
+      await start();
+      memoryReady();
+    }
     const progress = (width) => self.postMessage({ id, op: 'progress', width });
     const result = await operations[op](data, progress);
     const reading = op === 'open' || op === 'reread';
@@ -256,7 +288,16 @@ async function handle(data) {
     } else if (result !== NOT_YET) {
       answer(id, result);
     }
-    if (reading) prepare(data.prepare);
+    if (reading) {
+      prepare(data.prepare);
+      // The page shows them the moment Convert is pressed; its request
+      // then takes them here, for the rest.
+      if (prepared && !prepared.conversion.problem) {
+        const { form, allNames, conversion } = prepared;
+        // A copy: the convert request answers with these again.
+        self.postMessage({ id, op: 'prepared', result: { form, allNames, conversion } });
+      }
+    }
   } catch (error) {
     if (error instanceof ReadFailure) answer(id, { readFailure: errorText(error) });
     else failed(id, error);
