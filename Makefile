@@ -141,7 +141,7 @@ web-test: web web-native
 # The page against the Linux converter on a 100,000-row table (ROWS=n).
 web-bench: web web-native
 	/usr/bin/python3 bench/web_compare.py --rows $(or $(ROWS),100000) --site $(WEB_DIR)/site \
-	  --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert
+	  --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert $(WEB_BENCH_FLAGS)
 
 # docs/screenshot-page.png: the page after converting the sample table.
 web-screenshot: web

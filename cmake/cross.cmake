@@ -23,9 +23,13 @@ if(WIN32)
   # debugger would miss.
   add_link_options(-Wl,--no-insert-timestamp $<$<CONFIG:Release>:-s>)
 elseif(EMSCRIPTEN)
-  # Without -fexceptions at both steps a throw aborts instead of reaching its catch.
-  add_compile_options(-fexceptions)
-  add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+  # WebAssembly's own exception handling, at both steps (without, a throw
+  # aborts instead of reaching its catch). Emscripten's other way, through
+  # JavaScript, sends every call that may throw past a cleanup out to
+  # JavaScript and back: a fifth of the time to convert a table. Every
+  # library linked in must be built the same way (scripts/cross-deps.sh).
+  add_compile_options(-fwasm-exceptions)
+  add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
   # Emscripten's optimiser runs under node at link time and loads acorn
   # from Debian's node-acorn, which node does not look for by itself.
   find_path(PIGMORA_NODE_MODULES acorn/package.json PATHS /usr/share/nodejs

@@ -252,8 +252,9 @@ grep -q '^#define XML_DTD 1$' "$build/expat/expat_config.h" ||
 install -D -m 644 "$src/expat/COPYING" "$prefix/share/licenses/expat/COPYING"
 
 gtest=(-S "$gtest_source" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON)
-# Emscripten's programs here are single-threaded.
-[ "$target" = wasm ] && gtest+=(-Dgtest_disable_pthreads=ON)
+# Emscripten's programs here are single-threaded, and throw with
+# WebAssembly's own exceptions (cmake/cross.cmake): every part linked in must.
+[ "$target" = wasm ] && gtest+=(-Dgtest_disable_pthreads=ON -DCMAKE_CXX_FLAGS=-fwasm-exceptions)
 step googletest "${gtest[@]}"
 
 recipe >"$prefix/RECIPE"
