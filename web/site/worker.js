@@ -109,11 +109,23 @@ class TwoParts {
   }
 }
 
+// The checks asked for, begun with their first step: a Convert pressed
+// while the file was read, and waiting behind them, goes first.
+let unbegun = null; // {form, allNames}
+
+function beginChecks() {
+  if (!unbegun) return;
+  const { form, allNames } = unbegun;
+  unbegun = null;
+  bench.beginCheck(form, allNames);
+}
+
 // The checks under way are no longer wanted (a newer request, another file).
 function dropChecks() {
   if (checking === null) return;
   answer(checking, { check: null });
   checking = null;
+  unbegun = null;
 }
 
 function finishChecks() {
@@ -127,6 +139,7 @@ let chain = 0;
 function stepChecks(link) {
   if (checking === null || link !== chain) return;
   try {
+    beginChecks();
     if (bench.stepCheck()) finishChecks();
     else later(() => stepChecks(link));
   } catch (error) {
@@ -221,7 +234,7 @@ const operations = {
   check({ id, form, allNames }) {
     dropChecks();
     if (!hasTable) return { check: null };
-    bench.beginCheck(form, allNames);
+    unbegun = { form, allNames };
     checking = id;
     const link = ++chain;
     later(() => stepChecks(link));
@@ -239,6 +252,7 @@ const operations = {
   report() {
     // The report is of the checks complete.
     if (checking !== null) {
+      beginChecks();
       while (!bench.stepCheck());
       finishChecks();
     }
