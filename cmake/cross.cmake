@@ -30,6 +30,15 @@ elseif(EMSCRIPTEN)
   # library linked in must be built the same way (scripts/cross-deps.sh).
   add_compile_options(-fwasm-exceptions)
   add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
+  # WebAssembly's 128-bit vectors, with Emscripten's SSE2 header over them,
+  # so the line and tab searches take their 16-bytes-at-a-time paths as on
+  # x86-64, and bulk memory, so a copy is one instruction instead of a loop
+  # of our own. Under node, reading a 100,000-row table 4.3 → 1.4 ms and
+  # converting it 6.8 → 4.5 ms. Both are in Chrome 91, Firefox 89 and
+  # Safari 16.4 and later; an older browser cannot compile the module, and
+  # the page says it cannot start in it.
+  add_compile_options(-msimd128 -msse2 -mbulk-memory)
+  add_link_options(-msimd128 -mbulk-memory)
   # Emscripten's optimiser runs under node at link time and loads acorn
   # from Debian's node-acorn, which node does not look for by itself.
   find_path(PIGMORA_NODE_MODULES acorn/package.json PATHS /usr/share/nodejs

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,30 @@ public:
         return openedOf(bench_.open(std::move(pending_), name, parseConditionName(condition), progressOf(progress)));
     }
 
+    // A chosen file read as it arrives (Workbench::beginOpen): the worker
+    // puts each piece the browser hands it in the view, in order, and says
+    // how far it is in; with ahead, the lines of that form and rule are made
+    // meanwhile, for the first convert() with them.
+    val beginOpen(const std::string &name, double size, const std::string &form, bool allNames, bool ahead)
+    {
+        std::optional<Workbench::Ahead> options;
+        if (ahead)
+            options = Workbench::Ahead{formOf(form), allNames};
+        bench_.beginOpen(name, std::size_t(size), options);
+        return arrivingView();
+    }
+    // The room again, after the memory grew.
+    val arrivingView()
+    {
+        const std::span<char> room = bench_.arrivingRoom();
+        return val(emscripten::typed_memory_view(room.size(), reinterpret_cast<std::uint8_t *>(room.data())));
+    }
+    void arrived(double bytes) { bench_.arrived(std::size_t(bytes)); }
+    val finishOpen(const std::string &condition, const val &progress)
+    {
+        return openedOf(bench_.finishOpen(parseConditionName(condition), progressOf(progress)));
+    }
+
     val reread(const std::string &condition, const val &progress)
     {
         return openedOf(bench_.reread(parseConditionName(condition), progressOf(progress)));
@@ -219,7 +244,10 @@ public:
         pending_.clear();
         if (append)
             existing = Workbench::Existing{bytes, existingName};
-        conversion_ = bench_.convert(formOf(form), allNames, existing, progressOf(progress));
+        std::optional<Conversion> ahead;
+        if (!append)
+            ahead = bench_.takeConversionAhead(formOf(form), allNames);
+        conversion_ = ahead ? std::move(*ahead) : bench_.convert(formOf(form), allNames, existing, progressOf(progress));
         val out = val::object();
         out.set("fileName", conversion_.fileName);
         if (conversion_.problem) {
@@ -291,7 +319,14 @@ void warmUp(int rows)
         table += "PANTONE " + std::to_string(i) + " C\t" + std::to_string(i % 100) + ".25\t-" + std::to_string(i % 128)
                  + ".5\t" + std::to_string(i % 127) + ".75\n";
     Workbench bench;
-    bench.open(std::move(table), "warm-up.txt");
+    // As a chosen file arrives: in pieces, with its lines made meanwhile.
+    constexpr std::size_t kPiece = 64 << 10;
+    bench.beginOpen("warm-up.txt", table.size(), Workbench::Ahead{});
+    std::copy(table.begin(), table.end(), bench.arrivingRoom().begin());
+    for (std::size_t in = 0; in < table.size();)
+        bench.arrived(in = std::min(table.size(), in + kPiece));
+    bench.finishOpen();
+    bench.takeConversionAhead(OutputForm::Csv, false);
     for (const OutputForm form : {OutputForm::Csv, OutputForm::SpecialColours}) {
         bench.check(form);
         bench.convert(form, false, std::nullopt);
@@ -319,6 +354,10 @@ EMSCRIPTEN_BINDINGS(pigmora_page)
         .function("readyMemory", &PageBindings::readyMemory)
         .function("memoryReady", &PageBindings::memoryReady)
         .function("open", &PageBindings::open)
+        .function("beginOpen", &PageBindings::beginOpen)
+        .function("arrivingView", &PageBindings::arrivingView)
+        .function("arrived", &PageBindings::arrived)
+        .function("finishOpen", &PageBindings::finishOpen)
         .function("reread", &PageBindings::reread)
         .function("tableStart", &PageBindings::tableStart)
         .function("tableText", &PageBindings::tableText)

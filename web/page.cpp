@@ -1,9 +1,11 @@
 #include "web/page.h"
 #include "colour/srgb.h"
 #include "core/errors.h"
+#include "core/table/ase.h"
 #include "core/table/checkreport.h"
 #include "core/table/colourfile.h"
 #include "core/table/filekind.h"
+#include "core/text/casefold.h"
 #include "core/texts.h"
 #include "core/wasatch/spotcolourfile.h"
 
@@ -24,23 +26,6 @@ NameRule nameRule(bool allNames)
     return {allNames, kAllNamesHint};
 }
 
-// Passes the lines on and counts them.
-class CountedLines final : public LineBlockSink {
-public:
-    explicit CountedLines(LineBlockSink &sink) : sink_(sink) {}
-    char *lineRoom(std::size_t bytes) override { return sink_.lineRoom(bytes); }
-    void commitLine(char *end) override
-    {
-        sink_.commitLine(end);
-        ++count_;
-    }
-    std::int64_t count() const { return count_; }
-
-private:
-    LineBlockSink &sink_;
-    std::int64_t count_ = 0;
-};
-
 } // namespace
 
 Opened Workbench::open(std::string bytes, std::string_view name, std::optional<MeasurementCondition> condition,
@@ -53,12 +38,26 @@ Opened Workbench::open(std::string bytes, std::string_view name, std::optional<M
 
 Opened Workbench::reread(std::optional<MeasurementCondition> condition, const ProgressCallback &progress)
 {
+    return read([this](const ColourFileOptions &options) { return readColourBytes(bytes_, options); }, condition,
+                progress);
+}
+
+void Workbench::forgetTable()
+{
+    arriving_.reset();
+    ahead_.reset();
     checking_.reset(); // it holds on to the table
     table_ = LineList();
     origin_ = TableOrigin();
     check_ = TableCheck();
     swatchFlags_.clear();
     swatchColours_.clear();
+}
+
+Opened Workbench::read(const std::function<ColourFile(const ColourFileOptions &)> &readFile,
+                       std::optional<MeasurementCondition> condition, const ProgressCallback &progress)
+{
+    forgetTable();
 
     Opened opened;
     try {
@@ -66,7 +65,7 @@ Opened Workbench::reread(std::optional<MeasurementCondition> condition, const Pr
         options.condition = condition;
         options.progress = progress;
         options.parsing = progress;
-        ColourFile file = readColourBytes(bytes_, options);
+        ColourFile file = readFile(options);
         if (file.kind == Error_Type) {
             opened.status = Opened::Unrecognised;
             opened.problem.message = notATableMessage(name_);
@@ -83,6 +82,126 @@ Opened Workbench::reread(std::optional<MeasurementCondition> condition, const Pr
         opened.problem = {inputFileErrorMessage(), inputProblemText(name_)};
     }
     return opened;
+}
+
+struct Workbench::Arriving {
+    LineList::Loader loader;
+    std::size_t fed = 0; // the bytes of bytes_ the loader has
+    // Read whole at the end instead: a swatch exchange file, which is no
+    // text, or a file the loader failed on, whose reason the whole read gives.
+    bool whole = false;
+
+    // The lines made ahead, once the header line is in (which settles the
+    // kind of the file and the name rule); dropped at a short row, where
+    // convert() says why.
+    std::optional<Ahead> ahead;
+    std::int64_t headerSearched = 0; // the lines before it are not the header
+    std::optional<ConvertedRowTest> converted;
+    std::optional<SpecialColourFileBytes> file; // in place: its encoder writes into it
+    std::size_t linesAt = 0;
+    std::int64_t nextRow = 1;
+    std::int64_t lineCount = 0;
+
+    Arriving(std::size_t size, std::string_view name) : loader(std::int64_t(size), std::string(name)) {}
+};
+
+void Workbench::beginOpen(std::string_view name, std::size_t size, std::optional<Ahead> ahead)
+{
+    forgetTable();
+    name_ = name;
+    bytes_.assign(size, '\0');
+    arriving_ = std::make_shared<Arriving>(size, name);
+    arriving_->ahead = ahead;
+}
+
+void Workbench::arrived(std::size_t bytes)
+{
+    Arriving *const a = arriving_.get();
+    if (!a || a->whole)
+        return;
+    bytes = std::min(bytes, bytes_.size());
+    // The first four bytes tell a swatch exchange file.
+    constexpr std::size_t kSignatureBytes = 4;
+    if (a->fed == 0) {
+        if (bytes < kSignatureBytes)
+            return;
+        if (isAseFile(std::string_view(bytes_).substr(0, kSignatureBytes))) {
+            a->whole = true;
+            return;
+        }
+    }
+    try {
+        a->loader.feed(std::string_view(bytes_).substr(a->fed, bytes - a->fed));
+        a->fed = bytes;
+    } catch (...) {
+        a->whole = true;
+        return;
+    }
+    makeLinesAhead(*a, a->loader.lines());
+}
+
+// Converts the rows of lines that came since the last call.
+void Workbench::makeLinesAhead(Arriving &a, const LineList &lines)
+{
+    if (!a.ahead)
+        return;
+    try {
+        if (!a.converted) {
+            while (a.headerSearched < lines.count() && !equalIgnoringCase(lines[a.headerSearched], kHeaderLine))
+                ++a.headerSearched;
+            if (a.headerSearched == lines.count())
+                return;
+            a.converted.emplace(lines, nameRule(a.ahead->allNames));
+            a.file.emplace();
+            // As convert() reserves: a special-colours line adds its fixed texts to its row.
+            const std::size_t size = bytes_.size();
+            a.file->reserve(a.ahead->form == OutputForm::Csv ? size + size / 8 + 64 : size * 2 + 64);
+            a.linesAt = a.file->size();
+        }
+        a.lineCount += convertColourRows(lines, a.nextRow, lines.count(), *a.converted, a.ahead->form, a.file->sink());
+        a.nextRow = lines.count();
+    } catch (...) {
+        a.ahead.reset();
+    }
+}
+
+Opened Workbench::finishOpen(std::optional<MeasurementCondition> condition, const ProgressCallback &progress)
+{
+    arrived(bytes_.size());
+    const std::shared_ptr<Arriving> a = std::move(arriving_);
+    if (!a || a->whole || a->fed < bytes_.size())
+        return reread(condition, progress);
+    LineList lines;
+    try {
+        lines = a->loader.finish();
+    } catch (...) {
+        return reread(condition, progress); // in the words of a failure there
+    }
+    Opened opened = read([&lines](const ColourFileOptions &options) { return readColourLines(std::move(lines), options); },
+                         condition, progress);
+    if (opened.status != Opened::Table || opened.kind != textFile_Type || !a->ahead)
+        return opened;
+    // The last line, and all of them when the header line was that one.
+    makeLinesAhead(*a, table_);
+    if (!a->ahead || a->lineCount == 0)
+        return opened; // convert() says why there is nothing to write
+    Conversion conversion;
+    conversion.fileName = formFileName(a->ahead->form);
+    conversion.lineCount = a->lineCount;
+    conversion.linesInFile = true;
+    conversion.linesAt = a->linesAt;
+    conversion.fileBytes = a->file->take();
+    ahead_ = ConversionAhead{*a->ahead, std::move(conversion)};
+    return opened;
+}
+
+std::optional<Conversion> Workbench::takeConversionAhead(OutputForm form, bool allNames)
+{
+    if (!ahead_ || ahead_->options.form != form || ahead_->options.allNames != allNames)
+        return std::nullopt;
+    std::optional<Conversion> taken = std::move(ahead_->conversion);
+    ahead_.reset();
+    return taken;
 }
 
 // About this many rows a step: a few milliseconds.
@@ -197,13 +316,11 @@ Conversion Workbench::convert(OutputForm form, bool allNames, const std::optiona
         } else {
             ownLines.reserve(expected);
         }
-        CountedLines counted(out.linesInFile ? file.sink() : shown);
         try {
-            convertColourTable(table_, form, counted, progress, names);
+            out.lineCount = convertColourTable(table_, form, out.linesInFile ? file.sink() : shown, progress, names);
         } catch (const ShortRowError &e) {
             return failed(Problem{shortRowText(name_, origin_.place(e.tableLine()), e, names), {}});
         }
-        out.lineCount = counted.count();
         if (!out.linesInFile) {
             shown.flush();
             file.addUtf8Lines(ownLines);

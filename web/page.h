@@ -5,13 +5,16 @@
 // one colour file at a time, as the window does.
 #include "core/progress.h"
 #include "core/table/checks.h"
+#include "core/table/colourfile.h"
 #include "core/table/measurement.h"
 #include "core/text/linelist.h"
 #include "core/wasatch/wasatch.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +80,26 @@ public:
     // The same file again under another measurement condition.
     Opened reread(std::optional<MeasurementCondition> condition, const ProgressCallback &progress = {});
 
+    // The same read while the file arrives, piece by piece, so its lines are
+    // read, and converted, while the browser is still reading the rest:
+    // beginOpen() makes room for the size bytes of the file, the caller puts
+    // them in arrivingRoom() in order and says with arrived() how many are
+    // in; finishOpen(), once they all are, gives what open() would. With
+    // ahead, the lines for that form and name rule are made meanwhile, for
+    // takeConversionAhead().
+    struct Ahead {
+        OutputForm form = OutputForm::Csv;
+        bool allNames = false;
+    };
+    void beginOpen(std::string_view name, std::size_t size, std::optional<Ahead> ahead = {});
+    std::span<char> arrivingRoom() { return bytes_; }
+    void arrived(std::size_t bytes);
+    Opened finishOpen(std::optional<MeasurementCondition> condition = {}, const ProgressCallback &progress = {});
+    // What convert(form, allNames, no existing file) gives for the table
+    // read last, when beginOpen() was asked to make it and it could be made
+    // so (a text table with lines to write and no short row); once.
+    std::optional<Conversion> takeConversionAhead(OutputForm form, bool allNames);
+
     const LineList &table() const { return table_; }
     const TableOrigin &origin() const { return origin_; }
 
@@ -113,6 +136,12 @@ public:
     std::string checkReport() const;
 
 private:
+    void forgetTable();
+    Opened read(const std::function<ColourFile(const ColourFileOptions &)> &readFile,
+                std::optional<MeasurementCondition> condition, const ProgressCallback &progress);
+    struct Arriving; // a file read as it arrives (defined where it is used)
+    void makeLinesAhead(Arriving &arriving, const LineList &lines);
+
     std::string bytes_; // the file, for reading it again under another condition
     std::string name_;
     LineList table_;
@@ -122,6 +151,12 @@ private:
     std::shared_ptr<Checking> checking_; // the checks under way, if any (shared_ptr: Checking is incomplete here)
     std::vector<std::uint8_t> swatchFlags_;
     std::vector<std::uint8_t> swatchColours_;
+    std::shared_ptr<Arriving> arriving_; // from beginOpen() to finishOpen()
+    struct ConversionAhead {
+        Ahead options;
+        Conversion conversion;
+    };
+    std::optional<ConversionAhead> ahead_;
 };
 
 } // namespace pigmora::page

@@ -114,7 +114,9 @@ ColourFile readAseBytes(std::string_view bytes, const ColourFileOptions &options
     return file;
 }
 
-ColourFile readLines(LineList lines, const ColourFileOptions &options)
+} // namespace
+
+ColourFile readColourLines(LineList lines, const ColourFileOptions &options)
 {
     ColourFile file;
     const std::string_view kind = validatePantoneFile(lines);
@@ -137,14 +139,12 @@ ColourFile readLines(LineList lines, const ColourFileOptions &options)
     return file;
 }
 
-} // namespace
-
 ColourFile readColourBytes(std::string_view bytes, const ColourFileOptions &options)
 {
     // Before the line list: it stops at the NUL that follows "ASEF".
     if (isAseFile(bytes))
         return readAseBytes(bytes, options);
-    return readLines(LineList::fromBytes(bytes), options);
+    return readColourLines(LineList::fromBytes(bytes), options);
 }
 
 ColourFile readColourFile(InputSource &source, const ColourFileOptions &options)
@@ -159,7 +159,7 @@ ColourFile readColourFile(InputSource &source, const ColourFileOptions &options)
         return readAseBytes(readAllBytes(source, std::move(head)), options);
     LineList lines;
     lines.loadFrom(source, head);
-    return readLines(std::move(lines), options);
+    return readColourLines(std::move(lines), options);
 }
 
 ColourFile readColourFile(const std::string &path, const ColourFileOptions &options)

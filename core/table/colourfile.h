@@ -57,6 +57,10 @@ struct ColourFile {
 // input problem, its message saying where.
 ColourFile readColourBytes(std::string_view bytes, const ColourFileOptions &options = {});
 
+// The same for bytes already loaded as lines (LineList::Loader), when they
+// do not begin as a swatch exchange file does.
+ColourFile readColourLines(LineList lines, const ColourFileOptions &options = {});
+
 // The same from a file or standard input, read once. Throws FileReadError
 // too (also past inputSizeLimit()).
 ColourFile readColourFile(InputSource &source, const ColourFileOptions &options = {});

@@ -8,7 +8,6 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -17,7 +16,6 @@
 namespace pigmora {
 
 struct LineList::SplitState {
-    std::vector<std::uint32_t> ends;
     std::size_t lineStart = 0;
     bool afterCr = false; // the last piece ended in CR: an LF opening the next is its partner
 };
@@ -29,8 +27,6 @@ namespace {
 constexpr std::size_t kReadChunk = std::size_t(1) << 18;
 // Line ends are 32-bit offsets into the text.
 constexpr std::size_t kMaxText = std::numeric_limits<std::uint32_t>::max();
-
-using Reader = std::function<std::size_t(char *into, std::size_t most)>;
 
 // Finds the NUL unit that ends UTF-16 text arriving in pieces: an aligned
 // pair of zero bytes.
@@ -157,125 +153,178 @@ void LineList::loadFromBytes(std::string_view bytes)
 
 void LineList::load(InputSource *source, std::string_view bytes)
 {
-    const std::string name = source ? source->name() : std::string();
-    const std::int64_t sizeHint = source ? source->sizeHint() : std::int64_t(bytes.size());
-    const Reader read = [&](char *into, std::size_t most) -> std::size_t {
-        if (source && bytes.empty())
-            return source->read(into, most);
-        const std::size_t size = std::min(most, bytes.size());
-        if (size > 0)
-            std::memcpy(into, bytes.data(), size);
-        bytes.remove_prefix(size);
-        return size;
-    };
-
-    const std::int64_t limit = inputSizeLimit();
-    char head[3];
-    std::size_t headSize = 0;
-    for (std::size_t got; headSize < 3 && (got = read(head + headSize, 3 - headSize)) > 0;)
-        headSize += got;
-    const DetectedEncoding detected = detectEncoding({head, headSize});
-    const std::size_t mark = std::size_t(detected.markLength);
-    const std::string_view headText(head + mark, headSize - mark);
-    // Reading stops at the NUL that ends the text, so an endless source of
-    // zeros is read once; the bytes before it count against the limit.
-    std::int64_t textBytes = std::int64_t(mark);
-    auto count = [&](std::size_t more) {
-        textBytes += std::int64_t(more);
-        if (textBytes > limit)
-            throwInputTooLarge(name, limit);
-    };
-    const std::size_t expected =
-        std::size_t(std::clamp<std::int64_t>(sizeHint - std::int64_t(mark), 0, limit + std::int64_t(kReadChunk)));
-
-    LineList loaded;
-    SplitState split;
-    bool ended = false;
-    if (detected.encoding == TextEncoding::Utf8) {
-        // The bytes are the text: read straight into place and check them there.
-        Utf8Validator validator(detected.markLength);
-        // One byte more than the file holds lets the last read see its end.
-        loaded.reserveText(std::max<std::size_t>(expected + 1, headText.size() + 1));
-        auto feed = [&](std::size_t got) {
-            char *const piece = loaded.text_ + loaded.size_;
-            if (const void *nul = std::memchr(piece, 0, got)) {
-                got = std::size_t(static_cast<const char *>(nul) - piece) + 1;
-                ended = true;
-            }
-            count(got);
-            validator.feed({piece, got});
-            const std::size_t from = loaded.size_;
-            loaded.size_ += got;
-            splitRange(loaded.text_, from, loaded.size_ - (ended ? 1 : 0), split);
-        };
-        if (!headText.empty()) {
-            std::memcpy(loaded.text_, headText.data(), headText.size());
-            feed(headText.size());
-        }
-        if (!ended && headSize == 3) {
-            for (;;) {
-                if (loaded.capacity_ == loaded.size_)
-                    loaded.reserveText(std::max(loaded.size_ + kReadChunk, loaded.capacity_ / 2 * 3));
-                const std::size_t got =
-                    read(loaded.text_ + loaded.size_, std::min(kReadChunk, loaded.capacity_ - loaded.size_));
-                if (got == 0)
-                    break;
-                feed(got);
-                if (ended)
-                    break;
-            }
-        }
-        validator.finish();
-    } else {
-        Utf16Decoder decoder(detected.encoding, detected.markLength);
-        Utf16NulFinder nul;
-        // Mostly ASCII: a UTF-8 byte for every two bytes of UTF-16.
-        loaded.reserveText(expected / 2 + 16);
-        auto feed = [&](std::string_view piece) {
-            const std::ptrdiff_t end = nul.textEnd(piece);
-            if (end >= 0) {
-                piece = piece.substr(0, std::size_t(end));
-                ended = true;
-            }
-            count(piece.size());
-            const std::size_t most = Utf16Decoder::maxTextFor(piece.size());
-            if (loaded.capacity_ - loaded.size_ < most)
-                loaded.reserveText(std::max(loaded.size_ + most, loaded.capacity_ / 2 * 3));
-            const std::size_t from = loaded.size_;
-            loaded.size_ = std::size_t(decoder.feed(piece, loaded.text_ + from) - loaded.text_);
-            splitRange(loaded.text_, from, loaded.size_ - (ended ? 1 : 0), split);
-        };
-        feed(headText);
-        if (!ended && headSize == 3) {
-            const std::unique_ptr<char[]> chunk(new char[kReadChunk]);
-            for (std::size_t got; !ended && (got = read(chunk.get(), kReadChunk)) > 0;)
-                feed({chunk.get(), got});
-        }
-        decoder.finish();
+    Loader loader(source ? source->sizeHint() : std::int64_t(bytes.size()), source ? source->name() : std::string());
+    loader.feed(bytes);
+    while (source && !loader.ended()) {
+        const std::span<char> room = loader.room(kReadChunk);
+        const std::size_t got = source->read(room.data(), room.size());
+        if (got == 0)
+            break;
+        loader.commit(got);
     }
-    if (loaded.size_ > kMaxText)
-        throw std::bad_alloc();
-
-    const std::size_t textEnd = loaded.size_ - (ended ? 1 : 0);
-    if (textEnd > split.lineStart)
-        split.ends.push_back(std::uint32_t(textEnd));
-    // Give back slack when it is worth the call.
-    if (loaded.capacity_ - loaded.size_ > loaded.size_ / 4 + 4096) {
-        if (void *fitted = std::realloc(loaded.text_, std::max<std::size_t>(loaded.size_, 1))) {
-            loaded.text_ = static_cast<char *>(fitted);
-            loaded.capacity_ = std::max<std::size_t>(loaded.size_, 1);
-        }
-    }
-    loaded.loadedLength_ = loaded.size_;
-    loaded.encoding_ = detected.encoding;
-    loaded.ends_ = std::move(split.ends);
-    loaded.loadedCount_ = loaded.ends_.size();
-    loaded.addedStart_ = loaded.size_;
-    *this = std::move(loaded);
+    *this = loader.finish();
 }
 
-void LineList::splitRange(const char *text, std::size_t from, std::size_t to, SplitState &state)
+// What a load knows once the first bytes have named the encoding.
+struct LineList::Loader::Decoding {
+    DetectedEncoding detected;
+    std::int64_t limit = inputSizeLimit();
+    // The bytes of text read so far (the mark counts), up to the NUL that
+    // ends it: reading stops there, so an endless source of zeros is read once.
+    std::int64_t textBytes = 0;
+    SplitState split;
+    // UTF-8: the bytes are the text, checked in place. UTF-16: read into
+    // chunk, decoded into the text.
+    std::optional<Utf8Validator> validator;
+    std::optional<Utf16Decoder> decoder;
+    Utf16NulFinder nul;
+    std::unique_ptr<char[]> chunk;
+};
+
+LineList::Loader::Loader(std::int64_t sizeHint, std::string name) : name_(std::move(name)), sizeHint_(sizeHint) {}
+LineList::Loader::Loader(Loader &&) noexcept = default;
+LineList::Loader &LineList::Loader::operator=(Loader &&) noexcept = default;
+LineList::Loader::~Loader() = default;
+
+std::span<char> LineList::Loader::room(std::size_t most)
 {
+    if (ended_)
+        return {};
+    if (!decoding_)
+        return {head_ + headSize_, std::min(most, sizeof head_ - headSize_)};
+    if (decoding_->validator) {
+        LineList &list = list_;
+        if (list.capacity_ == list.size_)
+            list.reserveText(std::max(list.size_ + kReadChunk, list.capacity_ / 2 * 3));
+        return {list.text_ + list.size_, std::min({most, kReadChunk, list.capacity_ - list.size_})};
+    }
+    return {decoding_->chunk.get(), std::min(most, kReadChunk)};
+}
+
+void LineList::Loader::commit(std::size_t got)
+{
+    if (got == 0 || ended_)
+        return;
+    if (decoding_) {
+        accept(got);
+        return;
+    }
+    headSize_ += got;
+    if (headSize_ == sizeof head_)
+        start();
+}
+
+void LineList::Loader::feed(std::string_view bytes)
+{
+    while (!bytes.empty() && !ended_) {
+        const std::span<char> into = room(bytes.size());
+        std::memcpy(into.data(), bytes.data(), into.size());
+        commit(into.size());
+        bytes.remove_prefix(into.size());
+    }
+}
+
+// The first bytes are in (three, or fewer when that was all): the mark
+// names the encoding, and the text after it is read.
+void LineList::Loader::start()
+{
+    decoding_ = std::make_unique<Decoding>();
+    Decoding &d = *decoding_;
+    d.detected = detectEncoding({head_, headSize_});
+    const std::size_t mark = std::size_t(d.detected.markLength);
+    d.textBytes = std::int64_t(mark);
+    const std::string_view headText(head_ + mark, headSize_ - mark);
+    const std::size_t expected = std::size_t(
+        std::clamp<std::int64_t>(sizeHint_ - std::int64_t(mark), 0, d.limit + std::int64_t(kReadChunk)));
+    if (d.detected.encoding == TextEncoding::Utf8) {
+        d.validator.emplace(d.detected.markLength);
+        // One byte more than the file holds lets the last read see its end.
+        list_.reserveText(std::max<std::size_t>(expected + 1, headText.size() + 1));
+        if (!headText.empty()) {
+            std::memcpy(list_.text_, headText.data(), headText.size());
+            accept(headText.size());
+        }
+    } else {
+        d.decoder.emplace(d.detected.encoding, d.detected.markLength);
+        d.chunk.reset(new char[kReadChunk]);
+        // Mostly ASCII: a UTF-8 byte for every two bytes of UTF-16.
+        list_.reserveText(expected / 2 + 16);
+        std::memcpy(d.chunk.get(), headText.data(), headText.size());
+        accept(headText.size());
+    }
+}
+
+// got bytes are in the room: up to the NUL that ends the text, they are
+// counted, checked or decoded, and split into lines.
+void LineList::Loader::accept(std::size_t got)
+{
+    Decoding &d = *decoding_;
+    LineList &list = list_;
+    const auto count = [&](std::size_t more) {
+        d.textBytes += std::int64_t(more);
+        if (d.textBytes > d.limit)
+            throwInputTooLarge(name_, d.limit);
+    };
+    const std::size_t from = list.size_;
+    if (d.validator) {
+        char *const piece = list.text_ + list.size_;
+        if (const void *nul = std::memchr(piece, 0, got)) {
+            got = std::size_t(static_cast<const char *>(nul) - piece) + 1;
+            ended_ = true;
+        }
+        count(got);
+        d.validator->feed({piece, got});
+        list.size_ += got;
+    } else {
+        std::string_view piece(d.chunk.get(), got);
+        const std::ptrdiff_t end = d.nul.textEnd(piece);
+        if (end >= 0) {
+            piece = piece.substr(0, std::size_t(end));
+            ended_ = true;
+        }
+        count(piece.size());
+        const std::size_t most = Utf16Decoder::maxTextFor(piece.size());
+        if (list.capacity_ - list.size_ < most)
+            list.reserveText(std::max(list.size_ + most, list.capacity_ / 2 * 3));
+        list.size_ = std::size_t(d.decoder->feed(piece, list.text_ + from) - list.text_);
+    }
+    if (list.size_ > kMaxText)
+        throw std::bad_alloc();
+    list.splitRange(from, list.size_ - (ended_ ? 1 : 0), d.split);
+    list.loadedCount_ = list.ends_.size();
+    list.loadedLength_ = list.addedStart_ = list.size_;
+}
+
+LineList LineList::Loader::finish()
+{
+    if (!decoding_)
+        start();
+    Decoding &d = *decoding_;
+    if (d.validator)
+        d.validator->finish();
+    else
+        d.decoder->finish();
+    LineList &list = list_;
+    const std::size_t textEnd = list.size_ - (ended_ ? 1 : 0);
+    if (textEnd > d.split.lineStart)
+        list.ends_.push_back(std::uint32_t(textEnd));
+    // Give back slack when it is worth the call.
+    if (list.capacity_ - list.size_ > list.size_ / 4 + 4096) {
+        if (void *fitted = std::realloc(list.text_, std::max<std::size_t>(list.size_, 1))) {
+            list.text_ = static_cast<char *>(fitted);
+            list.capacity_ = std::max<std::size_t>(list.size_, 1);
+        }
+    }
+    list.loadedLength_ = list.size_;
+    list.encoding_ = d.detected.encoding;
+    list.loadedCount_ = list.ends_.size();
+    list.addedStart_ = list.size_;
+    return std::move(list_);
+}
+
+void LineList::splitRange(std::size_t from, std::size_t to, SplitState &state)
+{
+    const char *const text = text_;
     const char *p = text + from;
     const char *const end = text + to;
     if (state.afterCr && p < end) {
@@ -288,7 +337,7 @@ void LineList::splitRange(const char *text, std::size_t from, std::size_t to, Sp
         if (p == end)
             break;
         const std::size_t at = std::size_t(p - text);
-        state.ends.push_back(std::uint32_t(at));
+        ends_.push_back(std::uint32_t(at));
         if (*p == '\r') {
             if (p + 1 == end)
                 state.afterCr = true;

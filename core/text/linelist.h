@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,11 @@ public:
     // the kind of file by them): they count as its first bytes.
     void loadFrom(InputSource &source, std::string_view firstBytes);
     void loadFromBytes(std::string_view bytes);
+    // Loads a text as its bytes arrive, by the rules of the loads above, and
+    // shows the lines complete so far meanwhile: a front end that is handed
+    // a file in pieces works on its first lines while the rest arrives.
+    class Loader;
+
     static LineList fromFile(const std::string &path);
     static LineList fromBytes(std::string_view bytes);
     static LineList fromLines(std::initializer_list<std::string_view> lines);
@@ -91,7 +98,8 @@ private:
 
     void load(InputSource *source, std::string_view bytes);
     void reserveText(std::size_t capacity);
-    static void splitRange(const char *text, std::size_t from, std::size_t to, SplitState &state);
+    // Adds the ends of the lines that end in text[from, to) to ends_.
+    void splitRange(std::size_t from, std::size_t to, SplitState &state);
 
     char *text_ = nullptr; // malloc'd: grown without first being zeroed
     std::size_t size_ = 0;
@@ -101,6 +109,48 @@ private:
     std::size_t loadedCount_ = 0;     // lines of the last load; added ones follow
     std::size_t addedStart_ = 0;      // where the first added line starts
     std::optional<TextEncoding> encoding_;
+};
+
+class LineList::Loader {
+public:
+    // sizeHint: the bytes expected, so the text is given its room once;
+    // name: the source's, for the error past inputSizeLimit().
+    explicit Loader(std::int64_t sizeHint = 0, std::string name = {});
+    Loader(Loader &&) noexcept;
+    Loader &operator=(Loader &&) noexcept;
+    ~Loader();
+
+    // Room for at most `most` of the next bytes (none once a NUL has ended
+    // the text), and how many were put there: a UTF-8 text's bytes are read
+    // straight into place. commit() throws FileReadError (past the limit)
+    // or DecodeError; the loader is of no use after a throw.
+    std::span<char> room(std::size_t most);
+    void commit(std::size_t got);
+    // room() and commit() for bytes at hand.
+    void feed(std::string_view bytes);
+    bool ended() const { return ended_; }
+
+    // The lines complete so far: every line but one still unended. Valid
+    // until the next room() or commit().
+    const LineList &lines() const { return list_; }
+
+    // The list as loadFrom() makes it. Throws DecodeError when the text
+    // ends inside a sequence.
+    LineList finish();
+
+private:
+    struct Decoding;
+
+    void start();
+    void accept(std::size_t got);
+
+    std::string name_;
+    std::int64_t sizeHint_;
+    LineList list_;
+    std::unique_ptr<Decoding> decoding_; // once the first bytes have told the encoding
+    char head_[3] = {};
+    std::size_t headSize_ = 0;
+    bool ended_ = false;
 };
 
 } // namespace pigmora

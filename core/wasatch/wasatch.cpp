@@ -49,18 +49,31 @@ char *writeLine(OutputForm form, const WordList &words, char *dest)
 }
 
 // Where the first four tabs of the row are; how many it has, up to five
-// (five meaning more than four).
-int findTabs(std::string_view row, std::size_t (&tabs)[4])
+// (five meaning more than four); and whether a comma follows the first tab.
+// One pass for both: rows are short, and a second search through each cost
+// a sixth of a conversion.
+int findTabs(std::string_view row, std::size_t (&tabs)[4], bool &commaInValues)
 {
     int found = 0;
+    commaInValues = false;
     const char *const begin = row.data();
     const char *p = begin;
     const char *const end = begin + row.size();
 #ifdef PIGMORA_SSE2
     const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i comma = _mm_set1_epi8(',');
     while (end - p >= 16) {
-        unsigned mask = unsigned(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), tab)));
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
+        unsigned commas = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+        if (found == 0) {
+            // Only those after the first tab, when it is in this block.
+            commas = mask == 0 ? 0 : commas & ~((2u << std::countr_zero(mask)) - 1);
+        }
+        if (commas != 0) {
+            commaInValues = true;
+            return found;
+        }
         while (mask != 0) {
             if (found == 4)
                 return 5;
@@ -75,6 +88,9 @@ int findTabs(std::string_view row, std::size_t (&tabs)[4])
             if (found == 4)
                 return 5;
             tabs[found++] = std::size_t(p - begin);
+        } else if (*p == ',' && found > 0) {
+            commaInValues = true;
+            return found;
         }
     }
     return found;
@@ -88,15 +104,14 @@ int findTabs(std::string_view row, std::size_t (&tabs)[4])
 char *writePlainRow(OutputForm form, std::string_view row, char *dest)
 {
     std::size_t found[4];
-    if (row.empty() || row[0] == ' ' || findTabs(row, found) != 3)
+    bool commaInValues; // a decimal comma, perhaps
+    if (row.empty() || row[0] == ' ' || findTabs(row, found, commaInValues) != 3 || commaInValues)
         return nullptr;
     const std::size_t tabs[3] = {found[0], found[1], found[2]};
     for (const std::size_t tab : tabs) {
         if (tab + 1 >= row.size() || row[tab + 1] == ' ' || row[tab + 1] == '\t')
             return nullptr;
     }
-    if (std::memchr(row.data() + tabs[0], ',', row.size() - tabs[0]))
-        return nullptr; // a decimal comma, perhaps
 
     if (form == OutputForm::Csv) {
         char *const line = dest;
@@ -129,6 +144,24 @@ void convertRows(const LineList &table, const ProgressCallback &progress, const 
             write(row, i);
         stepper.reach(i, count, progress);
     }
+}
+
+// The block path's line of row i.
+void writeRowLine(OutputForm form, std::string_view row, std::int64_t i, WordList &words, LineBlockSink &sink)
+{
+    // A line is never longer than its row and the fixed texts.
+    char *const room = sink.lineRoom(row.size() + kLineOverhead + 3);
+    if (char *end = writePlainRow(form, row, room)) {
+        sink.commitLine(end);
+        return;
+    }
+    SplitTextIntoWords(row, words);
+    try {
+        sink.commitLine(writeLine(form, words, room));
+    } catch (const ListIndexError &e) {
+        throw ShortRowError(e.index(), i);
+    }
+    words.clear();
 }
 
 } // namespace
@@ -234,25 +267,31 @@ void convertColourTable(const LineList &table, OutputForm form, const LineSink &
     });
 }
 
-void convertColourTable(const LineList &table, OutputForm form, LineBlockSink &sink,
-                        const ProgressCallback &progress, const NameRule &names)
+std::int64_t convertColourTable(const LineList &table, OutputForm form, LineBlockSink &sink,
+                                const ProgressCallback &progress, const NameRule &names)
 {
     WordList words;
+    std::int64_t lines = 0;
     convertRows(table, progress, names, [&](std::string_view row, std::int64_t i) {
-        // A line is never longer than its row and the fixed texts.
-        char *const room = sink.lineRoom(row.size() + kLineOverhead + 3);
-        if (char *end = writePlainRow(form, row, room)) {
-            sink.commitLine(end);
-            return;
-        }
-        SplitTextIntoWords(row, words);
-        try {
-            sink.commitLine(writeLine(form, words, room));
-        } catch (const ListIndexError &e) {
-            throw ShortRowError(e.index(), i);
-        }
-        words.clear();
+        writeRowLine(form, row, i, words, sink);
+        ++lines;
     });
+    return lines;
+}
+
+std::int64_t convertColourRows(const LineList &table, std::int64_t from, std::int64_t to,
+                               const ConvertedRowTest &converted, OutputForm form, LineBlockSink &sink)
+{
+    WordList words;
+    std::int64_t lines = 0;
+    for (std::int64_t i = std::max<std::int64_t>(from, 1); i < to; ++i) {
+        const std::string_view row = table[i];
+        if (converted(i, row)) {
+            writeRowLine(form, row, i, words, sink);
+            ++lines;
+        }
+    }
+    return lines;
 }
 
 bool hasLinesToWrite(const LineList &table, const NameRule &names)

@@ -3,6 +3,8 @@
 #include "core/progress.h"
 #include "core/text/linelist.h"
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -58,7 +60,21 @@ public:
     ConvertedRowTest(const LineList &table, const NameRule &names);
     bool operator()(std::int64_t index, std::string_view row) const
     {
-        return row.starts_with("PANTONE") || (index >= allNamesFrom_ && hasName(row));
+        return startsWithPantone(row) || (index >= allNamesFrom_ && hasName(row));
+    }
+    // starts_with("PANTONE") in two loads: some compilers (Emscripten's)
+    // call memcmp for it, which cost a twentieth of a conversion.
+    static bool startsWithPantone(std::string_view row)
+    {
+        if (row.size() < 7)
+            return false;
+        std::uint32_t head, tail;
+        std::memcpy(&head, row.data(), 4);
+        std::memcpy(&tail, row.data() + 3, 4);
+        std::uint32_t pant, tone;
+        std::memcpy(&pant, "PANT", 4);
+        std::memcpy(&tone, "TONE", 4);
+        return head == pant && tail == tone;
     }
     // Whether the first field holds more than blanks.
     static bool hasName(std::string_view row);
@@ -85,10 +101,17 @@ public:
 
 // One line per table row (line 0 excluded) that the name rule takes.
 // A short row throws ShortRowError after the lines before it were delivered.
+// The block path says how many lines it made.
 void convertColourTable(const LineList &table, OutputForm form, const LineSink &sink,
                         const ProgressCallback &progress = {}, const NameRule &names = {});
-void convertColourTable(const LineList &table, OutputForm form, LineBlockSink &sink,
-                        const ProgressCallback &progress = {}, const NameRule &names = {});
+std::int64_t convertColourTable(const LineList &table, OutputForm form, LineBlockSink &sink,
+                                const ProgressCallback &progress = {}, const NameRule &names = {});
+// The block path over rows [from, to) alone, for a table that arrives in
+// pieces (see LineList::Loader): converting each piece's rows as they come
+// makes the lines of the whole table. converted must be of the table with
+// its header line, which settles the rule for every row after it.
+std::int64_t convertColourRows(const LineList &table, std::int64_t from, std::int64_t to,
+                               const ConvertedRowTest &converted, OutputForm form, LineBlockSink &sink);
 
 // Whether the rule takes some table row (line 0 excluded), so the
 // conversion gives at least one line.

@@ -51,6 +51,54 @@ const SplitCase kSplitCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, LineSplitTest, testing::ValuesIn(kSplitCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The text of a load in pieces, or what it threw.
+std::string loadedInPieces(std::string_view bytes, std::size_t piece)
+{
+    try {
+        LineList::Loader loader(std::int64_t(bytes.size()));
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            loader.feed(bytes.substr(at, piece));
+        const LineList list = loader.finish();
+        return list.join('|') + (list.encoding() == TextEncoding::Utf8 ? " utf-8" : " utf-16");
+    } catch (const DecodeError &e) {
+        return "DecodeError at " + std::to_string(e.byteOffset()) + ": " + e.reason();
+    }
+}
+
+// A file handed over in pieces of any size loads as it does whole: marks,
+// breaks, NULs and sequences cut between two pieces.
+TEST_P(LineSplitTest, AlsoInPieces)
+{
+    const std::string whole = loadedInPieces(GetParam().bytes, std::max<std::size_t>(GetParam().bytes.size(), 1));
+    for (const std::size_t piece : {1, 2, 3, 5})
+        EXPECT_EQ(loadedInPieces(GetParam().bytes, piece), whole) << "pieces of " << piece;
+}
+
+TEST(LineListLoaderTest, FailuresInPiecesAsWhole)
+{
+    for (const std::string &bytes : {std::string("ok\n\xC3"), std::string("a\xE2\x82z\n"),
+                                    std::string("\xFF\xFE\x00\xD8\x41\x00", 6)}) {
+        const std::string whole = loadedInPieces(bytes, bytes.size());
+        EXPECT_TRUE(whole.starts_with("DecodeError")) << whole;
+        for (const std::size_t piece : {1, 2, 4})
+            EXPECT_EQ(loadedInPieces(bytes, piece), whole);
+    }
+}
+
+// Meanwhile the lines that have ended can be read; one whose break may
+// still be half of a CR LF counts as ended.
+TEST(LineListLoaderTest, LinesCompleteSoFar)
+{
+    LineList::Loader loader;
+    loader.feed("\xEF\xBB\xBFName\tL*\nPANTONE 1\r");
+    EXPECT_EQ(loader.lines().toStrings(), (Lines{"Name\tL*", "PANTONE 1"}));
+    loader.feed("\nPANTONE 2");
+    EXPECT_EQ(loader.lines().toStrings(), (Lines{"Name\tL*", "PANTONE 1"}));
+    loader.feed("\r\r");
+    EXPECT_EQ(loader.lines().toStrings(), (Lines{"Name\tL*", "PANTONE 1", "PANTONE 2", ""}));
+    EXPECT_EQ(loader.finish().toStrings(), (Lines{"Name\tL*", "PANTONE 1", "PANTONE 2", ""}));
+}
+
 TEST(LineListTest, IndexOfComparesWholeLinesIgnoringCase)
 {
     const LineList list = LineList::fromLines({"intro", "NAME\tl*\tA*\tB*", "Name\tL*\ta*\tb*"});

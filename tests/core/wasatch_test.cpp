@@ -181,11 +181,21 @@ TEST(WrittenValueTest, OnlyAPlainNumberWithADecimalCommaIsRewritten)
 
 TEST(ConvertColourTableTest, DecimalCommasAreWrittenAsPointsInBothForms)
 {
-    const Lines table{"Name\tL*\ta*\tb*", "PANTONE 100 C\t92,8\t-4,05\t61,68", "PANTONE 1, C\t1,234.5\t5,\t1"};
-    EXPECT_EQ(convert(table).lines, (Lines{"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 1, C,1,234.5,5,,1"}));
-    EXPECT_EQ(convert(table, OutputForm::SpecialColours).lines,
-              (Lines{"SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68",
-                     "SPOTCOLOR_NAME:PANTONE 1, C; D50_LAB:1,234.5,5,,1"}));
+    // Commas in a name are kept, also where the name's comma and its first
+    // tab fall in one 16-byte block or in two.
+    const Lines table{"Name\tL*\ta*\tb*",
+                      "PANTONE 100 C\t92,8\t-4,05\t61,68",
+                      "PANTONE 1, C\t1,234.5\t5,\t1",
+                      "PANTONE 7,C\t1,5\t2\t3",
+                      "PANTONE 1234, long name\t12,5\t1\t2",
+                      "PANTONE 1234, long name here\t1\t2\t3"};
+    EXPECT_EQ(convert(table).lines,
+              (Lines{"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 1, C,1,234.5,5,,1", "PANTONE 7,C,1.5,2,3",
+                     "PANTONE 1234, long name,12.5,1,2", "PANTONE 1234, long name here,1,2,3"}));
+    const Lines special = convert(table, OutputForm::SpecialColours).lines;
+    EXPECT_EQ(special[0], "SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68");
+    EXPECT_EQ(special[1], "SPOTCOLOR_NAME:PANTONE 1, C; D50_LAB:1,234.5,5,,1");
+    EXPECT_EQ(special[4], "SPOTCOLOR_NAME:PANTONE 1234, long name here; D50_LAB:1,2,3");
 }
 
 TEST(EnsureLinesToWriteTest, ATableWithoutPantoneRowsCountsTheColoursPassedOver)

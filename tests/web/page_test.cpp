@@ -84,20 +84,102 @@ TEST(PageOpen, EachOutcomeInTheWindowsWords)
     }
 }
 
-TEST(PageOpen, CxfDocumentReadsAsItsTableWithTheLinesOfItsObjects)
-{
-    Workbench bench;
-    const std::string document = "<?xml version=\"1.0\"?>\n" + std::string(kCxf3RootLine) + ">\n"
+const std::string kCxfDocument = "<?xml version=\"1.0\"?>\n" + std::string(kCxf3RootLine) + ">\n"
                                  "<cc:Resources><cc:ObjectCollection>\n"
                                  "<cc:Object Name=\"PANTONE 1\"><cc:ColorValues><cc:ColorCIELab>"
                                  "<cc:L>1</cc:L><cc:A>2</cc:A><cc:B>3</cc:B></cc:ColorCIELab></cc:ColorValues>"
                                  "</cc:Object>\n"
                                  "</cc:ObjectCollection></cc:Resources></cc:CxF>\n";
-    const Opened result = bench.open(document, "colours.cxf");
+
+TEST(PageOpen, CxfDocumentReadsAsItsTableWithTheLinesOfItsObjects)
+{
+    Workbench bench;
+    const Opened result = bench.open(kCxfDocument, "colours.cxf");
     ASSERT_EQ(result.status, Opened::Table);
     EXPECT_EQ(result.kind, cxf3_Type);
     EXPECT_EQ(bench.table().toStrings(), (std::vector<std::string>{std::string(kHeaderLine), "PANTONE 1\t1\t2\t3"}));
     EXPECT_EQ(bench.origin().lines, (std::vector<std::int64_t>{0, 4}));
+}
+
+// What a view of the page shows of a read and of the conversion after it.
+std::string described(const Opened &opened, const Workbench &bench)
+{
+    std::string text = std::to_string(opened.status) + " " + std::string(opened.kind) + " [" + opened.problem.message
+                       + "|" + opened.problem.reason + "]";
+    for (const std::string &line : bench.table().toStrings())
+        text += "\n" + line;
+    for (const std::int64_t line : bench.origin().lines)
+        text += " " + std::to_string(line);
+    return text;
+}
+
+std::string described(const Conversion &conversion)
+{
+    if (conversion.problem)
+        return "refused: " + conversion.problem->message;
+    return conversion.fileName + " " + std::to_string(conversion.lineCount) + " lines at "
+           + std::to_string(conversion.linesAt) + ":\n" + conversion.fileBytes;
+}
+
+// A file handed over piece by piece reads as it does whole, in every kind
+// and fault, and the lines made meanwhile are those Convert makes; where
+// Convert refuses, or for another form, there are none.
+TEST(PageOpen, AsItArrivesAsWhole)
+{
+    const std::string crlf = "Name\tL*\ta*\tb*\r\nPANTONE 1\t1\t2\t3\r\nHouse\t4,5\t5\t6\r\nPANTONE 2\t7\t8\t9";
+    const struct {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"text table", kTable},
+        {"CR LF, the last line unended", crlf},
+        {"byte-order mark", "\xEF\xBB\xBF" + kTable},
+        {"UTF-16", utf16le(crlf)},
+        {"notes above the header", "note\nPANTONE 0\t1\t1\t1\n" + kTable},
+        {"the header last", "x\nPANTONE 3\t1\t2\t3\nName\tL*\ta*\tb*"},
+        {"a short row", kTable + "PANTONE 9\t1\t2\n" + kTable},
+        {"no PANTONE row", "Name\tL*\ta*\tb*\nHouse\t1\t2\t3\n"},
+        {"a NUL ends the text", kTable + std::string("PANTONE 5\t1\t2\t3\n\0PANTONE 6\t1\n", 30)},
+        {"bytes that are no UTF-8", kTable + "PANTONE \xAE\t1\t2\t3\n"},
+        {"CxF3", kCxfDocument},
+        {"a swatch exchange file cut short", "ASEF\x00\x01"},
+        {"three bytes", "abc"},
+        {"nothing", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const OutputForm form : {OutputForm::Csv, OutputForm::SpecialColours}) {
+            for (const bool allNames : {false, true}) {
+                Workbench whole;
+                const std::string opened = described(whole.open(c.bytes, "table.txt"), whole);
+                const std::string converted = described(whole.convert(form, allNames, std::nullopt));
+                for (const std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(64 << 10)}) {
+                    SCOPED_TRACE(piece);
+                    Workbench arriving;
+                    arriving.beginOpen("table.txt", c.bytes.size(), Workbench::Ahead{form, allNames});
+                    for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+                        const std::size_t in = std::min(c.bytes.size(), at + piece);
+                        std::copy(c.bytes.begin() + std::ptrdiff_t(at), c.bytes.begin() + std::ptrdiff_t(in),
+                                  arriving.arrivingRoom().begin() + std::ptrdiff_t(at));
+                        arriving.arrived(in);
+                    }
+                    const Opened read = arriving.finishOpen();
+                    EXPECT_EQ(described(read, arriving), opened);
+                    const OutputForm other = form == OutputForm::Csv ? OutputForm::SpecialColours : OutputForm::Csv;
+                    EXPECT_FALSE(arriving.takeConversionAhead(other, allNames));
+                    EXPECT_FALSE(arriving.takeConversionAhead(form, !allNames));
+                    const std::optional<Conversion> ahead = arriving.takeConversionAhead(form, allNames);
+                    if (ahead) {
+                        EXPECT_EQ(described(*ahead), converted);
+                    } else if (read.kind == textFile_Type) {
+                        EXPECT_TRUE(converted.starts_with("refused")) << "no lines made ahead of a text table";
+                    }
+                    EXPECT_FALSE(arriving.takeConversionAhead(form, allNames)) << "taken once";
+                    EXPECT_EQ(described(arriving.convert(form, allNames, std::nullopt)), converted);
+                }
+            }
+        }
+    }
 }
 
 // A file holding its colours under several conditions reads under the one

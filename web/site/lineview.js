@@ -43,8 +43,18 @@ export class LineView {
     box.append(this.viewport);
 
     this.rowHeight = 0;
+    // The scroll position and the height the rows have, as last laid out:
+    // reading them while the page has changed makes the browser lay it out
+    // there and then, which on a new table took longer than the rest of
+    // showing it.
+    this.top = 0;
+    this.shown = 0;
     this.pending = false;
-    this.viewport.addEventListener('scroll', () => this.schedule());
+    this.sparePending = false;
+    this.viewport.addEventListener('scroll', () => {
+      this.top = this.viewport.scrollTop;
+      this.schedule();
+    });
     this.viewport.addEventListener('keydown', (event) => this.key(event));
     this.viewport.addEventListener('click', (event) => {
       const row = event.target.closest('.lineview-row');
@@ -52,10 +62,12 @@ export class LineView {
       this.setCurrent(Number(row.dataset.index), false);
       if (this.onActivate) this.onActivate(this.current);
     });
-    new ResizeObserver(() => {
+    const resized = new ResizeObserver(() => {
       this.measure();
       this.schedule();
-    }).observe(this.viewport);
+    });
+    resized.observe(this.viewport);
+    if (header) resized.observe(header);
   }
 
   // The row height follows the font size (a 4K screen, a zoomed page).
@@ -72,6 +84,8 @@ export class LineView {
       this.sizer.style.height = `${this.count * height}px`;
       this.clearRows();
     }
+    this.shown = this.viewport.clientHeight - this.headerHeight();
+    this.top = this.viewport.scrollTop;
   }
 
   setCount(count) {
@@ -84,10 +98,11 @@ export class LineView {
     this.refresh();
   }
 
-  // Builds the rows in sight again, as their contents changed.
+  // Builds the rows in sight again, as their contents changed; those
+  // beyond them once the page has shown these.
   refresh() {
     this.clearRows();
-    this.render();
+    this.render(false);
   }
 
   clearRows() {
@@ -104,19 +119,33 @@ export class LineView {
     });
   }
 
-  render() {
+  // The rows in sight, and with spare those a few rows beyond them each
+  // way, so scrolling finds them built. Without spare, the rows beyond
+  // follow once the page has been drawn: a new table's frame lays out a
+  // third fewer rows.
+  render(spare = true) {
     if (!this.rowHeight) return;
-    const top = this.viewport.scrollTop;
-    const height = this.viewport.clientHeight - this.headerHeight();
-    const first = Math.max(0, Math.floor(top / this.rowHeight) - SPARE_ROWS);
-    const last = Math.min(this.count - 1, Math.ceil((top + height) / this.rowHeight) + SPARE_ROWS);
+    const { top } = this;
+    const firstInSight = Math.max(0, Math.floor(top / this.rowHeight));
+    const lastInSight = Math.min(this.count - 1, Math.ceil((top + this.shown) / this.rowHeight));
+    const first = Math.max(0, firstInSight - SPARE_ROWS);
+    const last = Math.min(this.count - 1, lastInSight + SPARE_ROWS);
     for (const [index, row] of this.rows) {
       if (index < first || index > last) {
         row.remove();
         this.rows.delete(index);
       }
     }
-    for (let index = first; index <= last; ++index) {
+    if (!spare && !this.sparePending && (first < firstInSight || last > lastInSight)) {
+      this.sparePending = true;
+      requestAnimationFrame(() =>
+        setTimeout(() => {
+          this.sparePending = false;
+          this.render();
+        }),
+      );
+    }
+    for (let index = spare ? first : firstInSight; index <= (spare ? last : lastInSight); ++index) {
       if (this.rows.has(index)) continue;
       const row = document.createElement('div');
       row.className = 'lineview-row';
@@ -163,20 +192,24 @@ export class LineView {
   scrollTo(index) {
     const top = index * this.rowHeight;
     const bottom = top + this.rowHeight;
-    const view = this.viewport;
-    const rowsShown = view.clientHeight - this.headerHeight();
-    if (top < view.scrollTop) view.scrollTop = top;
-    else if (bottom > view.scrollTop + rowsShown) view.scrollTop = bottom - rowsShown;
+    if (top < this.top) this.scrollRowsTo(top);
+    else if (bottom > this.top + this.shown) this.scrollRowsTo(bottom - this.shown);
+  }
+
+  // The browser may stop short of the position asked for, at the end.
+  scrollRowsTo(top) {
+    this.viewport.scrollTop = top;
+    this.top = this.viewport.scrollTop;
   }
 
   // Shows index near the top of the box, made current: a finding's row.
   reveal(index) {
-    this.viewport.scrollTop = Math.max(0, (index - 2) * this.rowHeight);
+    this.scrollRowsTo(Math.max(0, (index - 2) * this.rowHeight));
     this.setCurrent(index);
   }
 
   key(event) {
-    const page = Math.max(1, Math.floor((this.viewport.clientHeight - this.headerHeight()) / this.rowHeight) - 1);
+    const page = Math.max(1, Math.floor(this.shown / this.rowHeight) - 1);
     const moves = {
       ArrowDown: 1,
       ArrowUp: -1,

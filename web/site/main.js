@@ -54,10 +54,6 @@ class Core {
         request.progress?.(data.width);
         return;
       }
-      if (data.op === 'prepared') {
-        request.prepared?.(data.result);
-        return;
-      }
       if (data.op === 'done' && data.result.more) {
         // The first part: the entry stays for the rest.
         request.resolve(data.result);
@@ -86,12 +82,11 @@ class Core {
   }
 
   // An answer in two parts resolves with the first; rest(result) receives
-  // the second, restFailed(error) the failure of it; prepared(result) the
-  // lines made ahead after a file read.
-  request(op, data = {}, { transfer = [], progress = null, rest = null, restFailed = null, prepared = null } = {}) {
+  // the second, restFailed(error) the failure of it.
+  request(op, data = {}, { transfer = [], progress = null, rest = null, restFailed = null } = {}) {
     const id = this.next++;
     return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject, progress, rest, restFailed, prepared, answered: false });
+      this.pending.set(id, { resolve, reject, progress, rest, restFailed, answered: false });
       this.worker.postMessage({ id, op, ...data }, transfer);
     });
   }
@@ -459,9 +454,6 @@ function requestChecks(then) {
 async function read(op, data) {
   const generation = ++state.generation;
   const reading = ++state.reading;
-  clearTable();
-  setResult(null);
-  showProgress(0);
   const table = (rest) => {
     if (reading !== state.reading || !state.table) return;
     Object.assign(state.table, rest);
@@ -470,12 +462,14 @@ async function read(op, data) {
   const failed = (error) => {
     if (reading === state.reading) coreFailed(error);
   };
-  // The worker makes the lines ahead for the options as they are (see worker.js).
+  // The worker makes the lines ahead for the options as they are (see
+  // worker.js), and answers with them and the table.
   const prepare = ui.append.checked ? null : checkOptions();
-  const prepared = (made) => {
-    if (reading === state.reading) state.prepared = made;
-  };
-  const answer = core.request(op, { ...data, prepare }, { progress: showProgress, rest: table, restFailed: failed, prepared });
+  const answer = core.request(op, { ...data, prepare }, { progress: showProgress, rest: table, restFailed: failed });
+  // Once asked: the worker reads the file meanwhile.
+  clearTable();
+  setResult(null);
+  showProgress(0);
   requestChecks(() => {
     // Unless the person has gone on meanwhile, the words say what they found.
     if (state.table && !state.result && document.body.dataset.state === 'opened') sayChecked();
@@ -485,6 +479,8 @@ async function read(op, data) {
   const opening = (async () => {
     try {
       const result = await answer;
+      // Before the table shows: a Convert waiting for it takes them at once.
+      if (reading === state.reading && result.prepared) state.prepared = result.prepared;
       if (generation === state.generation) showOpened(result);
     } catch (error) {
       if (generation === state.generation) coreFailed(error);

@@ -1,8 +1,8 @@
 // The core runs here, away from the page, so the page never freezes: each
 // request ({id, op, ...}) is answered by {id, op: 'done', result} or
 // {id, op: 'failed', error}, with {id, op: 'progress', width} (0 to 400)
-// meanwhile; a result marked `more` is followed by {id, op: 'more', result},
-// and for a file read, by {id, op: 'prepared', result} before that (see prepare).
+// meanwhile; a result marked `more` is followed by {id, op: 'more', result}.
+// The answer to a file read brings the lines made ahead too (see prepare).
 // The table stays here; the page gets what it shows.
 import createPigmora from './pigmora.js';
 
@@ -27,7 +27,7 @@ function start(wasmBinary) {
 // tenth of a second.
 const WARM_UP_ROWS = 20000;
 
-// Above this size the bar shows how far the reading has come.
+// From this size the bar shows how far the reading has come.
 const PROGRESS_BYTES = 8 << 20;
 
 // A file the person chose that the browser could not read.
@@ -41,9 +41,10 @@ function failed(id, error) {
   self.postMessage({ id, op: 'failed', error: errorText(error) });
 }
 
-// Reads a file into the core's memory, for the next open or convert. Below
-// PROGRESS_BYTES in one piece, which the browser reads a third quicker;
-// above, piece by piece straight into the room the core made for it.
+// Reads the file to append to into the core's memory, for the convert that
+// takes it. Below PROGRESS_BYTES in one piece, which the browser reads a
+// third quicker; above, piece by piece straight into the room the core made
+// for it.
 async function readInto(file, progress) {
   try {
     if (file.size < PROGRESS_BYTES) {
@@ -52,25 +53,47 @@ async function readInto(file, progress) {
       bench.bytesRoom(file.size).set(bytes);
       return;
     }
-    let room = bench.bytesRoom(file.size);
-    let at = 0;
-    let width = 0;
-    const reader = file.stream().getReader();
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      if (at + value.length > file.size) throw new Error('the file changed while it was read');
-      // Meanwhile the core may have grown its memory, which leaves a view of it empty.
-      if (room.byteLength !== file.size) room = bench.bytesView();
-      room.set(value, at);
-      at += value.length;
-      const reached = Math.floor((at / file.size) * 400);
-      if (reached > width) progress((width = reached));
-    }
-    if (at !== file.size) throw new Error('the file changed while it was read');
+    await readPieces(file, bench.bytesRoom(file.size), () => bench.bytesView(), progress);
   } catch (error) {
     throw new ReadFailure(errorText(error));
   }
+}
+
+// Reads the chosen colour file into the core as it arrives: the core reads
+// its lines, and makes the lines for the options asked (see prepare), while
+// the browser still reads the rest, and is done moments after the last piece.
+async function readArriving(file, options, progress) {
+  try {
+    const room = bench.beginOpen(file.name, file.size, options ? options.form : 'csv', Boolean(options?.allNames),
+      Boolean(options));
+    await readPieces(file, room, () => bench.arrivingView(), progress, (at) => bench.arrived(at));
+  } catch (error) {
+    throw new ReadFailure(errorText(error));
+  }
+}
+
+// Puts the file's pieces into room as they come, and calls arrived with how
+// many bytes are in; the bar shows how far the reading has come for a file
+// of PROGRESS_BYTES or more.
+async function readPieces(file, room, roomAgain, progress, arrived = null) {
+  let at = 0;
+  let width = 0;
+  const reader = file.stream().getReader();
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    if (at + value.length > file.size) throw new Error('the file changed while it was read');
+    // Meanwhile the core may have grown its memory, which leaves a view of it empty.
+    if (room.byteLength !== file.size) room = roomAgain();
+    room.set(value, at);
+    at += value.length;
+    if (arrived) arrived(at);
+    if (file.size >= PROGRESS_BYTES) {
+      const reached = Math.floor((at / file.size) * 400);
+      if (reached > width) progress((width = reached));
+    }
+  }
+  if (at !== file.size) throw new Error('the file changed while it was read');
 }
 
 // ---- the checks, between the requests ------------------------------------
@@ -151,10 +174,12 @@ function stepChecks(link) {
 
 // ---- the conversion made ahead -------------------------------------------
 
-// Nearly everyone who opens a table converts it: once the table is shown
+// Nearly everyone who opens a table converts it: once the table is read
 // the lines are made for the options the page has (without Append), before
-// the checks, and Convert with the same options answers with them at once.
-// A file read again or other options make them new.
+// the checks, and go to the page with the table, so a Convert pressed
+// meanwhile shows them in the same frame as the table. Convert with the
+// same options answers with them again. A file read again or other options
+// make them new.
 let prepared = null; // {form, allNames, conversion}: the first part; the core holds the rest
 
 function prepare(options) {
@@ -192,13 +217,21 @@ function memoryReady() {
 
 // ---- the requests --------------------------------------------------------
 
-// What the page shows of a file read: the table's first lines and where
-// its lines came from, then the text of them all; or only why it could
-// not be read.
-function opened(result) {
+// What the page shows of a file read: the table's first lines, where its
+// lines came from and the lines made ahead, then the text of them all; or
+// only why it could not be read.
+function opened(result, options) {
   hasTable = result.status === 'table';
   if (!hasTable) return { opened: result };
-  return new TwoParts({ opened: result, table: bench.tableStart() }, () => bench.tableText());
+  prepare(options);
+  const first = { opened: result, table: bench.tableStart() };
+  if (prepared && !prepared.conversion.problem) {
+    const { form, allNames, conversion } = prepared;
+    // A copy, as the answer hands its arrays over: the convert request
+    // answers with these again.
+    first.prepared = structuredClone({ form, allNames, conversion });
+  }
+  return new TwoParts(first, () => bench.tableText());
 }
 
 const NOT_YET = Symbol('answered later');
@@ -208,7 +241,7 @@ const operations = {
     await start(wasmBinary);
     // Once the page says it is ready: the browser compiles the code well
     // only after it has run a while (see warmUp in bindings.cpp), and the
-    // memory a file read in one piece takes is touched once beforehand
+    // memory a file read whole takes is touched once beforehand
     // (see readyMemory there).
     setTimeout(() => {
       pigmora.warmUp(WARM_UP_ROWS);
@@ -217,18 +250,18 @@ const operations = {
     return { texts: pigmora.texts() };
   },
 
-  async open({ file, condition }, progress) {
+  async open({ file, condition, prepare: options }, progress) {
     dropChecks();
     hasTable = false;
     prepared = null;
-    await readInto(file, progress);
-    return opened(bench.open(file.name, condition, progress));
+    await readArriving(file, options, progress);
+    return opened(bench.finishOpen(condition, progress), options);
   },
 
-  reread({ condition }, progress) {
+  reread({ condition, prepare: options }, progress) {
     dropChecks();
     prepared = null;
-    return opened(bench.reread(condition, progress));
+    return opened(bench.reread(condition, progress), options);
   },
 
   check({ id, form, allNames }) {
@@ -294,23 +327,13 @@ async function handle(data) {
           failed(id, error);
         }
       };
-      // The rest of the table after the lines made ahead, and after a
-      // Convert pressed meanwhile: the person sees the first screen of
-      // the table, and the lines are what they wait for next.
+      // The rest of the table after a Convert pressed meanwhile: the
+      // person sees the first screen of the table and of the lines, and
+      // the Download is what they wait for next.
       if (reading) later(sendRest);
       else sendRest();
     } else if (result !== NOT_YET) {
       answer(id, result);
-    }
-    if (reading) {
-      prepare(data.prepare);
-      // The page shows them the moment Convert is pressed; its request
-      // then takes them here, for the rest.
-      if (prepared && !prepared.conversion.problem) {
-        const { form, allNames, conversion } = prepared;
-        // A copy: the convert request answers with these again.
-        self.postMessage({ id, op: 'prepared', result: { form, allNames, conversion } });
-      }
     }
   } catch (error) {
     if (error instanceof ReadFailure) answer(id, { readFailure: errorText(error) });
