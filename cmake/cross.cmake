@@ -35,8 +35,9 @@ elseif(EMSCRIPTEN)
   # x86-64, and bulk memory, so a copy is one instruction instead of a loop
   # of our own. Under node, reading a 100,000-row table 4.3 → 1.4 ms and
   # converting it 6.8 → 4.5 ms. Both are in Chrome 91, Firefox 89 and
-  # Safari 16.4 and later; an older browser cannot compile the module, and
-  # the page says it cannot start in it.
+  # Safari 16.4 and later (the exceptions above need Chrome 95 and Firefox
+  # 100); an older browser cannot compile the module, and the page says it
+  # cannot start in it and which browsers can.
   add_compile_options(-msimd128 -msse2 -mbulk-memory)
   add_link_options(-msimd128 -mbulk-memory)
   # Emscripten's optimiser runs under node at link time and loads acorn

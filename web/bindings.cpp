@@ -179,11 +179,7 @@ public:
     val tableStart() const
     {
         const LineList &table = bench_.table();
-        std::string first;
-        for (std::int64_t i = 0; i < std::min<std::int64_t>(table.count(), kFirstLines); ++i) {
-            first += table[i];
-            first += '\n';
-        }
+        const std::string first = firstLines(table);
         const TableOrigin &origin = bench_.origin();
         const std::vector<double> lines(origin.lines.begin(), origin.lines.end());
         const std::vector<double> offsets(origin.byteOffsets.begin(), origin.byteOffsets.end());
@@ -193,6 +189,17 @@ public:
         out.set("lines", ownedArray(lines.data(), lines.size()));
         out.set("byteOffsets", ownedArray(offsets.data(), offsets.size()));
         return out;
+    }
+
+    // The same first lines of a text table while it arrives
+    // (Workbench::arrivingTable), once it has as many, for the view to show
+    // meanwhile; else null. Its lines are those of the table read.
+    val tablePreview() const
+    {
+        const LineList *const lines = bench_.arrivingTable();
+        if (!lines || lines->count() < kFirstLines)
+            return val::null();
+        return ownedBytes(firstLines(*lines));
     }
 
     // Then every line: their UTF-8 text as bytes, which a view decodes only
@@ -294,6 +301,16 @@ private:
     // a 4K screen shows.
     static constexpr int kFirstLines = 400;
 
+    static std::string firstLines(const LineList &table)
+    {
+        std::string first;
+        for (std::int64_t i = 0; i < std::min<std::int64_t>(table.count(), kFirstLines); ++i) {
+            first += table[i];
+            first += '\n';
+        }
+        return first;
+    }
+
     // What reading, checking and converting a text table take, about, per byte of it.
     static constexpr std::size_t kWorkingMemoryPerByte = 6;
     // A few milliseconds' touching.
@@ -360,6 +377,7 @@ EMSCRIPTEN_BINDINGS(pigmora_page)
         .function("finishOpen", &PageBindings::finishOpen)
         .function("reread", &PageBindings::reread)
         .function("tableStart", &PageBindings::tableStart)
+        .function("tablePreview", &PageBindings::tablePreview)
         .function("tableText", &PageBindings::tableText)
         .function("beginCheck", &PageBindings::beginCheck)
         .function("stepCheck", &PageBindings::stepCheck)

@@ -91,11 +91,14 @@ struct Workbench::Arriving {
     // text, or a file the loader failed on, whose reason the whole read gives.
     bool whole = false;
 
-    // The lines made ahead, once the header line is in (which settles the
-    // kind of the file and the name rule); dropped at a short row, where
-    // convert() says why.
+    // Whether the header line is in, which makes the file a text table
+    // (unless it fails) and settles the name rule; the lines searched.
+    bool headerIn = false;
+    std::int64_t headerSearched = 0;
+
+    // The lines made ahead, once the header line is in; dropped at a short
+    // row, where convert() says why.
     std::optional<Ahead> ahead;
-    std::int64_t headerSearched = 0; // the lines before it are not the header
     std::optional<ConvertedRowTest> converted;
     std::optional<SpecialColourFileBytes> file; // in place: its encoder writes into it
     std::size_t linesAt = 0;
@@ -140,17 +143,22 @@ void Workbench::arrived(std::size_t bytes)
     makeLinesAhead(*a, a->loader.lines());
 }
 
-// Converts the rows of lines that came since the last call.
+const LineList *Workbench::arrivingTable() const
+{
+    const Arriving *const a = arriving_.get();
+    return a && !a->whole && a->headerIn ? &a->loader.lines() : nullptr;
+}
+
+// Looks for the header line among the lines that came since the last call,
+// and once it is in, converts their rows.
 void Workbench::makeLinesAhead(Arriving &a, const LineList &lines)
 {
-    if (!a.ahead)
+    while (!a.headerIn && a.headerSearched < lines.count())
+        a.headerIn = equalIgnoringCase(lines[a.headerSearched++], kHeaderLine);
+    if (!a.ahead || !a.headerIn)
         return;
     try {
         if (!a.converted) {
-            while (a.headerSearched < lines.count() && !equalIgnoringCase(lines[a.headerSearched], kHeaderLine))
-                ++a.headerSearched;
-            if (a.headerSearched == lines.count())
-                return;
             a.converted.emplace(lines, nameRule(a.ahead->allNames));
             a.file.emplace();
             // As convert() reserves: a special-colours line adds its fixed texts to its row.

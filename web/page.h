@@ -94,6 +94,10 @@ public:
     void beginOpen(std::string_view name, std::size_t size, std::optional<Ahead> ahead = {});
     std::span<char> arrivingRoom() { return bytes_; }
     void arrived(std::size_t bytes);
+    // Meanwhile, the lines complete so far of a file that shows itself a
+    // text table (its header line is in), for a view to show; else nullptr.
+    // A file that fails later reads as no table at all.
+    const LineList *arrivingTable() const;
     Opened finishOpen(std::optional<MeasurementCondition> condition = {}, const ProgressCallback &progress = {});
     // What convert(form, allNames, no existing file) gives for the table
     // read last, when beginOpen() was asked to make it and it could be made

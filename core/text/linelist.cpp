@@ -76,6 +76,24 @@ const char *findLineBreak(const char *p, const char *end)
     return p;
 }
 
+// The NUL that ends the text, if the piece holds it. 16 bytes at a time:
+// where the C library looks a word at a time (WebAssembly), a fifth of the
+// time of a load went here.
+const char *findNul(const char *p, const char *end)
+{
+#ifdef PIGMORA_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const int nuls =
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), zero));
+        if (nuls != 0)
+            return p + std::countr_zero(unsigned(nuls));
+        p += 16;
+    }
+#endif
+    return static_cast<const char *>(std::memchr(p, 0, std::size_t(end - p)));
+}
+
 } // namespace
 
 LineList::LineList(const LineList &other)
@@ -268,8 +286,8 @@ void LineList::Loader::accept(std::size_t got)
     const std::size_t from = list.size_;
     if (d.validator) {
         char *const piece = list.text_ + list.size_;
-        if (const void *nul = std::memchr(piece, 0, got)) {
-            got = std::size_t(static_cast<const char *>(nul) - piece) + 1;
+        if (const char *nul = findNul(piece, piece + got)) {
+            got = std::size_t(nul - piece) + 1;
             ended_ = true;
         }
         count(got);

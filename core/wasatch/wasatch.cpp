@@ -57,43 +57,70 @@ int findTabs(std::string_view row, std::size_t (&tabs)[4], bool &commaInValues)
     int found = 0;
     commaInValues = false;
     const char *const begin = row.data();
-    const char *p = begin;
-    const char *const end = begin + row.size();
 #ifdef PIGMORA_SSE2
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i comma = _mm_set1_epi8(',');
-    while (end - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
-        unsigned commas = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
-        if (found == 0) {
-            // Only those after the first tab, when it is in this block.
-            commas = mask == 0 ? 0 : commas & ~((2u << std::countr_zero(mask)) - 1);
+    if (row.size() >= 16) {
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i comma = _mm_set1_epi8(',');
+        // 16 bytes at a time, the last block ending with the row: of the
+        // bytes it shares with the one before, its bits are dropped.
+        for (std::size_t at = 0;;) {
+            const std::size_t block = std::min(at, row.size() - 16);
+            const unsigned fresh = ~((1u << (at - block)) - 1);
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + block));
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab))) & fresh;
+            unsigned commas = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma))) & fresh;
+            if (found == 0) {
+                // Only those after the first tab, when it is in this block.
+                commas = mask == 0 ? 0 : commas & ~((2u << std::countr_zero(mask)) - 1);
+            }
+            if (commas != 0) {
+                commaInValues = true;
+                return found;
+            }
+            while (mask != 0) {
+                if (found == 4)
+                    return 5;
+                tabs[found++] = block + std::size_t(std::countr_zero(mask));
+                mask &= mask - 1;
+            }
+            at = block + 16;
+            if (at == row.size())
+                return found;
         }
-        if (commas != 0) {
-            commaInValues = true;
-            return found;
-        }
-        while (mask != 0) {
-            if (found == 4)
-                return 5;
-            tabs[found++] = std::size_t(p - begin) + std::size_t(std::countr_zero(mask));
-            mask &= mask - 1;
-        }
-        p += 16;
     }
 #endif
-    for (; p < end; ++p) {
-        if (*p == '\t') {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (begin[i] == '\t') {
             if (found == 4)
                 return 5;
-            tabs[found++] = std::size_t(p - begin);
-        } else if (*p == ',' && found > 0) {
+            tabs[found++] = i;
+        } else if (begin[i] == ',' && found > 0) {
             commaInValues = true;
             return found;
         }
     }
     return found;
+}
+
+// put() for a row's bytes: 16 at a time where there are as many, the last
+// 16 ending with the row, so nothing is read or written past either end.
+// Rows are short, and a copy of unknown size is a call of its own (in
+// WebAssembly, one out of the module).
+char *putRow(char *dest, std::string_view row)
+{
+#ifdef PIGMORA_SSE2
+    const std::size_t size = row.size();
+    if (size >= 16) {
+        for (std::size_t at = 0; at + 16 <= size; at += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + at),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(row.data() + at)));
+        if (size % 16 != 0)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + size - 16),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(row.data() + size - 16)));
+        return dest + size;
+    }
+#endif
+    return put(dest, row);
 }
 
 // The row's line when its four fields stand plainly (the row and each value
@@ -115,16 +142,16 @@ char *writePlainRow(OutputForm form, std::string_view row, char *dest)
 
     if (form == OutputForm::Csv) {
         char *const line = dest;
-        dest = put(dest, row);
+        dest = putRow(dest, row);
         for (const std::size_t tab : tabs)
             line[tab] = ',';
         return dest;
     }
     dest = put(dest, kSpotColorNamePrefix);
-    dest = put(dest, row.substr(0, tabs[0]));
+    dest = putRow(dest, row.substr(0, tabs[0]));
     dest = put(dest, kLabPrefix);
     char *const values = dest - (tabs[0] + 1); // where the row's bytes would stand
-    dest = put(dest, row.substr(tabs[0] + 1));
+    dest = putRow(dest, row.substr(tabs[0] + 1));
     values[tabs[1]] = ',';
     values[tabs[2]] = ',';
     return dest;

@@ -157,14 +157,24 @@ TEST(PageOpen, AsItArrivesAsWhole)
                     SCOPED_TRACE(piece);
                     Workbench arriving;
                     arriving.beginOpen("table.txt", c.bytes.size(), Workbench::Ahead{form, allNames});
+                    std::vector<std::string> shown; // the lines a view could show meanwhile
                     for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
                         const std::size_t in = std::min(c.bytes.size(), at + piece);
                         std::copy(c.bytes.begin() + std::ptrdiff_t(at), c.bytes.begin() + std::ptrdiff_t(in),
                                   arriving.arrivingRoom().begin() + std::ptrdiff_t(at));
                         arriving.arrived(in);
+                        if (const LineList *lines = arriving.arrivingTable())
+                            shown = lines->toStrings();
                     }
                     const Opened read = arriving.finishOpen();
                     EXPECT_EQ(described(read, arriving), opened);
+                    // A file that fails later shows no table in the end.
+                    if (!shown.empty() && read.status == Opened::Table) {
+                        EXPECT_EQ(read.kind, textFile_Type) << "only a text table shows its lines as it arrives";
+                        const std::vector<std::string> table = arriving.table().toStrings();
+                        ASSERT_LE(shown.size(), table.size());
+                        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), table.begin()));
+                    }
                     const OutputForm other = form == OutputForm::Csv ? OutputForm::SpecialColours : OutputForm::Csv;
                     EXPECT_FALSE(arriving.takeConversionAhead(other, allNames));
                     EXPECT_FALSE(arriving.takeConversionAhead(form, !allNames));

@@ -256,6 +256,35 @@ class PageTest(unittest.TestCase):
         self.assertTrue(data.endswith(b"PANTONE 2000 C,0.5,-80,20\n"), data[-40:])
         browser.set_append(False)
 
+    def test_first_lines_show_while_a_large_table_is_read_and_go_if_it_fails(self):
+        rows = [f"PANTONE {n} C\t{n % 100}.5\t-{n % 120}\t{n % 90}" for n in range(1, 40001)]
+        good = ("Name\tL*\ta*\tb*\n" + "\n".join(rows) + "\n").encode()
+        folder = self.fresh_folder("large")
+        table = folder / "large-table.txt"
+        table.write_bytes(good)
+        faulty = folder / "large-faulty.txt"
+        faulty.write_bytes(good + b"PANTONE \xae\t1\t2\t3\n")
+        browser = self.browser
+        watch = """
+            window.rowsWhileRead = 0;
+            new MutationObserver(() => {
+              if (document.body.dataset.state !== 'reading') return;
+              const rows = document.querySelectorAll('#table .lineview-row').length;
+              window.rowsWhileRead = Math.max(window.rowsWhileRead, rows);
+            }).observe(document.getElementById('table'), { childList: true, subtree: true });"""
+        rows_shown = "return document.querySelectorAll('#table .lineview-row').length"
+        for path, state in ((table, "opened"), (faulty, "failed")):
+            browser.driver.execute_script(watch)
+            self.assertEqual(browser.choose("file", path), state, browser.message())
+            self.assertGreater(browser.driver.execute_script("return window.rowsWhileRead"), 0,
+                               f"{path.name}: no line shown while it was read")
+        # The faulty file's first lines, shown while it was read, are gone.
+        self.assertIn("large-faulty.txt", browser.message())
+        self.assertEqual(browser.driver.execute_script(rows_shown), 0)
+        self.assertFalse(browser.element("convert").is_enabled())
+        self.assertEqual(browser.choose("file", table), "opened", browser.message())
+        self.assertIn("PANTONE 40000 C", browser.last_row_text("table"))
+
     def test_convert_pressed_while_a_faulty_file_is_read_leaves_its_reason(self):
         browser = self.browser
         folder = self.fresh_folder("pressed-while-read")

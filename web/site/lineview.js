@@ -98,16 +98,28 @@ export class LineView {
     this.refresh();
   }
 
-  // Builds the rows in sight again, as their contents changed; those
-  // beyond them once the page has shown these.
-  refresh() {
-    this.clearRows();
+  // More lines after those of the rows built, which stand as they are: a
+  // table shown while it was read, now read whole.
+  extend(count) {
+    this.count = count;
+    this.viewport.setAttribute('aria-rowcount', String(count));
+    this.sizer.style.height = `${count * this.rowHeight}px`;
     this.render(false);
   }
 
-  clearRows() {
-    for (const row of this.rows.values()) row.remove();
-    this.rows.clear();
+  // Builds the rows in sight again, as their contents changed (from the
+  // row from on); those beyond them once the page has shown these.
+  refresh(from = 0) {
+    this.clearRows(from);
+    this.render(false);
+  }
+
+  clearRows(from = 0) {
+    for (const [index, row] of this.rows) {
+      if (index < from) continue;
+      row.remove();
+      this.rows.delete(index);
+    }
   }
 
   schedule() {

@@ -25,6 +25,7 @@ const state = {
   texts: null, // the core's fixed messages, once it has started
   name: '', // the colour file's name
   table: null, // the colour table: {count, first, lines, byteOffsets}, then {text, starts, ends} (see tableLine, place)
+  preview: null, // while a text table is read, its first lines
   condition: '', // the measurement condition it was read under, if any
   flags: null,
   colours: null,
@@ -52,6 +53,10 @@ class Core {
       if (!request) return;
       if (data.op === 'progress') {
         request.progress?.(data.width);
+        return;
+      }
+      if (data.op === 'preview') {
+        request.preview?.(data.result);
         return;
       }
       if (data.op === 'done' && data.result.more) {
@@ -82,11 +87,12 @@ class Core {
   }
 
   // An answer in two parts resolves with the first; rest(result) receives
-  // the second, restFailed(error) the failure of it.
-  request(op, data = {}, { transfer = [], progress = null, rest = null, restFailed = null } = {}) {
+  // the second, restFailed(error) the failure of it; preview(result) what
+  // comes before the answer to a file read.
+  request(op, data = {}, { transfer = [], progress = null, rest = null, restFailed = null, preview = null } = {}) {
     const id = this.next++;
     return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject, progress, rest, restFailed, answered: false });
+      this.pending.set(id, { resolve, reject, progress, rest, restFailed, preview, answered: false });
       this.worker.postMessage({ id, op, ...data }, transfer);
     });
   }
@@ -169,6 +175,7 @@ function firstLines(bytes) {
 
 // A line not yet in shows empty, and the view is drawn again when it comes.
 function tableLine(index) {
+  if (!state.table) return state.preview?.[index] ?? '';
   const { text, starts, ends, first } = state.table;
   if (text) return utf8.decode(text.subarray(starts[index], ends[index]));
   return index < first.length ? first[index] : '';
@@ -248,6 +255,7 @@ function swatchCell(row) {
 
 // The line in the file, or for a swatch exchange file the byte offset.
 function place(index) {
+  if (!state.table) return String(index + 1);
   const { lines, byteOffsets } = state.table;
   if (lines.length) return lines[index] > 0 ? String(lines[index]) : '';
   if (byteOffsets.length) return byteOffsets[index] >= 0 ? String(byteOffsets[index]) : '';
@@ -370,6 +378,7 @@ function setResult(result) {
 
 function clearTable() {
   state.table = null;
+  state.preview = null;
   state.prepared = null;
   state.flags = null;
   state.convertedRows = null;
@@ -410,7 +419,10 @@ function showOpened(result) {
   state.table = { ...result.table, first: firstLines(result.table.first) };
   state.condition = opened.condition;
   tableView.header.firstChild.textContent = state.table.byteOffsets.length ? 'Offset' : 'Line';
-  tableView.setCount(state.table.count);
+  // The rows shown while it was read stand: only the count grows.
+  if (result.previewed && state.preview) tableView.extend(state.table.count);
+  else tableView.setCount(state.table.count);
+  state.preview = null;
   if (!state.checkFindings) ui['warnings-title'].textContent = 'Warnings: checking the colours…';
   ui.convert.disabled = false;
   ui.report.disabled = false;
@@ -457,15 +469,22 @@ async function read(op, data) {
   const table = (rest) => {
     if (reading !== state.reading || !state.table) return;
     Object.assign(state.table, rest);
-    tableView.refresh();
+    // The first lines came before, and their rows stand.
+    tableView.refresh(state.table.first.length);
   };
   const failed = (error) => {
     if (reading === state.reading) coreFailed(error);
   };
+  // A text table's first screen while the rest is read.
+  const preview = ({ first }) => {
+    if (reading !== state.reading || state.table) return;
+    state.preview = firstLines(first);
+    tableView.setCount(state.preview.length);
+  };
   // The worker makes the lines ahead for the options as they are (see
   // worker.js), and answers with them and the table.
   const prepare = ui.append.checked ? null : checkOptions();
-  const answer = core.request(op, { ...data, prepare }, { progress: showProgress, rest: table, restFailed: failed });
+  const answer = core.request(op, { ...data, prepare }, { progress: showProgress, rest: table, restFailed: failed, preview });
   // Once asked: the worker reads the file meanwhile.
   clearTable();
   setResult(null);
@@ -487,6 +506,11 @@ async function read(op, data) {
     } finally {
       if (generation === state.generation) hideProgress();
       if (reading === state.reading) ui.convert.disabled = !state.table;
+      // A file that failed after its first lines were shown shows none.
+      if (reading === state.reading && state.preview) {
+        state.preview = null;
+        tableView.setCount(0);
+      }
     }
   })();
   state.opening = opening;
@@ -540,7 +564,7 @@ async function convert() {
   const rest = (bytes) => {
     if (generation !== state.generation || !state.result) return;
     Object.assign(state.result, { bytes: bytes.fileBytes, lines: { text: bytes.lines, ends: bytes.lineEnds } });
-    outputView.refresh();
+    outputView.refresh(state.result.first.length);
     arrived();
   };
   const restFailed = (error) => {
@@ -712,7 +736,7 @@ core
       `The converter could not start in this browser: ${readFailure(error)}. ` +
         (location.protocol === 'file:'
           ? 'Opened from a folder, the page needs its single-file form, pigmora.html; or serve the folder (make web-serve).'
-          : 'Use a current Chromium, Chrome, Edge, Firefox or Safari, and reload the page.'),
+          : 'Use Chrome or Edge 95, Firefox 100, Safari 16.4 or later, and reload the page.'),
       'failed',
     );
   });

@@ -2,7 +2,8 @@
 // request ({id, op, ...}) is answered by {id, op: 'done', result} or
 // {id, op: 'failed', error}, with {id, op: 'progress', width} (0 to 400)
 // meanwhile; a result marked `more` is followed by {id, op: 'more', result}.
-// The answer to a file read brings the lines made ahead too (see prepare).
+// While a text table is read, {id, op: 'preview', result} brings its first
+// lines; the answer brings the lines made ahead too (see prepare).
 // The table stays here; the page gets what it shows.
 import createPigmora from './pigmora.js';
 
@@ -62,27 +63,44 @@ async function readInto(file, progress) {
 // Reads the chosen colour file into the core as it arrives: the core reads
 // its lines, and makes the lines for the options asked (see prepare), while
 // the browser still reads the rest, and is done moments after the last piece.
-async function readArriving(file, options, progress) {
+async function readArriving(file, options, progress, preview) {
+  let previewed = false;
+  const arrived = (at) => {
+    bench.arrived(at);
+    if (previewed) return;
+    // The table's first screen while the rest is read, once it shows itself a text table.
+    const first = bench.tablePreview();
+    if (first) {
+      previewed = true;
+      preview(first);
+    }
+  };
   try {
+    // Asked for first: the browser reads while the core makes room.
+    const reader = file.stream().getReader();
+    const first = reader.read();
     const room = bench.beginOpen(file.name, file.size, options ? options.form : 'csv', Boolean(options?.allNames),
       Boolean(options));
-    await readPieces(file, room, () => bench.arrivingView(), progress, (at) => bench.arrived(at));
+    await readPieces(file, room, () => bench.arrivingView(), progress, arrived, reader, first);
   } catch (error) {
     throw new ReadFailure(errorText(error));
   }
+  return previewed;
 }
 
 // Puts the file's pieces into room as they come, and calls arrived with how
 // many bytes are in; the bar shows how far the reading has come for a file
 // of PROGRESS_BYTES or more.
-async function readPieces(file, room, roomAgain, progress, arrived = null) {
+async function readPieces(file, room, roomAgain, progress, arrived = null, reader = file.stream().getReader(),
+  first = null) {
   let at = 0;
   let width = 0;
-  const reader = file.stream().getReader();
+  let next = first ?? reader.read();
   for (;;) {
-    const { done, value } = await reader.read();
+    const { done, value } = await next;
     if (done) break;
     if (at + value.length > file.size) throw new Error('the file changed while it was read');
+    next = reader.read();
     // Meanwhile the core may have grown its memory, which leaves a view of it empty.
     if (room.byteLength !== file.size) room = roomAgain();
     room.set(value, at);
@@ -220,16 +238,15 @@ function memoryReady() {
 // What the page shows of a file read: the table's first lines, where its
 // lines came from and the lines made ahead, then the text of them all; or
 // only why it could not be read.
-function opened(result, options) {
+function opened(result, options, previewed = false) {
   hasTable = result.status === 'table';
   if (!hasTable) return { opened: result };
   prepare(options);
-  const first = { opened: result, table: bench.tableStart() };
+  // A table shown while it was read is this one, its first lines the same.
+  const first = { opened: result, table: bench.tableStart(), previewed };
   if (prepared && !prepared.conversion.problem) {
     const { form, allNames, conversion } = prepared;
-    // A copy, as the answer hands its arrays over: the convert request
-    // answers with these again.
-    first.prepared = structuredClone({ form, allNames, conversion });
+    first.prepared = { form, allNames, conversion };
   }
   return new TwoParts(first, () => bench.tableText());
 }
@@ -250,12 +267,12 @@ const operations = {
     return { texts: pigmora.texts() };
   },
 
-  async open({ file, condition, prepare: options }, progress) {
+  async open({ file, condition, prepare: options }, progress, preview) {
     dropChecks();
     hasTable = false;
     prepared = null;
-    await readArriving(file, options, progress);
-    return opened(bench.finishOpen(condition, progress), options);
+    const previewed = await readArriving(file, options, progress, preview);
+    return opened(bench.finishOpen(condition, progress), options, previewed);
   },
 
   reread({ condition, prepare: options }, progress) {
@@ -294,9 +311,12 @@ const operations = {
 };
 
 // Typed arrays travel without a copy; two views of one buffer send it once.
+// The lines made ahead are copied: the convert request answers with them again.
 function transferables(value, found = new Set()) {
   if (ArrayBuffer.isView(value)) found.add(value.buffer);
-  else if (value && typeof value === 'object') for (const item of Object.values(value)) transferables(item, found);
+  else if (value && typeof value === 'object') {
+    for (const [key, item] of Object.entries(value)) if (key !== 'prepared') transferables(item, found);
+  }
   return [...found];
 }
 
@@ -315,7 +335,8 @@ async function handle(data) {
       memoryReady();
     }
     const progress = (width) => self.postMessage({ id, op: 'progress', width });
-    const result = await operations[op](data, progress);
+    const preview = (first) => self.postMessage({ id, op: 'preview', result: { first } }, [first.buffer]);
+    const result = await operations[op](data, progress, preview);
     const reading = op === 'open' || op === 'reread';
     if (result instanceof TwoParts) {
       answer(id, { ...result.first, more: true });
