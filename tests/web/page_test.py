@@ -257,7 +257,8 @@ class PageTest(unittest.TestCase):
         browser.set_append(False)
 
     def test_first_lines_show_while_a_large_table_is_read_and_go_if_it_fails(self):
-        rows = [f"PANTONE {n} C\t{n % 100}.5\t-{n % 120}\t{n % 90}" for n in range(1, 40001)]
+        # Large enough for the progress bar (8 MiB): a smaller file shows whole.
+        rows = [f"PANTONE {n} C\t{n % 100}.5\t-{n % 120}\t{n % 90}" for n in range(1, 320001)]
         good = ("Name\tL*\ta*\tb*\n" + "\n".join(rows) + "\n").encode()
         folder = self.fresh_folder("large")
         table = folder / "large-table.txt"
@@ -283,7 +284,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(browser.driver.execute_script(rows_shown), 0)
         self.assertFalse(browser.element("convert").is_enabled())
         self.assertEqual(browser.choose("file", table), "opened", browser.message())
-        self.assertIn("PANTONE 40000 C", browser.last_row_text("table"))
+        self.assertIn("PANTONE 320000 C", browser.last_row_text("table"))
 
     def test_convert_pressed_while_a_faulty_file_is_read_leaves_its_reason(self):
         browser = self.browser

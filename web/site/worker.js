@@ -64,10 +64,13 @@ async function readInto(file, progress) {
 // its lines, and makes the lines for the options asked (see prepare), while
 // the browser still reads the rest, and is done moments after the last piece.
 async function readArriving(file, options, progress, preview) {
+  // A file read in the blink of an eye is shown whole: the page drawing its
+  // first lines meanwhile would only hold the whole table back.
+  const wanted = file.size >= PROGRESS_BYTES;
   let previewed = false;
   const arrived = (at) => {
     bench.arrived(at);
-    if (previewed) return;
+    if (!wanted || previewed) return;
     // The table's first screen while the rest is read, once it shows itself a text table.
     const first = bench.tablePreview();
     if (first) {
