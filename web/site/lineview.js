@@ -88,8 +88,14 @@ export class LineView {
     this.top = this.viewport.scrollTop;
   }
 
+  // The digits of the largest line number, for the column that shows them.
+  fitNumbers() {
+    this.box.style.setProperty('--digits', String(String(this.count).length));
+  }
+
   setCount(count) {
     this.count = count;
+    this.fitNumbers();
     this.current = -1;
     this.viewport.removeAttribute('aria-activedescendant');
     this.viewport.setAttribute('aria-rowcount', String(count));
@@ -102,6 +108,7 @@ export class LineView {
   // table shown while it was read, now read whole.
   extend(count) {
     this.count = count;
+    this.fitNumbers();
     this.viewport.setAttribute('aria-rowcount', String(count));
     this.sizer.style.height = `${count * this.rowHeight}px`;
     this.render(false);
