@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
-for harness in load_convert cxf append cgats ase; do
+for harness in load_convert cxf append cgats ase arriving; do
   binary="$build/tests/fuzz/fuzz_$harness"
   work="$build/fuzz-corpus/$harness"        # grows between runs; the seeds stay as committed
   findings="$build/fuzz-findings/$harness"
