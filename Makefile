@@ -100,10 +100,12 @@ windows: windows-deps $(WINDOWS_DIR)/build.ninja
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 # The programs run in a Wine prefix of the build's own (its PIGMORA_WINEPREFIX),
-# set up once and kept up while ctest runs.
+# set up once and kept up while ctest runs. With many starting at once, Wine
+# now and then fails to start one (it ends at once and prints nothing): a
+# test that fails is run once more.
 windows-test: windows
 	WINE=$(WINE) bash scripts/with-wine.sh $(WINDOWS_DIR)/wine \
-	  ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 # The converter's zip for Windows users; its README quotes the .exe's own
 # --help, which runs under Wine.
