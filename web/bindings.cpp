@@ -26,6 +26,13 @@ val ownedArray(const T *data, std::size_t count)
     return val(emscripten::typed_memory_view(count, data)).call<val>("slice");
 }
 
+// A view the worker writes a file's bytes into; it goes empty when the
+// memory grows, and is asked for again then.
+val roomView(std::span<char> room)
+{
+    return val(emscripten::typed_memory_view(room.size(), reinterpret_cast<std::uint8_t *>(room.data())));
+}
+
 val ownedBytes(std::string_view bytes)
 {
     return ownedArray(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
@@ -106,7 +113,7 @@ public:
     // The room again, after the memory grew.
     val bytesView()
     {
-        return val(emscripten::typed_memory_view(pending_.size(), reinterpret_cast<std::uint8_t *>(pending_.data())));
+        return roomView(pending_);
     }
 
     // The first touch of memory the module has not used before costs the
@@ -155,11 +162,7 @@ public:
         return arrivingView();
     }
     // The room again, after the memory grew.
-    val arrivingView()
-    {
-        const std::span<char> room = bench_.arrivingRoom();
-        return val(emscripten::typed_memory_view(room.size(), reinterpret_cast<std::uint8_t *>(room.data())));
-    }
+    val arrivingView() { return roomView(bench_.arrivingRoom()); }
     void arrived(double bytes) { bench_.arrived(std::size_t(bytes)); }
     val finishOpen(const std::string &condition, const val &progress)
     {

@@ -161,7 +161,8 @@ void Workbench::makeLinesAhead(Arriving &a, const LineList &lines)
         if (!a.converted) {
             a.converted.emplace(lines, nameRule(a.ahead->allNames));
             a.file.emplace();
-            // As convert() reserves: a special-colours line adds its fixed texts to its row.
+            // Room for every line at once: a CSV line is at most its row, a
+            // special-colours line adds its fixed texts to it.
             const std::size_t size = bytes_.size();
             a.file->reserve(a.ahead->form == OutputForm::Csv ? size + size / 8 + 64 : size * 2 + 64);
             a.linesAt = a.file->size();
@@ -177,6 +178,7 @@ Opened Workbench::finishOpen(std::optional<MeasurementCondition> condition, cons
 {
     arrived(bytes_.size());
     const std::shared_ptr<Arriving> a = std::move(arriving_);
+    // A file of fewer bytes than tell a swatch exchange file was never fed.
     if (!a || a->whole || a->fed < bytes_.size())
         return reread(condition, progress);
     LineList lines;

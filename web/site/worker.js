@@ -247,10 +247,7 @@ function opened(result, options, previewed = false) {
   prepare(options);
   // A table shown while it was read is this one, its first lines the same.
   const first = { opened: result, table: bench.tableStart(), previewed };
-  if (prepared && !prepared.conversion.problem) {
-    const { form, allNames, conversion } = prepared;
-    first.prepared = { form, allNames, conversion };
-  }
+  if (prepared && !prepared.conversion.problem) first.prepared = prepared;
   return new TwoParts(first, () => bench.tableText());
 }
 
