@@ -21,8 +21,9 @@ declare -A lists=(
   [test]="${build[*]} libgtest-dev libgmock-dev googletest fonts-dejavu-core locales bash-completion"
   # The fuzz build is the core alone, with clang's libFuzzer and sanitizers.
   [fuzz]="cmake ninja-build pkg-config liblcms2-dev libexpat1-dev clang libclang-rt-14-dev"
-  # The yardsticks of bench/compare*.sh: gawk, dd, Python's ElementTree, ArgyllCMS.
-  [bench]="${build[*]} libbenchmark-dev time python3 gawk coreutils argyll"
+  # The yardsticks of bench/compare*.sh: gawk, dd and cp, expat's xmlwf, Python's
+  # ElementTree, ArgyllCMS's cxf2ti3 and spec2cie; GNU time for the peak memory.
+  [bench]="${build[*]} libbenchmark-dev time python3 gawk coreutils expat argyll"
   [package]="${build[*]} dpkg-dev file lintian desktop-file-utils appstream groff man-db"
   [screenshot]="${build[*]} xvfb xauth fonts-dejavu-core"
 )
