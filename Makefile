@@ -81,6 +81,9 @@ check-package:
 	bash scripts/check-package.sh $(PACKAGE_DIR)
 
 # The benchmarks are built once their library is there: configure again.
+# Ends with the table of the goals; BENCH_QUICK=1 runs every comparison at a
+# tenth of its sizes (a minute or two), ROUNDS=n sets the rounds
+# (bench/common.sh; each script's own sizes in its head).
 bench: setup-bench build
 	cmake -S . -B $(BUILD_DIR)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -140,10 +143,10 @@ web-test: web web-native
 	/usr/bin/python3 tests/web/page_test.py --site $(WEB_DIR)/site \
 	  --offline $(WEB_DIR)/offline/pigmora.html --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert
 
-# The page against the Linux converter on a 100,000-row table (ROWS=n).
+# The page against the Linux converter on a 100,000-row table (ROWS=n, ROUNDS=n).
 web-bench: web web-native
-	/usr/bin/python3 bench/web_compare.py --rows $(or $(ROWS),100000) --site $(WEB_DIR)/site \
-	  --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert $(WEB_BENCH_FLAGS)
+	/usr/bin/python3 bench/web_compare.py --rows $(or $(ROWS),100000) $(if $(ROUNDS),--rounds $(ROUNDS)) \
+	  --site $(WEB_DIR)/site --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert $(WEB_BENCH_FLAGS)
 
 # docs/screenshot-page.png: the page after converting the sample table.
 web-screenshot: web

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """The page against the Linux converter on one generated table (100,000 rows
-by default), side by side in alternating rounds, medians reported:
+by default), paired round by round: each round times the page and the
+converter back to back (every other round the converter first), so a round's
+slowdown falls on both, and each ratio is the median of the rounds' own:
 
 - the page in headless Chromium, from choosing the file to the lines shown:
   Convert is pressed as soon as it can be, as a person in a hurry would
   (--after-table: once the table is shown); also the parts (choose to table
   shown, Convert to lines shown) and when the checks of every row had come in;
 - pigmora-convert on the same file, the process from start to exit, and
-  with --check (the work the page does beside the conversion);
+  with --check and a report (the work the page does beside the conversion);
 
-then the page's downloaded bytes against the converter's, and the size of
-the module and the scripts after gzip.
+then each round's figures and ratios, their medians, the page's downloaded
+bytes against the converter's, and the size of the module and the scripts
+after gzip.
 
 usage: /usr/bin/python3 bench/web_compare.py [--rows N] [--rounds N] [--pause SECONDS] [--after-table]
            [--site build-web/site] [--convert build/cli/pigmora-convert]
@@ -95,6 +98,12 @@ def native_round(convert, table, out, *options):
     return time.perf_counter() - start
 
 
+def native_pair(convert, table, folder):
+    """The converter's conversion, then its --check with a report."""
+    return (native_round(convert, table, folder / "native.csv"),
+            native_round(convert, table, folder / "report.tsv", "--check"))
+
+
 def gzipped(paths):
     return sum(len(gzip.compress(p.read_bytes(), 9)) for p in paths)
 
@@ -121,15 +130,15 @@ def main():
         server = Server(args.site)
         browser = Browser()
         try:
-            page, opened, checks, converted, native, checked = [], [], [], [], [], []
-            for _ in range(args.rounds):
-                total, open_seconds, check_seconds, convert_seconds = page_round(browser, server.url, table, args.pause, args.after_table)
-                page.append(total)
-                opened.append(open_seconds)
-                checks.append(check_seconds)
-                converted.append(convert_seconds)
-                native.append(native_round(args.convert, table, native_out))
-                checked.append(native_round(args.convert, table, Path(folder) / "report.tsv", "--check"))
+            rounds = []
+            for number in range(args.rounds):
+                if number % 2 == 0:
+                    in_page = page_round(browser, server.url, table, args.pause, args.after_table)
+                    by_converter = native_pair(args.convert, table, Path(folder))
+                else:
+                    by_converter = native_pair(args.convert, table, Path(folder))
+                    in_page = page_round(browser, server.url, table, args.pause, args.after_table)
+                rounds.append(in_page + by_converter)
             name, data = browser.download()
             same = data == native_out.read_bytes()
         finally:
@@ -137,6 +146,12 @@ def main():
             server.stop()
 
     median = statistics.median
+    print(f"{'round':>5} {'page':>9} {'table':>9} {'Convert':>9} {'checks':>9} {'native':>9} {'--check':>9}"
+          f" {'page/native':>12} {'checks/--check':>15}   (ms; page: from choosing the file, Convert: to the lines shown)")
+    for number, (total, opened, checks, converted, native, checked) in enumerate(rounds, 1):
+        print(f"{number:>5} {total * 1000:9.1f} {opened * 1000:9.1f} {converted * 1000:9.1f} {checks * 1000:9.1f}"
+              f" {native * 1000:9.1f} {checked * 1000:9.1f} {total / native:12.2f} {checks / checked:15.2f}")
+    page, opened, checks, converted, native, checked = ([r[i] for r in rounds] for i in range(6))
     print(f"page:   {median(page) * 1000:8.1f} ms  from choosing the file to the lines shown (table shown "
           f"{median(opened) * 1000:.1f} ms, Convert to lines shown {median(converted) * 1000:.1f} ms; the checks "
           f"of every row in at {median(checks) * 1000:.1f} ms), medians of {args.rounds}")
@@ -144,7 +159,9 @@ def main():
     # The page also checks every row and colours its swatch when the file
     # is chosen (beside the conversion), which the converter does with --check only.
     print(f"native --check: {median(checked) * 1000:8.1f} ms  (the checks and colours of every row, the report)")
-    print(f"page / native: {median(page) / median(native):.2f}")
+    for what, ratios in (("page / native", [p / n for p, n in zip(page, native)]),
+                         ("page's checks in / native --check", [c / n for c, n in zip(checks, checked)])):
+        print(f"{what}: {median(ratios):.2f} (the median of the rounds' ratios; rounds {min(ratios):.2f}–{max(ratios):.2f})")
     print(f"download {name}: {'identical to' if same else 'DIFFERENT FROM'} the converter's output")
     module = [args.site / "pigmora.wasm", args.site / "pigmora.js"]
     scripts = module + [args.site / n for n in ("main.js", "lineview.js", "worker.js")]
