@@ -113,7 +113,9 @@ def main():
         met = value <= target
         met_count += met
         spread = f"  (rounds {low:.2f}–{high:.2f})" if low is not None else ""
-        print(f"{item:<5}{goal:<58}{value:9.2f}{'≤ ' + format(target, '.2f'):>10}   "
+        # A figure that rounds to its target shows the digit that decides.
+        shown = f"{value:.2f}" if f"{value:.2f}" != f"{target:.2f}" else f"{value:.3f}"
+        print(f"{item:<5}{goal:<58}{shown:>9}{'≤ ' + format(target, '.2f'):>10}   "
               f"{'met' if met else 'not met':<9}{spread}")
     print(f"{met_count} of {measured_count} goals met")
     return 0
