@@ -139,6 +139,25 @@ std::shared_ptr<const LineList> LineMemo::lineList() const
     return std::make_shared<const LineList>(editor_->lineList());
 }
 
+bool LineMemo::edited() const
+{
+    // Typing a character and taking it out again changed nothing.
+    return editor_ && !readOnly_ && editor_->anyEdited() && !holds(*lines_);
+}
+
+bool LineMemo::holds(const LineList &lines) const
+{
+    const std::shared_ptr<const LineList> now = lineList();
+    if (now.get() == &lines)
+        return true;
+    if (now->count() != lines.count())
+        return false;
+    for (qsizetype i = 0; i < lines.count(); ++i)
+        if ((*now)[i] != lines[i])
+            return false;
+    return true;
+}
+
 void LineMemo::clearLines()
 {
     setLines(LineList());

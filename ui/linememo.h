@@ -43,6 +43,10 @@ public:
     void setLines(LineList lines);
     // Adds lines at the end; in the editor, what the person typed stays.
     void appendLines(const LineList &lines);
+    // Whether the lines differ from those set and added: a person changed them.
+    bool edited() const;
+    // Whether the view holds exactly these lines.
+    bool holds(const LineList &lines) const;
 
     // A size grip in the corner between the scroll bars.
     void showSizeGrip();

@@ -260,25 +260,22 @@ TEST_F(ConvertTest, SaveButtonSavesTheEditedView)
     EXPECT_TRUE(seam.messages.isEmpty());
 }
 
-// The lines in the view belong to the table they were made from, also once
-// another table is open: Append names the colours of those lines.
+// Save after another table was opened writes that table's lines, and
+// Append names the colours of the lines it writes that the file holds.
 TEST_F(ConvertTest, SaveAfterOpeningAnotherTableChecksTheLinesItSaves)
 {
     convert(std::nullopt);
     open(writeFile(QStringLiteral("other.txt"), textTable({"PANTONE 999 C\t1\t2\t3"})));
-    writeFile(QStringLiteral("existing.csv"), utf8File({QStringLiteral("PANTONE 185 C,1,2,3")}));
+    clickBuildTab();
+    writeFile(QStringLiteral("existing.csv"), utf8File({QStringLiteral("PANTONE 999 C,1,2,3")}));
     form->CheckBoxAppend->setChecked(true);
     seam.saveReplies.push_back(path(QStringLiteral("existing.csv")));
     click(form->buttonSaveWasatch);
     EXPECT_EQ(readFile(QStringLiteral("existing.csv")),
-              utf8File(QStringList{QStringLiteral("PANTONE 185 C,1,2,3")} + csvLines));
-    ui::LineMemo *memo = form->memoWasatchSpecialColors;
-    click(memo->warningsLine());
-    ASSERT_NE(memo->warningsList(), nullptr);
-    QStringList listed;
-    for (int i = 0; i < memo->warningsList()->model()->rowCount(); ++i)
-        listed.append(memo->warningsList()->model()->index(i, 0).data().toString());
-    EXPECT_TRUE(listed.contains(u"line 4: \"PANTONE 185 C\" is already in the file (line 1)"_qs)) << listed.join(u'|').toStdString();
+              utf8File({QStringLiteral("PANTONE 999 C,1,2,3"), QStringLiteral("PANTONE 999 C,1,2,3")}));
+    const QStringList findings = listed(form->memoWasatchSpecialColors);
+    EXPECT_TRUE(findings.contains(u"line 2: \"PANTONE 999 C\" is already in the file (line 1)"_qs))
+        << findings.join(u'|').toStdString();
 }
 
 TEST_F(ConvertTest, SaveButtonFollowsTheConversions)
