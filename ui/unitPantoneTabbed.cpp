@@ -11,6 +11,7 @@
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"
 #include "ui/outputbatch.h"
+#include "ui/plaintext.h"
 #include "ui/pumping.h"
 #include "ui/tabcontrol.h"
 #include "ui/userguide.h"
@@ -746,14 +747,14 @@ void TTabbedForm::saveSpecialColourFile()
         writer.commit();
         savedLines_ = lines;
         setLabelText(labelWasatchColorFile, savedText(lines->count(), path, append));
-        labelWasatchColorFile->setToolTip(path);
+        labelWasatchColorFile->setToolTip(plainToolTip(path));
         if (appended)
             memoWasatchSpecialColors->setColourRows(appended, ColourRows::View::Output);
     } catch (...) {
         // The label must not go on naming an earlier save as if this one went there.
         const QString reason = widened(outputProblemText(form, append));
         setLabelText(labelWasatchColorFile, notSavedText(path));
-        labelWasatchColorFile->setToolTip(path);
+        labelWasatchColorFile->setToolTip(plainToolTip(path));
         seam_->showMessage(this, MessageType::Error, widened(outputFileErrorMessage()), reason);
     }
     labelWasatchColorFile->show();

@@ -79,6 +79,33 @@ TEST_F(ConvertTest, SavedLabelShortensTheHomeFolder)
     EXPECT_EQ(form->labelWasatchColorFile->toolTip(), path(QStringLiteral("Documents/PANTONE_Color_Database.csv")));
 }
 
+// File names are shown as written, never as markup: in the file-name
+// label, the saved-file label and its tooltip, after a save and after a
+// failed one.
+TEST_F(ConvertTest, FileNamesAreShownAsWritten)
+{
+    const QString table = QStringLiteral("<b>bold file<i>.txt");
+    open(writeFile(table, textTable({"PANTONE 1\t1\t2\t3"})));
+    EXPECT_EQ(shownText(form->labelPantoneFileName->text(), form->labelPantoneFileName->textFormat()), table);
+    clickBuildTab();
+    const QString saved = path(QStringLiteral("<img src=x.png width=9000 height=9000>.csv"));
+    const QString failed = path(QStringLiteral("<b>no such folder</b>/out.csv"));
+    const struct {
+        std::optional<QString> saveAs;
+        QString label;
+    } saves[] = {
+        {saved, QStringLiteral("Saved 1 colour to ") + saved},
+        {failed, QStringLiteral("Not saved: ") + failed},
+    };
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.saveAs->toStdString());
+        convert(save.saveAs);
+        QLabel *label = form->labelWasatchColorFile;
+        EXPECT_EQ(shownText(label->text(), label->textFormat()), save.label);
+        EXPECT_EQ(shownText(label->toolTip()), *save.saveAs);
+    }
+}
+
 TEST_F(ConvertTest, SaveDialogProposesTheFormsOwnName)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));

@@ -255,6 +255,54 @@ TEST_F(SwatchTest, AnEditedOutputLineIsCheckedAgain)
                                    "edited line 3: a* \"x\" is not a number", "edited line 3: missing b*"}));
 }
 
+// Values from the file are shown as written, never as markup: a comment
+// would hide the tip's own findings, an image would take the tip to a size
+// that costs gigabytes and freezes each hover.
+TEST_F(SwatchTest, HoverTextShowsMarkupFromTheFileAsWritten)
+{
+    const QString comment = QStringLiteral("<b>50</b><!--");
+    const QString image = QStringLiteral("<img src=\"x.png\" width=12000 height=12000>");
+    open(writeFile("table.txt", textTable({"PANTONE 1 C\t" + comment.toUtf8() + "\t1\t2",
+                                           "PANTONE 2 C\t" + image.toUtf8() + "\t1\t2"})));
+    const auto tip = [](const QString &value) {
+        return QStringLiteral("L* %1  a* 1  b* 2\nL* \"%1\" is not a number").arg(value);
+    };
+    // The tip as it is drawn: its size while it is up, and what it says.
+    const auto hover = [](QWidget *widget, QPoint at) {
+        QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &event);
+        QSize size;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel") && top->isVisible())
+                size = top->sizeHint();
+        const QString text = QToolTip::isVisible() ? shownText(QToolTip::text()) : QString();
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+        EXPECT_LT(size.width(), 2000);
+        EXPECT_LT(size.height(), 2000);
+        return text;
+    };
+    ui::LineMemo *table = form->memoPantone;
+    EXPECT_EQ(hover(table->view()->viewport(), table->view()->swatchRect(1).center()), tip(comment));
+    EXPECT_EQ(hover(table->view()->viewport(), table->view()->swatchRect(2).center()), tip(image));
+    QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, QPoint(100, 10));
+    ASSERT_NE(table->lineEditor(), nullptr);
+    EXPECT_EQ(hover(table->lineEditor()->gutter(), table->lineEditor()->swatchRect(1).center()), tip(comment));
+
+    clickBuildTab();
+    convert(std::nullopt);
+    ui::LineMemo *output = form->memoWasatchSpecialColors;
+    EXPECT_EQ(hover(output->view()->viewport(), output->view()->swatchRect(1).center()), tip(image));
+    // A line the person typed is read back and described the same way.
+    QTest::mouseClick(output->view()->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
+    ui::LineEditor *editor = output->lineEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("PANTONE 3 C,") + comment + QStringLiteral(",1,2"));
+    EXPECT_EQ(hover(editor->gutter(), editor->swatchRect(2).center()), tip(comment));
+}
+
 // WCAG 2 contrast ratio of two colours.
 double contrast(const QColor &a, const QColor &b)
 {
