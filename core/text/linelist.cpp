@@ -184,10 +184,11 @@ void LineList::load(InputSource *source, std::string_view bytes)
             break;
         loader.commit(got);
     }
+    const bool bytesAfterNul = loader.bytesAfterNul();
     LineList loaded = loader.finish();
-    // A source of no known size is read one byte on, to tell a NUL that
-    // ends it from one that cuts it.
-    if (source && loaded.nulOffset_ >= 0 && loaded.bytesAfterNul_ < 0) {
+    // A source of no known size whose last read ended with the NUL is read
+    // one byte on, to tell a NUL that ends it from one that cuts it.
+    if (source && loaded.nulOffset_ >= 0 && loaded.bytesAfterNul_ < 0 && !bytesAfterNul) {
         char next;
         if (source->read(&next, 1) == 0)
             loaded.bytesAfterNul_ = 0;
@@ -299,7 +300,9 @@ void LineList::Loader::accept(std::size_t got)
     if (d.validator) {
         char *const piece = list.text_ + list.size_;
         if (const char *nul = findNul(piece, piece + got)) {
-            got = std::size_t(nul - piece) + 1;
+            const std::size_t text = std::size_t(nul - piece) + 1;
+            bytesAfterNul_ = got > text;
+            got = text;
             ended_ = true;
         }
         count(got);
@@ -309,6 +312,7 @@ void LineList::Loader::accept(std::size_t got)
         std::string_view piece(d.chunk.get(), got);
         const std::ptrdiff_t end = d.nul.textEnd(piece);
         if (end >= 0) {
+            bytesAfterNul_ = piece.size() > std::size_t(end);
             piece = piece.substr(0, std::size_t(end));
             ended_ = true;
         }

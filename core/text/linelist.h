@@ -145,6 +145,8 @@ public:
     // room() and commit() for bytes at hand.
     void feed(std::string_view bytes);
     bool ended() const { return ended_; }
+    // Whether bytes were handed over after the NUL that ended the text.
+    bool bytesAfterNul() const { return bytesAfterNul_; }
 
     // The lines complete so far: every line but one still unended. Valid
     // until the next room() or commit().
@@ -167,6 +169,7 @@ private:
     char head_[3] = {};
     std::size_t headSize_ = 0;
     bool ended_ = false;
+    bool bytesAfterNul_ = false;
 };
 
 } // namespace pigmora
