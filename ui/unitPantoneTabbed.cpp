@@ -96,11 +96,6 @@ QString formFileName(OutputForm form)
     return widened(form == OutputForm::Csv ? kCsvFileName : kSpecialColorsFileName);
 }
 
-QString formName(OutputForm form)
-{
-    return form == OutputForm::Csv ? QStringLiteral("the CSV form") : QStringLiteral("the special-colours form");
-}
-
 QString tickedText(QStringView box, bool ticked)
 {
     return (ticked ? QStringLiteral("\"%1\" is ticked") : QStringLiteral("\"%1\" is unticked")).arg(box);
@@ -555,7 +550,7 @@ QStringList TTabbedForm::changesSinceLinesMade() const
             changes << QStringLiteral("%1 was read again").arg(shownName);
     }
     if (chosenForm() != outputForm_)
-        changes << QStringLiteral("%1 is chosen").arg(formName(chosenForm()));
+        changes << QStringLiteral("%1 is chosen").arg(widened(formName(chosenForm())));
     if (chosenNames().allNames != outputNames_.allNames)
         changes << tickedText(kPantoneNamesText, CheckBoxPantoneNames->isChecked());
     if (CheckBoxAppend->isChecked() != made.append)
@@ -574,7 +569,7 @@ void TTabbedForm::saveShownLines()
     if (!changes.isEmpty()) {
         LinesFromBefore before;
         before.tableName = QFileInfo(linesMadeFrom_->tablePath).fileName();
-        before.formName = formName(outputForm_);
+        before.formName = widened(formName(outputForm_));
         before.changes = changes;
         before.edited = memoWasatchSpecialColors->edited();
         before.canMakeAgain = !colourTable_->isEmpty();

@@ -13,7 +13,7 @@ QString droppedFolderMessage(const QString &folderName);
 // window since: Save asks before it writes them as they are.
 struct LinesFromBefore {
     QString tableName;   // the file they were made from
-    QString formName;    // "the CSV form", "the special-colours form"
+    QString formName;    // as the core names it: "the CSV form", ...
     QStringList changes; // "the table is now other.txt", ...
     bool edited = false; // changed by hand since
     bool canMakeAgain = false; // a table is open to make them from

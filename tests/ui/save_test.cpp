@@ -143,7 +143,7 @@ TEST_F(SaveTest, LinesChangedByHandFromBeforeAreSavedOnlyWhenThePersonSaysSo)
     EXPECT_EQ(seam.questions[0].text,
               u"The lines below were made from table.txt in the CSV form and then changed by hand. Since then:\r"
               "\u2022 the table is now other.txt\r"
-              "\u2022 the special-colours form is chosen\r"
+              "\u2022 the special-colours form (Wasatch 7.1 and below) is chosen\r"
               "Save them as they are, or make them again from what the window shows now? Making them again "
               "loses the changes by hand."_qs);
     EXPECT_EQ(answersAsked(0), (QStringList{"Save As They Are", "Make Them Again", "Cancel"}));
@@ -171,7 +171,7 @@ TEST_F(SaveTest, LinesChangedByHandFromBeforeAreSavedOnlyWhenThePersonSaysSo)
     seam.saveRequests.clear();
     click(form->buttonSaveWasatch);
     ASSERT_EQ(seam.questions.size(), 4);
-    EXPECT_EQ(seam.questions[3].text, u"The lines below were made from other.txt in the special-colours form. "
+    EXPECT_EQ(seam.questions[3].text, u"The lines below were made from other.txt in the special-colours form (Wasatch 7.1 and below). "
                                       "Since then:\r\u2022 no table is open\rSave them as they are?"_qs);
     EXPECT_EQ(answersAsked(3), (QStringList{"Save As They Are", "Cancel"}));
     EXPECT_TRUE(seam.saveRequests.isEmpty());
