@@ -720,7 +720,17 @@ void TTabbedForm::saveSpecialColourFile()
     const QString path = dlgSaveWasatchColorFile.fileName;
     // The form's own name in another folder is no name of the person's own:
     // the next save proposes it in the folder used last.
-    chosenSaveNames_[formIndex(form)] = QFileInfo(path).fileName() == formFileName(form) ? QString() : path;
+    QString &chosenName = chosenSaveNames_[formIndex(form)];
+    const QString previousName = chosenName;
+    chosenName = QFileInfo(path).fileName() == formFileName(form) ? QString() : path;
+    // Called in a catch block.
+    const auto notSaved = [&] {
+        // The label must not go on naming an earlier save as if this one went there.
+        const QString reason = widened(outputProblemText(form, append));
+        setLabelText(labelWasatchColorFile, notSavedText(path));
+        labelWasatchColorFile->setToolTip(plainToolTip(path));
+        seam_->showMessage(this, MessageType::Error, widened(outputFileErrorMessage()), reason);
+    };
     try {
         const std::shared_ptr<const LineList> lines = memoWasatchSpecialColors->lineList();
         // Names already in the file are found before the file is replaced.
@@ -745,12 +755,16 @@ void TTabbedForm::saveSpecialColourFile()
         labelWasatchColorFile->setToolTip(plainToolTip(path));
         if (appended)
             memoWasatchSpecialColors->setColourRows(appended, ColourRows::View::Output);
+    } catch (const ReplacesColourFileError &) {
+        // A file refused for what it holds (a colour file to convert, one
+        // Append would cut or mix forms in) is no name to propose again.
+        chosenName = previousName;
+        notSaved();
+    } catch (const NotASpotColourFileError &) {
+        chosenName = previousName;
+        notSaved();
     } catch (...) {
-        // The label must not go on naming an earlier save as if this one went there.
-        const QString reason = widened(outputProblemText(form, append));
-        setLabelText(labelWasatchColorFile, notSavedText(path));
-        labelWasatchColorFile->setToolTip(plainToolTip(path));
-        seam_->showMessage(this, MessageType::Error, widened(outputFileErrorMessage()), reason);
+        notSaved();
     }
     labelWasatchColorFile->show();
     pumpEvents();
