@@ -2,6 +2,7 @@
 #include "ui/coretext.h"
 #include "ui/lineeditor.h"
 #include "ui/lineview.h"
+#include "ui/plaintext.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -13,7 +14,7 @@
 #include <QScrollBar>
 #include <QSizeGrip>
 #include <QStackedLayout>
-#include <QStringListModel>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -264,8 +265,35 @@ void LineMemo::setColourRows(SharedColourRows rows, ColourRows::View view)
 
 void LineMemo::showFindingCount(std::size_t count)
 {
-    warningsLine_->setText(count == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(count));
-    warningsLine_->setVisible(count > 0);
+    const QString warnings = count == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(count);
+    const std::optional<ViewFinding> refusal = rows_ ? rows_->refusal(rowsView_) : std::nullopt;
+    if (refusal) {
+        warningsText_ = (count > 0 ? QStringLiteral("Cannot convert (and %1): %2").arg(warnings, refusal->text)
+                                   : QStringLiteral("Cannot convert: %1").arg(refusal->text));
+        warningsLine_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
+        warningsLine_->setToolTip(plainToolTip(warningsText_));
+    } else {
+        warningsText_ = warnings;
+        warningsLine_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        warningsLine_->setToolTip(QString());
+    }
+    warningsLine_->setAccessibleName(warningsText_);
+    elideWarningsLine();
+    warningsLine_->setVisible(refusal || count > 0);
+}
+
+// A refusal's words can be longer than the view is wide: the line shows
+// what fits, its tooltip and the list the rest.
+void LineMemo::elideWarningsLine()
+{
+    const int room = width() - warningsLine_->iconSize().width() - 2 * 6 - 16;
+    warningsLine_->setText(warningsLine_->fontMetrics().elidedText(warningsText_, Qt::ElideRight, qMax(room, 0)));
+}
+
+void LineMemo::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    elideWarningsLine();
 }
 
 std::vector<ViewFinding> LineMemo::currentFindings() const
@@ -322,7 +350,7 @@ void LineMemo::showWarningsList()
         warningsListView_->setObjectName(QStringLiteral("warningsList"));
         warningsListView_->setUniformItemSizes(true);
         warningsListView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        warningsListView_->setModel(new QStringListModel(warningsListView_));
+        warningsListView_->setModel(new QStandardItemModel(warningsListView_));
         layout->addWidget(warningsListView_);
         const auto choose = [this](const QModelIndex &index) {
             warningsPopup_->hide();
@@ -333,13 +361,27 @@ void LineMemo::showWarningsList()
         connect(warningsListView_, &QListView::activated, this, choose);
     }
     listedFindings_ = currentFindings();
-    QStringList texts;
-    texts.reserve(qsizetype(listedFindings_.size()));
-    for (const ViewFinding &finding : listedFindings_)
-        texts.append(finding.text);
-    static_cast<QStringListModel *>(warningsListView_->model())->setStringList(texts);
-    const int rowHeight = warningsListView_->fontMetrics().lineSpacing() + 4;
-    const int height = int(qMin<qsizetype>(texts.size(), 12)) * rowHeight + 6;
+    auto *model = static_cast<QStandardItemModel *>(warningsListView_->model());
+    model->clear();
+    const std::optional<ViewFinding> refusal = rows_->refusal(rowsView_);
+    if (refusal) {
+        auto *item = new QStandardItem(style()->standardIcon(QStyle::SP_MessageBoxCritical),
+                                       QStringLiteral("Cannot convert: ") + refusal->text);
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+        item->setEditable(false);
+        model->appendRow(item);
+        listedFindings_.insert(listedFindings_.begin(), *refusal);
+    }
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    for (auto finding = listedFindings_.begin() + (refusal ? 1 : 0); finding != listedFindings_.end(); ++finding) {
+        auto *item = new QStandardItem(warning, finding->text);
+        item->setEditable(false);
+        model->appendRow(item);
+    }
+    const int rowHeight = qMax(warningsListView_->fontMetrics().lineSpacing(), 16) + 4;
+    const int height = int(qMin<qsizetype>(model->rowCount(), 12)) * rowHeight + 6;
     warningsPopup_->resize(width(), height);
     warningsPopup_->move(warningsLine_->mapToGlobal(QPoint(0, -height)));
     warningsPopup_->show();

@@ -64,6 +64,9 @@ public:
     // "N warnings" below the view; a click (or Enter or Space once Tab has
     // reached it) lists them, choosing one scrolls to its line. Hidden
     // without findings. An edited line's findings count as soon as it changes.
+    // What stops the table's conversion stands first, apart from them: the
+    // line says "Cannot convert: ..." with its words, and the list has it
+    // first, marked as an error.
     QPushButton *warningsLine() const { return warningsLine_; }
     // The list of findings while it is shown, else null.
     QListView *warningsList() const;
@@ -71,6 +74,9 @@ public:
 
     // Whether the frame that marks the focused view is shown.
     bool focusFrameShown() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     class FocusFrame;
@@ -82,6 +88,7 @@ private:
     std::vector<ViewFinding> currentFindings() const;
     std::size_t currentFindingCount() const;
     void showFindingCount(std::size_t count);
+    void elideWarningsLine();
     void followFocus(QWidget *focused);
 
     bool readOnly_;
@@ -97,6 +104,7 @@ private:
     LineEditor *editor_ = nullptr;
     QStackedLayout *stack_;
     QPushButton *warningsLine_;
+    QString warningsText_; // the line's whole text, shown cut to its width
     FocusFrame *focusFrame_;
     QMetaObject::Connection focusChanges_;
     QFrame *warningsPopup_ = nullptr;

@@ -461,12 +461,70 @@ TEST_F(WarningsLineTest, HiddenWithoutFindingsAndSingularForOne)
     open(writeFile("one.txt", textTable({"PANTONE 100 C\t92.8\t-4.05\t61.68\tx"})));
     EXPECT_TRUE(form->memoPantone->warningsLine()->isVisible());
     EXPECT_EQ(form->memoPantone->warningsLine()->text(), "1 warning");
-    open(writeFile("none.txt", textTable({"pantone 100 C\t92.8\t-4.05\t61.68"})));
-    EXPECT_EQ(listed(form->memoPantone),
-              (QStringList{"1 of 1 colours skipped: its name does not begin with \"PANTONE\"; untick \"Only PANTONE "
-                           "names\" to convert every name",
-                           "line 2: name \"pantone 100 C\" does not begin with \"PANTONE\" in capitals: the row is "
-                           "passed over"}));
+}
+
+// A table the conversion would refuse says so as soon as it is shown, in the
+// conversion's words, apart from the warnings: first in the list, as an
+// error, and on the line itself.
+TEST_F(WarningsLineTest, WhatStopsTheConversionIsShownBeforeConvertApartFromTheWarnings)
+{
+    const QString noPantone = QStringLiteral(
+        "no colour name begins with \"PANTONE\": nothing to write (1 colour passed over; only names that begin with "
+        "\"PANTONE\", in capitals, are converted; untick \"Only PANTONE names\" to convert every name)");
+    const struct {
+        const char *name;
+        QList<QByteArray> rows;
+        QString line;     // the warnings line's whole text
+        QStringList list; // as listed, the refusal first
+        int scrollsTo;    // the first visible line once the refusal is chosen; -1: stays
+    } cases[] = {
+        {"no PANTONE name", {"pantone 100 C\t92.8\t-4.05\t61.68"},
+         QStringLiteral("Cannot convert (and 2 warnings): ") + noPantone,
+         {QStringLiteral("Cannot convert: ") + noPantone,
+          "1 of 1 colours skipped: its name does not begin with \"PANTONE\"; untick \"Only PANTONE names\" to "
+          "convert every name",
+          "line 2: name \"pantone 100 C\" does not begin with \"PANTONE\" in capitals: the row is passed over"},
+         -1},
+        {"a short row", [] {
+             QList<QByteArray> rows;
+             for (int i = 0; i < 200; ++i)
+                 rows.append(QStringLiteral("PANTONE %1 C\t50\t0\t0").arg(i).toUtf8());
+             rows[150] = "PANTONE 150 C\t50\t0";
+             return rows;
+         }(),
+         "Cannot convert (and 1 warning): line 152: List index out of bounds (3) (a PANTONE row needs four "
+         "tab-separated fields)",
+         {"Cannot convert: line 152: List index out of bounds (3) (a PANTONE row needs four tab-separated fields)",
+          "line 152: missing b*: the conversion stops at this row"},
+         151},
+    };
+    ui::LineMemo *memo = form->memoPantone;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(writeFile("table.txt", textTable(c.rows)));
+        ASSERT_TRUE(memo->warningsLine()->isVisible());
+        EXPECT_EQ(shownText(memo->warningsLine()->toolTip()), c.line);
+        EXPECT_TRUE(c.line.startsWith(memo->warningsLine()->text().chopped(1))) << "cut to the view's width";
+        EXPECT_LE(memo->warningsLine()->sizeHint().width(), memo->width());
+        EXPECT_EQ(listed(memo), c.list);
+        QListView *list = memo->warningsList();
+        ASSERT_TRUE(list);
+        const auto bold = [list](int row) { return list->model()->index(row, 0).data(Qt::FontRole).value<QFont>().bold(); };
+        EXPECT_TRUE(bold(0));
+        EXPECT_FALSE(bold(1));
+        choose(memo, 0);
+        if (c.scrollsTo >= 0)
+            EXPECT_EQ(memo->firstVisibleLine(), c.scrollsTo);
+    }
+
+    // The rule that refused it changes: so does the line.
+    open(writeFile("table.txt", textTable({"pantone 100 C\t92.8\t-4.05\t61.68"})));
+    clickBuildTab();
+    click(form->CheckBoxPantoneNames);
+    EXPECT_TRUE(memo->warningsLine()->isHidden()) << "every name converts: no finding";
+    click(form->CheckBoxPantoneNames);
+    EXPECT_FALSE(memo->warningsLine()->isHidden());
+    EXPECT_EQ(shownText(memo->warningsLine()->toolTip()), cases[0].line);
 }
 
 TEST_F(WarningsLineTest, CsvCommaFindingFollowsTheFormBox)
