@@ -14,7 +14,7 @@
 #include <QScrollBar>
 #include <QSizeGrip>
 #include <QStackedLayout>
-#include <QStandardItemModel>
+#include <QStringListModel>
 #include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -23,6 +23,49 @@ namespace pigmora::ui {
 
 namespace {
 constexpr int kFocusFrameWidth = 2;
+
+// The listed findings' texts, each marked as a warning, or the first as the
+// error that stops the conversion; a text cut to the list's width is whole
+// in its tooltip. Nothing is made per finding: a table can have many.
+class FindingsModel : public QStringListModel {
+public:
+    FindingsModel(const QStyle *style, QObject *parent)
+        : QStringListModel(parent), error_(style->standardIcon(QStyle::SP_MessageBoxCritical)),
+          warning_(style->standardIcon(QStyle::SP_MessageBoxWarning))
+    {
+    }
+
+    void setFindings(const QStringList &texts, bool refusalFirst)
+    {
+        refusalFirst_ = refusalFirst;
+        setStringList(texts);
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const bool refusal = refusalFirst_ && index.row() == 0;
+        switch (role) {
+        case Qt::DecorationRole:
+            return refusal ? error_ : warning_;
+        case Qt::FontRole:
+            if (refusal) {
+                QFont bold;
+                bold.setBold(true);
+                return bold;
+            }
+            return {};
+        case Qt::ToolTipRole:
+            return plainToolTip(QStringListModel::data(index, Qt::DisplayRole).toString());
+        default:
+            return QStringListModel::data(index, role);
+        }
+    }
+
+private:
+    QIcon error_;
+    QIcon warning_;
+    bool refusalFirst_ = false;
+};
 } // namespace
 
 // Drawn over the edge of the view or editor that has the keyboard focus;
@@ -350,7 +393,8 @@ void LineMemo::showWarningsList()
         warningsListView_->setObjectName(QStringLiteral("warningsList"));
         warningsListView_->setUniformItemSizes(true);
         warningsListView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        warningsListView_->setModel(new QStandardItemModel(warningsListView_));
+        warningsListView_->setIconSize(QSize(16, 16));
+        warningsListView_->setModel(new FindingsModel(style(), warningsListView_));
         layout->addWidget(warningsListView_);
         const auto choose = [this](const QModelIndex &index) {
             warningsPopup_->hide();
@@ -361,27 +405,18 @@ void LineMemo::showWarningsList()
         connect(warningsListView_, &QListView::activated, this, choose);
     }
     listedFindings_ = currentFindings();
-    auto *model = static_cast<QStandardItemModel *>(warningsListView_->model());
-    model->clear();
     const std::optional<ViewFinding> refusal = rows_->refusal(rowsView_);
-    if (refusal) {
-        auto *item = new QStandardItem(style()->standardIcon(QStyle::SP_MessageBoxCritical),
-                                       QStringLiteral("Cannot convert: ") + refusal->text);
-        QFont bold = item->font();
-        bold.setBold(true);
-        item->setFont(bold);
-        item->setEditable(false);
-        model->appendRow(item);
+    if (refusal)
         listedFindings_.insert(listedFindings_.begin(), *refusal);
-    }
-    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    for (auto finding = listedFindings_.begin() + (refusal ? 1 : 0); finding != listedFindings_.end(); ++finding) {
-        auto *item = new QStandardItem(warning, finding->text);
-        item->setEditable(false);
-        model->appendRow(item);
-    }
-    const int rowHeight = qMax(warningsListView_->fontMetrics().lineSpacing(), 16) + 4;
-    const int height = int(qMin<qsizetype>(model->rowCount(), 12)) * rowHeight + 6;
+    QStringList texts;
+    texts.reserve(qsizetype(listedFindings_.size()));
+    for (const ViewFinding &finding : listedFindings_)
+        texts.append(finding.text);
+    if (refusal)
+        texts.front().prepend(QStringLiteral("Cannot convert: "));
+    static_cast<FindingsModel *>(warningsListView_->model())->setFindings(texts, refusal.has_value());
+    const int rowHeight = texts.isEmpty() ? 0 : warningsListView_->sizeHintForRow(0);
+    const int height = int(qMin<qsizetype>(texts.size(), 12)) * rowHeight + 6;
     warningsPopup_->resize(width(), height);
     warningsPopup_->move(warningsLine_->mapToGlobal(QPoint(0, -height)));
     warningsPopup_->show();
