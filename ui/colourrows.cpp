@@ -67,6 +67,14 @@ QString describe(const QStringList &values, const std::optional<colour::Lab> &la
     return lines.join(u'\n');
 }
 
+// "line N: TEXT", or TEXT. A swatch exchange file has byte offsets where
+// others have lines; a finding about the file may name a line too.
+QString placedText(const TableOrigin &origin, const Finding &finding)
+{
+    const std::string place = origin.place(finding);
+    return place.empty() ? widened(finding.text) : widened(place) + QStringLiteral(": ") + widened(finding.text);
+}
+
 } // namespace
 
 qsizetype ColourRows::rowOf(View view, qsizetype line) const
@@ -126,6 +134,13 @@ QString lineToolTip(const LineCheck &check)
     return describe(values, check.lab, findings);
 }
 
+std::optional<ViewFinding> ColourRows::refusal(View view) const
+{
+    if (view != View::Table || !check_.refusal)
+        return std::nullopt;
+    return ViewFinding{qsizetype(check_.refusal->row), placedText(origin_, *check_.refusal)};
+}
+
 std::vector<ViewFinding> ColourRows::findings(View view) const
 {
     std::vector<ViewFinding> out;
@@ -142,11 +157,7 @@ std::vector<ViewFinding> ColourRows::findings(View view) const
                     shown.viewLine = it - rows.begin();
             }
         }
-        // A swatch exchange file has byte offsets where others have lines;
-        // a finding about the file may name a line too.
-        const std::string place = origin_.place(finding);
-        shown.text = place.empty() ? widened(finding.text)
-                                   : widened(place) + QStringLiteral(": ") + widened(finding.text);
+        shown.text = placedText(origin_, finding);
         out.push_back(std::move(shown));
     }
     return out;

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pigmora::ui {
@@ -52,6 +53,9 @@ public:
     // Empty when the line is no converted row.
     QString toolTip(View view, qsizetype line) const;
     std::vector<ViewFinding> findings(View view) const;
+    // What stops the table's conversion, apart from the findings: no row the
+    // name rule takes, or the first short row. Only the table view has one.
+    std::optional<ViewFinding> refusal(View view) const;
     // As many as findings() lists, without a text made for each.
     std::size_t findingCount() const { return check_.findings.size(); }
 

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace pigmora::ui {
@@ -11,6 +12,11 @@ namespace pigmora::ui {
 QString messageTitle(MessageType type)
 {
     return type == MessageType::Error ? QStringLiteral("Error") : QStringLiteral("Information");
+}
+
+QString questionTitle()
+{
+    return QStringLiteral("Question");
 }
 
 QString toQtNameFilters(const QString &pairs)
@@ -92,6 +98,30 @@ void QtDialogSeam::showMessage(QWidget *parent, MessageType type, const QString 
         box.setInformativeText(QStringLiteral("<p>") + details.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))
                                + QStringLiteral("</p>"));
     box.exec();
+}
+
+int QtDialogSeam::ask(QWidget *parent, const QString &text, const QStringList &answers)
+{
+    QMessageBox box(QMessageBox::Question, questionTitle(), QString(text).replace(u'\r', u'\n'),
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton *> buttons;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        // The roles place the buttons as the platform orders them: the
+        // answer that changes nothing where Cancel goes, one that loses
+        // something apart from the default.
+        const QMessageBox::ButtonRole role = i == answers.size() - 1 ? QMessageBox::RejectRole
+                                             : i == 0                ? QMessageBox::AcceptRole
+                                                                     : QMessageBox::DestructiveRole;
+        buttons.append(box.addButton(answers[i], role));
+    }
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.constFirst()));
+        box.setEscapeButton(buttons.constLast());
+    }
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return int(chosen < 0 ? answers.size() - 1 : chosen);
 }
 
 void QtDialogSeam::openAddress(const QString &address, std::function<void(const OpenFailure &)> whenItFails)

@@ -5,6 +5,7 @@
 #include "ui/browse.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -34,6 +35,10 @@ public:
     // details, when given, is shown under them (the reason behind the message).
     virtual void showMessage(QWidget *parent, MessageType type, const QString &text,
                              const QString &details = {}) = 0;
+    // A question with its answers, one button each in this order; returns
+    // the index of the answer chosen. The first is the default; the last
+    // changes nothing, and closing the box (or Escape) chooses it.
+    virtual int ask(QWidget *parent, const QString &text, const QStringList &answers) = 0;
     // Returns at once; whenItFails runs later if the address was not shown.
     virtual void openAddress(const QString &address, std::function<void(const OpenFailure &)> whenItFails) = 0;
 };
@@ -44,8 +49,12 @@ public:
     std::optional<QString> chooseFileToSave(QWidget *parent, const FileRequest &request) override;
     void showMessage(QWidget *parent, MessageType type, const QString &text,
                      const QString &details = {}) override;
+    int ask(QWidget *parent, const QString &text, const QStringList &answers) override;
     void openAddress(const QString &address, std::function<void(const OpenFailure &)> whenItFails) override;
 };
+
+// The title of a box that asks: "Question".
+QString questionTitle();
 
 // The box's title for its type: "Error" or "Information".
 QString messageTitle(MessageType type);

@@ -1,6 +1,7 @@
 #include "ui/lineeditor.h"
 #include "ui/coretext.h"
 #include "ui/displaytext.h"
+#include "ui/plaintext.h"
 #include "ui/swatchpainter.h"
 
 #include <QHelpEvent>
@@ -91,7 +92,7 @@ protected:
         if (text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), text, this);
+            QToolTip::showText(help->globalPos(), plainToolTip(text), this);
         return true;
     }
 

@@ -46,6 +46,8 @@ public:
     QString toolTip(const QTextBlock &block) const;
     // Whether a block's text is the person's rather than the view's.
     bool edited(const QTextBlock &block) const;
+    // Whether the person changed any text since the lines were set.
+    bool anyEdited() const { return anyEdited_; }
 
     // The findings of what the editor holds now: the table's, and those of
     // the lines the person changed.

@@ -2,6 +2,7 @@
 #include "ui/coretext.h"
 #include "ui/lineeditor.h"
 #include "ui/lineview.h"
+#include "ui/plaintext.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -22,6 +23,49 @@ namespace pigmora::ui {
 
 namespace {
 constexpr int kFocusFrameWidth = 2;
+
+// The listed findings' texts, each marked as a warning, or the first as the
+// error that stops the conversion; a text cut to the list's width is whole
+// in its tooltip. Nothing is made per finding: a table can have many.
+class FindingsModel : public QStringListModel {
+public:
+    FindingsModel(const QStyle *style, QObject *parent)
+        : QStringListModel(parent), error_(style->standardIcon(QStyle::SP_MessageBoxCritical)),
+          warning_(style->standardIcon(QStyle::SP_MessageBoxWarning))
+    {
+    }
+
+    void setFindings(const QStringList &texts, bool refusalFirst)
+    {
+        refusalFirst_ = refusalFirst;
+        setStringList(texts);
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const bool refusal = refusalFirst_ && index.row() == 0;
+        switch (role) {
+        case Qt::DecorationRole:
+            return refusal ? error_ : warning_;
+        case Qt::FontRole:
+            if (refusal) {
+                QFont bold;
+                bold.setBold(true);
+                return bold;
+            }
+            return {};
+        case Qt::ToolTipRole:
+            return plainToolTip(QStringListModel::data(index, Qt::DisplayRole).toString());
+        default:
+            return QStringListModel::data(index, role);
+        }
+    }
+
+private:
+    QIcon error_;
+    QIcon warning_;
+    bool refusalFirst_ = false;
+};
 } // namespace
 
 // Drawn over the edge of the view or editor that has the keyboard focus;
@@ -139,6 +183,25 @@ std::shared_ptr<const LineList> LineMemo::lineList() const
     return std::make_shared<const LineList>(editor_->lineList());
 }
 
+bool LineMemo::edited() const
+{
+    // Typing a character and taking it out again changed nothing.
+    return editor_ && !readOnly_ && editor_->anyEdited() && !holds(*lines_);
+}
+
+bool LineMemo::holds(const LineList &lines) const
+{
+    const std::shared_ptr<const LineList> now = lineList();
+    if (now.get() == &lines)
+        return true;
+    if (now->count() != lines.count())
+        return false;
+    for (qsizetype i = 0; i < lines.count(); ++i)
+        if ((*now)[i] != lines[i])
+            return false;
+    return true;
+}
+
 void LineMemo::clearLines()
 {
     setLines(LineList());
@@ -245,8 +308,35 @@ void LineMemo::setColourRows(SharedColourRows rows, ColourRows::View view)
 
 void LineMemo::showFindingCount(std::size_t count)
 {
-    warningsLine_->setText(count == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(count));
-    warningsLine_->setVisible(count > 0);
+    const QString warnings = count == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(count);
+    const std::optional<ViewFinding> refusal = rows_ ? rows_->refusal(rowsView_) : std::nullopt;
+    if (refusal) {
+        warningsText_ = (count > 0 ? QStringLiteral("Cannot convert (and %1): %2").arg(warnings, refusal->text)
+                                   : QStringLiteral("Cannot convert: %1").arg(refusal->text));
+        warningsLine_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
+        warningsLine_->setToolTip(plainToolTip(warningsText_));
+    } else {
+        warningsText_ = warnings;
+        warningsLine_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        warningsLine_->setToolTip(QString());
+    }
+    warningsLine_->setAccessibleName(warningsText_);
+    elideWarningsLine();
+    warningsLine_->setVisible(refusal || count > 0);
+}
+
+// A refusal's words can be longer than the view is wide: the line shows
+// what fits, its tooltip and the list the rest.
+void LineMemo::elideWarningsLine()
+{
+    const int room = width() - warningsLine_->iconSize().width() - 2 * 6 - 16;
+    warningsLine_->setText(warningsLine_->fontMetrics().elidedText(warningsText_, Qt::ElideRight, qMax(room, 0)));
+}
+
+void LineMemo::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    elideWarningsLine();
 }
 
 std::vector<ViewFinding> LineMemo::currentFindings() const
@@ -303,7 +393,8 @@ void LineMemo::showWarningsList()
         warningsListView_->setObjectName(QStringLiteral("warningsList"));
         warningsListView_->setUniformItemSizes(true);
         warningsListView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        warningsListView_->setModel(new QStringListModel(warningsListView_));
+        warningsListView_->setIconSize(QSize(16, 16));
+        warningsListView_->setModel(new FindingsModel(style(), warningsListView_));
         layout->addWidget(warningsListView_);
         const auto choose = [this](const QModelIndex &index) {
             warningsPopup_->hide();
@@ -314,12 +405,17 @@ void LineMemo::showWarningsList()
         connect(warningsListView_, &QListView::activated, this, choose);
     }
     listedFindings_ = currentFindings();
+    const std::optional<ViewFinding> refusal = rows_->refusal(rowsView_);
+    if (refusal)
+        listedFindings_.insert(listedFindings_.begin(), *refusal);
     QStringList texts;
     texts.reserve(qsizetype(listedFindings_.size()));
     for (const ViewFinding &finding : listedFindings_)
         texts.append(finding.text);
-    static_cast<QStringListModel *>(warningsListView_->model())->setStringList(texts);
-    const int rowHeight = warningsListView_->fontMetrics().lineSpacing() + 4;
+    if (refusal)
+        texts.front().prepend(QStringLiteral("Cannot convert: "));
+    static_cast<FindingsModel *>(warningsListView_->model())->setFindings(texts, refusal.has_value());
+    const int rowHeight = texts.isEmpty() ? 0 : warningsListView_->sizeHintForRow(0);
     const int height = int(qMin<qsizetype>(texts.size(), 12)) * rowHeight + 6;
     warningsPopup_->resize(width(), height);
     warningsPopup_->move(warningsLine_->mapToGlobal(QPoint(0, -height)));

@@ -43,6 +43,10 @@ public:
     void setLines(LineList lines);
     // Adds lines at the end; in the editor, what the person typed stays.
     void appendLines(const LineList &lines);
+    // Whether the lines differ from those set and added: a person changed them.
+    bool edited() const;
+    // Whether the view holds exactly these lines.
+    bool holds(const LineList &lines) const;
 
     // A size grip in the corner between the scroll bars.
     void showSizeGrip();
@@ -60,6 +64,9 @@ public:
     // "N warnings" below the view; a click (or Enter or Space once Tab has
     // reached it) lists them, choosing one scrolls to its line. Hidden
     // without findings. An edited line's findings count as soon as it changes.
+    // What stops the table's conversion stands first, apart from them: the
+    // line says "Cannot convert: ..." with its words, and the list has it
+    // first, marked as an error.
     QPushButton *warningsLine() const { return warningsLine_; }
     // The list of findings while it is shown, else null.
     QListView *warningsList() const;
@@ -67,6 +74,9 @@ public:
 
     // Whether the frame that marks the focused view is shown.
     bool focusFrameShown() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     class FocusFrame;
@@ -78,6 +88,7 @@ private:
     std::vector<ViewFinding> currentFindings() const;
     std::size_t currentFindingCount() const;
     void showFindingCount(std::size_t count);
+    void elideWarningsLine();
     void followFocus(QWidget *focused);
 
     bool readOnly_;
@@ -93,6 +104,7 @@ private:
     LineEditor *editor_ = nullptr;
     QStackedLayout *stack_;
     QPushButton *warningsLine_;
+    QString warningsText_; // the line's whole text, shown cut to its width
     FocusFrame *focusFrame_;
     QMetaObject::Connection focusChanges_;
     QFrame *warningsPopup_ = nullptr;

@@ -2,6 +2,7 @@
 #include "core/text/utf8.h"
 #include "ui/coretext.h"
 #include "ui/displaytext.h"
+#include "ui/plaintext.h"
 #include "ui/swatchpainter.h"
 
 #include <QHelpEvent>
@@ -275,7 +276,7 @@ bool LineView::viewportEvent(QEvent *event)
         if (text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), text, viewport());
+            QToolTip::showText(help->globalPos(), plainToolTip(text), viewport());
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);

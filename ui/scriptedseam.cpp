@@ -42,6 +42,19 @@ void ScriptedSeam::showMessage(QWidget *, MessageType type, const QString &text,
         whenMessageShown();
 }
 
+int ScriptedSeam::ask(QWidget *, const QString &text, const QStringList &offered)
+{
+    questions.append({text, offered});
+    if (whenMessageShown)
+        whenMessageShown();
+    qsizetype chosen = -1;
+    if (!answers.empty()) {
+        chosen = offered.indexOf(answers.front());
+        answers.pop_front();
+    }
+    return int(chosen < 0 ? offered.size() - 1 : chosen);
+}
+
 void ScriptedSeam::openAddress(const QString &address, std::function<void(const OpenFailure &)> whenItFails)
 {
     openedAddresses << address;

@@ -17,10 +17,17 @@ public:
         QString text;
         QString details;
     };
+    struct Question {
+        QString text;
+        QStringList answers;
+    };
 
     // Replies in order; nothing left (or nullopt) means the person cancelled.
     std::deque<std::optional<QString>> openReplies;
     std::deque<std::optional<QString>> saveReplies;
+    // Answers to questions, in order, by their text; nothing left (or an
+    // answer the question does not offer) means the person cancelled.
+    std::deque<QString> answers;
 
     // How showing an address handed to openAddress fails; nothing: it is shown.
     std::optional<OpenFailure> addressFailure;
@@ -31,6 +38,7 @@ public:
     QList<FileRequest> openRequests;
     QList<FileRequest> saveRequests;
     QList<Message> messages;
+    QList<Question> questions;
     QStringList openedAddresses;
 
     // Run while a dialog is "open", as the person could act then.
@@ -43,6 +51,7 @@ public:
     std::optional<QString> chooseFileToSave(QWidget *parent, const FileRequest &request) override;
     void showMessage(QWidget *parent, MessageType type, const QString &text,
                      const QString &details = {}) override;
+    int ask(QWidget *parent, const QString &text, const QStringList &answers) override;
     void openAddress(const QString &address, std::function<void(const OpenFailure &)> whenItFails) override;
 };
 

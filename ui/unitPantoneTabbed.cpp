@@ -11,16 +11,19 @@
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"
 #include "ui/outputbatch.h"
+#include "ui/plaintext.h"
 #include "ui/pumping.h"
 #include "ui/tabcontrol.h"
 #include "ui/userguide.h"
 #include "ui/windowsettings.h"
+#include "ui/windowtexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QEvent>
@@ -91,6 +94,28 @@ std::size_t formIndex(OutputForm form)
 QString formFileName(OutputForm form)
 {
     return widened(form == OutputForm::Csv ? kCsvFileName : kSpecialColorsFileName);
+}
+
+QString tickedText(QStringView box, bool ticked)
+{
+    return (ticked ? QStringLiteral("\"%1\" is ticked") : QStringLiteral("\"%1\" is unticked")).arg(box);
+}
+
+// A drop opens the file where it is: the source is told it was copied (or
+// linked), never moved, so no file manager takes the original away.
+std::optional<Qt::DropAction> takenAction(Qt::DropActions offered)
+{
+    if (offered & Qt::CopyAction)
+        return Qt::CopyAction;
+    if (offered & Qt::LinkAction)
+        return Qt::LinkAction;
+    return std::nullopt;
+}
+
+QString folderName(const QString &path)
+{
+    const QString name = QDir(path).dirName();
+    return name.isEmpty() || name == u'.' ? path : name;
 }
 
 // The one local file a drag carries, if it carries exactly one.
@@ -216,22 +241,65 @@ void TTabbedForm::rememberFolders()
 
 void TTabbedForm::closeEvent(QCloseEvent *event)
 {
+    if (unsavedEdits()) {
+        const QStringList answers = unsavedLinesAnswers();
+        const QString answer = answers.value(seam_->ask(this, unsavedLinesQuestion(), answers));
+        const bool saving = answer == QStringView(kSaveBeforeClosing);
+        if (saving)
+            guarded([this] { buttonSaveWasatchClick(buttonSaveWasatch); });
+        // A save that was cancelled or failed keeps the window open.
+        if (!(answer == QStringView(kCloseWithoutSaving) || (saving && !unsavedEdits()))) {
+            event->ignore();
+            return;
+        }
+    }
     openWindowSettings().setValue(QLatin1String(kGeometryKey), saveGeometry());
     QWidget::closeEvent(event);
 }
 
 void TTabbedForm::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!busy_ && draggedFile(event->mimeData()))
-        event->acceptProposedAction();
+    const std::optional<Qt::DropAction> action = takenAction(event->possibleActions());
+    if (busy_ || !action || !draggedFile(event->mimeData()))
+        return;
+    event->setDropAction(*action);
+    event->accept();
+}
+
+// The source proposes again as the pointer moves or a key changes; the
+// answer stays a copy or a link.
+void TTabbedForm::dragMoveEvent(QDragMoveEvent *event)
+{
+    const std::optional<Qt::DropAction> action = takenAction(event->possibleActions());
+    if (busy_ || !action || !draggedFile(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(*action);
+    event->accept();
 }
 
 void TTabbedForm::dropEvent(QDropEvent *event)
 {
     const std::optional<QString> file = draggedFile(event->mimeData());
-    if (busy_ || !file)
+    const std::optional<Qt::DropAction> action = takenAction(event->possibleActions());
+    if (busy_ || !file || !action) {
+        event->ignore();
         return;
-    event->acceptProposedAction();
+    }
+    // A folder is no table: the one loaded stays, and the box says why.
+    if (QFileInfo(*file).isDir()) {
+        event->ignore();
+        QMetaObject::invokeMethod(
+            this,
+            [this, name = folderName(*file)] {
+                seam_->showMessage(this, MessageType::Information, droppedFolderMessage(name));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    event->setDropAction(*action);
+    event->accept();
     // The drag ends first; the open workflow pumps events and may show a box.
     QMetaObject::invokeMethod(
         this,
@@ -443,6 +511,8 @@ void TTabbedForm::buttonConvertWasatchClick(QObject *)
     }
     BusyScope busy(busy_);
     memoWasatchSpecialColors->clearLines();
+    linesMadeFrom_.reset();
+    savedLines_.reset();
     buttonSaveWasatch->setEnabled(false);
     pumpEvents();
     yieldProcessor();
@@ -458,6 +528,65 @@ void TTabbedForm::buttonSaveWasatchClick(QObject *)
     if (memoWasatchSpecialColors->lineCount() == 0) {
         seam_->showMessage(this, MessageType::Error, QString::fromUtf16(kEmptyOutputViewMessage));
         return;
+    }
+    saveShownLines();
+}
+
+QStringList TTabbedForm::changesSinceLinesMade() const
+{
+    if (!linesMadeFrom_)
+        return {};
+    const LinesMadeFrom &made = *linesMadeFrom_;
+    QStringList changes;
+    if (made.table != colourTable_) {
+        const QString shownName = QFileInfo(tablePath_).fileName();
+        if (colourTable_->isEmpty())
+            changes << QStringLiteral("no table is open");
+        else if (tablePath_ != made.tablePath)
+            changes << QStringLiteral("the table is now %1").arg(shownName);
+        else if (tableCondition_ && tableCondition_ != made.condition)
+            changes << QStringLiteral("the measurement condition is now %1").arg(widened(conditionName(*tableCondition_)));
+        else
+            changes << QStringLiteral("%1 was read again").arg(shownName);
+    }
+    if (chosenForm() != outputForm_)
+        changes << QStringLiteral("%1 is chosen").arg(widened(formName(chosenForm())));
+    if (chosenNames().allNames != outputNames_.allNames)
+        changes << tickedText(kPantoneNamesText, CheckBoxPantoneNames->isChecked());
+    if (CheckBoxAppend->isChecked() != made.append)
+        changes << tickedText(kAppendText, CheckBoxAppend->isChecked());
+    return changes;
+}
+
+bool TTabbedForm::unsavedEdits() const
+{
+    return memoWasatchSpecialColors->edited() && !(savedLines_ && memoWasatchSpecialColors->holds(*savedLines_));
+}
+
+void TTabbedForm::saveShownLines()
+{
+    const QStringList changes = changesSinceLinesMade();
+    if (!changes.isEmpty()) {
+        LinesFromBefore before;
+        before.tableName = QFileInfo(linesMadeFrom_->tablePath).fileName();
+        before.formName = widened(formName(outputForm_));
+        before.changes = changes;
+        before.edited = memoWasatchSpecialColors->edited();
+        before.canMakeAgain = !colourTable_->isEmpty();
+        // Lines nobody changed are made again from what the window shows,
+        // as Convert makes them, and saved.
+        if (!before.edited && before.canMakeAgain) {
+            buttonConvertWasatchClick(buttonSaveWasatch);
+            return;
+        }
+        const QStringList answers = linesFromBeforeAnswers(before);
+        const QString answer = answers.value(seam_->ask(this, linesFromBeforeQuestion(before), answers));
+        if (answer == QStringView(kMakeAgain)) {
+            buttonConvertWasatchClick(buttonSaveWasatch);
+            return;
+        }
+        if (answer != QStringView(kSaveAsTheyAre))
+            return;
     }
     BusyScope busy(busy_);
     saveSpecialColourFile();
@@ -562,6 +691,7 @@ void TTabbedForm::buildWasatchTable()
     outputForm_ = form;
     outputNames_ = names;
     outputRows_ = colourRows_;
+    linesMadeFrom_ = LinesMadeFrom{colourTable_, tablePath_, tableCondition_, CheckBoxAppend->isChecked()};
     buttonSaveWasatch->setEnabled(true);
     pumpEvents();
     yieldProcessor();
@@ -590,7 +720,17 @@ void TTabbedForm::saveSpecialColourFile()
     const QString path = dlgSaveWasatchColorFile.fileName;
     // The form's own name in another folder is no name of the person's own:
     // the next save proposes it in the folder used last.
-    chosenSaveNames_[formIndex(form)] = QFileInfo(path).fileName() == formFileName(form) ? QString() : path;
+    QString &chosenName = chosenSaveNames_[formIndex(form)];
+    const QString previousName = chosenName;
+    chosenName = QFileInfo(path).fileName() == formFileName(form) ? QString() : path;
+    // Called in a catch block.
+    const auto notSaved = [&] {
+        // The label must not go on naming an earlier save as if this one went there.
+        const QString reason = widened(outputProblemText(form, append));
+        setLabelText(labelWasatchColorFile, notSavedText(path));
+        labelWasatchColorFile->setToolTip(plainToolTip(path));
+        seam_->showMessage(this, MessageType::Error, widened(outputFileErrorMessage()), reason);
+    };
     try {
         const std::shared_ptr<const LineList> lines = memoWasatchSpecialColors->lineList();
         // Names already in the file are found before the file is replaced.
@@ -606,20 +746,25 @@ void TTabbedForm::saveSpecialColourFile()
                 // The writer meets the same file and reports it.
             }
         }
-        SpecialColourFileWriter writer(corePath(path), append);
+        SpecialColourFileWriter writer(corePath(path), append, form);
         for (qsizetype i = 0; i < lines->count(); ++i)
             writer.addLine((*lines)[i]);
         writer.commit();
+        savedLines_ = lines;
         setLabelText(labelWasatchColorFile, savedText(lines->count(), path, append));
-        labelWasatchColorFile->setToolTip(path);
+        labelWasatchColorFile->setToolTip(plainToolTip(path));
         if (appended)
             memoWasatchSpecialColors->setColourRows(appended, ColourRows::View::Output);
+    } catch (const ReplacesColourFileError &) {
+        // A file refused for what it holds (a colour file to convert, one
+        // Append would cut or mix forms in) is no name to propose again.
+        chosenName = previousName;
+        notSaved();
+    } catch (const NotASpotColourFileError &) {
+        chosenName = previousName;
+        notSaved();
     } catch (...) {
-        // The label must not go on naming an earlier save as if this one went there.
-        const QString reason = widened(outputProblemText(form, append));
-        setLabelText(labelWasatchColorFile, notSavedText(path));
-        labelWasatchColorFile->setToolTip(path);
-        seam_->showMessage(this, MessageType::Error, widened(outputFileErrorMessage()), reason);
+        notSaved();
     }
     labelWasatchColorFile->show();
     pumpEvents();

@@ -89,6 +89,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
@@ -127,6 +128,15 @@ private:
     void setBuildTabLoaded(bool loaded);
     void showProgress(int width);
     void restoreAfterConversion();
+    // What changed in the window since the output view's lines were made:
+    // one phrase each, none while they are what the window shows.
+    QStringList changesSinceLinesMade() const;
+    // Whether the output view holds changes by hand that no save has written.
+    bool unsavedEdits() const;
+    // Saves the output view's lines when they are what the window shows;
+    // else makes them again, or asks first when that would lose changes by
+    // hand or no table is open to make them from.
+    void saveShownLines();
     void saveSpecialColourFile();
     // The name the save dialog proposes for the lines of form: the one the
     // person chose for that form before, else the form's own name.
@@ -151,6 +161,17 @@ private:
     pigmora::OutputForm outputForm_ = pigmora::OutputForm::Csv;
     pigmora::NameRule outputNames_;
     pigmora::ui::SharedColourRows outputRows_;
+    // The rest of what the output view's lines were made from, to tell
+    // whether a save would write what the window shows.
+    struct LinesMadeFrom {
+        std::shared_ptr<const pigmora::LineList> table;
+        QString tablePath;
+        std::optional<pigmora::MeasurementCondition> condition;
+        bool append = false;
+    };
+    std::optional<LinesMadeFrom> linesMadeFrom_;
+    // The lines the last save wrote, while they are the view's edited ones.
+    std::shared_ptr<const pigmora::LineList> savedLines_;
     // The path the person chose in the save dialog for each form (CSV,
     // special colours), empty until a name of their own was chosen.
     std::array<QString, 2> chosenSaveNames_;

@@ -62,6 +62,8 @@ void placeButton(QPushButton *button, QRect design)
 QLabel *autoSizedLabel(const QString &text, QPoint at, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    // File names are shown here: as written, never as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(false);
     label->move(at);
     label->adjustSize();

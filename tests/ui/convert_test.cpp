@@ -79,6 +79,33 @@ TEST_F(ConvertTest, SavedLabelShortensTheHomeFolder)
     EXPECT_EQ(form->labelWasatchColorFile->toolTip(), path(QStringLiteral("Documents/PANTONE_Color_Database.csv")));
 }
 
+// File names are shown as written, never as markup: in the file-name
+// label, the saved-file label and its tooltip, after a save and after a
+// failed one.
+TEST_F(ConvertTest, FileNamesAreShownAsWritten)
+{
+    const QString table = QStringLiteral("<b>bold file<i>.txt");
+    open(writeFile(table, textTable({"PANTONE 1\t1\t2\t3"})));
+    EXPECT_EQ(shownText(form->labelPantoneFileName->text(), form->labelPantoneFileName->textFormat()), table);
+    clickBuildTab();
+    const QString saved = path(QStringLiteral("<img src=x.png width=9000 height=9000>.csv"));
+    const QString failed = path(QStringLiteral("<b>no such folder</b>/out.csv"));
+    const struct {
+        std::optional<QString> saveAs;
+        QString label;
+    } saves[] = {
+        {saved, QStringLiteral("Saved 1 colour to ") + saved},
+        {failed, QStringLiteral("Not saved: ") + failed},
+    };
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.saveAs->toStdString());
+        convert(save.saveAs);
+        QLabel *label = form->labelWasatchColorFile;
+        EXPECT_EQ(shownText(label->text(), label->textFormat()), save.label);
+        EXPECT_EQ(shownText(label->toolTip()), *save.saveAs);
+    }
+}
+
 TEST_F(ConvertTest, SaveDialogProposesTheFormsOwnName)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
@@ -164,31 +191,57 @@ TEST_F(ConvertTest, AppendKeepsTheOldLinesAndTheirEncoding)
         return bytes;
     };
     writeFile(QStringLiteral("existing"),
-              "\xFF\xFE" + utf16le(QStringLiteral("old line\r\nlast without break")));
+              "\xFF\xFE" + utf16le(QStringLiteral("old line,1,2,3\r\nlast without break,4,5,6")));
     click(form->CheckBoxAppend);
     convert(path(QStringLiteral("existing")));
     convert(path(QStringLiteral("new.csv"))); // no file there yet
 
     const QByteArray expected =
         "\xFF\xFE"
-        + utf16le(QStringLiteral("old line\nlast without break\n") + csvLines.join(u'\n') + u'\n');
+        + utf16le(QStringLiteral("old line,1,2,3\nlast without break,4,5,6\n") + csvLines.join(u'\n') + u'\n');
     EXPECT_EQ(readFile(QStringLiteral("existing")), expected);
     EXPECT_EQ(readFile(QStringLiteral("new.csv")), utf8File(csvLines));
     EXPECT_TRUE(seam.messages.isEmpty());
 }
 
 // The fixed message first, then what went wrong, naming the form that was
-// being written; the label no longer names the earlier save.
+// being written; the label no longer names the earlier save, and the file
+// there is as it was. A colour file to convert is never replaced, nor a file
+// Append would cut or mix forms in.
 TEST_F(ConvertTest, OutputFailuresShowTheMessageWithTheReasonAndKeepTheOldFile)
 {
     convert(path(QStringLiteral("saved.csv")));
     ASSERT_EQ(form->labelWasatchColorFile->text(), QStringLiteral("Saved 2 colours to ") + path(QStringLiteral("saved.csv")));
 
-    const QByteArray undecodable = "old \xAE line\n";
-    writeFile(QStringLiteral("undecodable"), undecodable);
-    const QByteArray table = textTable({"PANTONE 9\t1\t2\t3"});
-    writeFile(QStringLiteral("table copy.txt"), table);
+    const auto fixture = [this](const char *name) {
+        QFile file(QStringLiteral(PIGMORA_SOURCE_DIR "/tests/ui/data/") + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return writeFile(QLatin1String(name), file.readAll());
+    };
+    const auto utf16le = [](const QString &text) {
+        return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    };
+    writeFile(QStringLiteral("undecodable"), "old \xAE line\n");
+    const QString table = writeFile(QStringLiteral("table copy.txt"), textTable({"PANTONE 9\t1\t2\t3"}));
+    const QString cxf = writeFile(QStringLiteral("colours.cxf"),
+                                  "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\">\n"
+                                  "<cc:Resources><cc:ObjectCollection/></cc:Resources>\n</cc:CxF>\n");
+    const QString cgats = fixture("two-conditions.cgats");
+    const QString ase = fixture("swatches.ase");
+    const QString nul = writeFile(QStringLiteral("nul.csv"), QByteArray("PANTONE 1,1,2,3\n\0PANTONE 2,1,2,3\n", 33));
+    const QString utf16 = writeFile(QStringLiteral("utf16.csv"), utf16le(QStringLiteral("PANTONE 1,1,2,3\n")));
+    const QString special =
+        writeFile(QStringLiteral("specialColors"), utf8File({QStringLiteral("SPOTCOLOR_NAME:PANTONE 1; D50_LAB:1,2,3")}));
+    const QString notes = writeFile(QStringLiteral("notes.txt"), "Meeting notes\n");
     const QString missing = path(QStringLiteral("no/such/folder/out.csv"));
+    const auto replaces = [](const QString &file, const char *kind) {
+        return u"Saving the CSV form failed: "_qs + file + u" looks like "_qs + QLatin1String(kind)
+               + u", a colour file to convert: saving the spot-colour lines there would replace it; nothing "
+                 "written, choose another name for the file to save"_qs;
+    };
+    const QString keptWhole = u" cannot be kept whole as UTF-8 text, the encoding its lines are written back in: "_qs;
+    const QString asItWas = u"; nothing appended to it, the file is as it was; save it as UTF-8, or as UTF-16 with "
+                            "its byte-order mark, or choose another file"_qs;
     const struct {
         const char *name;
         QString target;
@@ -202,16 +255,37 @@ TEST_F(ConvertTest, OutputFailuresShowTheMessageWithTheReasonAndKeepTheOldFile)
          u"Saving the special-colours form (Wasatch 7.1 and below) failed: "_qs + missing
              + u": No such file or directory"_qs},
         {"target is a folder", dir.path(), true, false, u"Saving the CSV form failed: "_qs + dir.path() + u": is a folder"_qs},
+        {"replacing a colour table", table, true, false, replaces(table, "a PANTONE colour table")},
+        {"replacing a CxF3 document", cxf, true, false, replaces(cxf, "a CxF3 document")},
+        {"replacing a CGATS file", cgats, true, false, replaces(cgats, "a CGATS measurement file")},
+        {"replacing a swatch exchange file", ase, true, false, replaces(ase, "an Adobe swatch exchange file")},
         {"Append to an undecodable file", path(QStringLiteral("undecodable")), true, true,
-         u"Appending the CSV form failed: "_qs + path(QStringLiteral("undecodable"))
-             + u": cannot read the existing file: invalid UTF-8 byte sequence at byte offset 4"_qs},
-        {"Append to a colour table", path(QStringLiteral("table copy.txt")), true, true,
-         u"Appending the CSV form failed: "_qs + path(QStringLiteral("table copy.txt"))
+         u"Appending the CSV form failed: "_qs + path(QStringLiteral("undecodable")) + keptWhole
+             + u"invalid UTF-8 byte sequence at byte offset 4"_qs + asItWas},
+        {"Append to a file with a NUL", nul, true, true,
+         u"Appending the CSV form failed: "_qs + nul + keptWhole
+             + u"it holds a NUL byte at byte offset 16, and the 16 bytes after it would be lost"_qs + asItWas},
+        {"Append to UTF-16 without its mark", utf16, true, true,
+         u"Appending the CSV form failed: "_qs + utf16 + keptWhole
+             + u"it holds a NUL byte at byte offset 1, and the 30 bytes after it would be lost (UTF-16 text "
+               "without a byte-order mark reads so)"_qs + asItWas},
+        {"Append CSV lines to the special-colours form", special, true, true,
+         u"Appending the CSV form failed: "_qs + special
+             + u" holds spot-colour lines of the special-colours form (Wasatch 7.1 and below), line 1 the first, and "
+               "the new lines are of the CSV form: the RIP reads a file of one form; nothing appended to it; choose "
+               "the file's form, or another file"_qs},
+        {"Append to a notes file", notes, true, true,
+         u"Appending the CSV form failed: "_qs + notes
+             + u" holds no spot-colour line of either form (line 1 reads \"Meeting notes\"): it seems to be some "
+               "other text file; nothing appended to it; choose the spot-colour file to add to"_qs},
+        {"Append to a colour table", table, true, true,
+         u"Appending the CSV form failed: "_qs + table
              + u" looks like a PANTONE colour table, not a spot-colour file: nothing appended to it; "
                "choose the spot-colour file to add to"_qs},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const QByteArray before = readFile(c.target);
         seam.messages.clear();
         form->CheckBoxCSV->setChecked(c.csv);
         form->CheckBoxAppend->setChecked(c.append);
@@ -222,10 +296,15 @@ TEST_F(ConvertTest, OutputFailuresShowTheMessageWithTheReasonAndKeepTheOldFile)
         EXPECT_EQ(seam.messages[0].details, c.reason);
         EXPECT_EQ(form->labelWasatchColorFile->text(), QStringLiteral("Not saved: ") + c.target);
         EXPECT_EQ(outputViewLines().size(), 2);
+        EXPECT_EQ(readFile(c.target), before);
         expectRestored();
+        // A file refused for what it holds is no name to propose again.
+        if (QFileInfo(c.target).isFile()) {
+            seam.proposedSaveNames.clear();
+            convert(std::nullopt);
+            EXPECT_NE(seam.proposedSaveNames.value(0), c.target);
+        }
     }
-    EXPECT_EQ(readFile(QStringLiteral("undecodable")), undecodable);
-    EXPECT_EQ(readFile(QStringLiteral("table copy.txt")), table);
 }
 
 // Save writes what the view holds now: lines edited after a cancelled save
@@ -260,25 +339,22 @@ TEST_F(ConvertTest, SaveButtonSavesTheEditedView)
     EXPECT_TRUE(seam.messages.isEmpty());
 }
 
-// The lines in the view belong to the table they were made from, also once
-// another table is open: Append names the colours of those lines.
+// Save after another table was opened writes that table's lines, and
+// Append names the colours of the lines it writes that the file holds.
 TEST_F(ConvertTest, SaveAfterOpeningAnotherTableChecksTheLinesItSaves)
 {
     convert(std::nullopt);
     open(writeFile(QStringLiteral("other.txt"), textTable({"PANTONE 999 C\t1\t2\t3"})));
-    writeFile(QStringLiteral("existing.csv"), utf8File({QStringLiteral("PANTONE 185 C,1,2,3")}));
+    clickBuildTab();
+    writeFile(QStringLiteral("existing.csv"), utf8File({QStringLiteral("PANTONE 999 C,1,2,3")}));
     form->CheckBoxAppend->setChecked(true);
     seam.saveReplies.push_back(path(QStringLiteral("existing.csv")));
     click(form->buttonSaveWasatch);
     EXPECT_EQ(readFile(QStringLiteral("existing.csv")),
-              utf8File(QStringList{QStringLiteral("PANTONE 185 C,1,2,3")} + csvLines));
-    ui::LineMemo *memo = form->memoWasatchSpecialColors;
-    click(memo->warningsLine());
-    ASSERT_NE(memo->warningsList(), nullptr);
-    QStringList listed;
-    for (int i = 0; i < memo->warningsList()->model()->rowCount(); ++i)
-        listed.append(memo->warningsList()->model()->index(i, 0).data().toString());
-    EXPECT_TRUE(listed.contains(u"line 4: \"PANTONE 185 C\" is already in the file (line 1)"_qs)) << listed.join(u'|').toStdString();
+              utf8File({QStringLiteral("PANTONE 999 C,1,2,3"), QStringLiteral("PANTONE 999 C,1,2,3")}));
+    const QStringList findings = listed(form->memoWasatchSpecialColors);
+    EXPECT_TRUE(findings.contains(u"line 2: \"PANTONE 999 C\" is already in the file (line 1)"_qs))
+        << findings.join(u'|').toStdString();
 }
 
 TEST_F(ConvertTest, SaveButtonFollowsTheConversions)

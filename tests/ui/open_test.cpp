@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
@@ -302,21 +303,41 @@ TEST_F(OpenTest, CxfReadHoldsTheDocumentOpenOnlyWhileItRuns)
 namespace pigmora::test {
 namespace {
 
-// Hands the window a drag of urls and, when it takes it, the drop; says
-// whether the window took the drag.
-bool dragAndDrop(QWidget *window, const QList<QUrl> &urls)
+// What the window answered a drag and its drop.
+struct Dropped {
+    bool dragTaken = false;
+    bool dropTaken = false;
+    Qt::DropAction action = Qt::IgnoreAction; // as the source is told
+};
+
+// Hands the window a drag of urls offering actions (the modifiers choose the
+// one proposed, as on Linux: Shift a move) and, when it takes the drag, the drop.
+Dropped drag(QWidget *window, const QList<QUrl> &urls, Qt::DropActions offered = Qt::CopyAction,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QMimeData data;
     data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    Dropped answer;
+    QDragEnterEvent enter(QPoint(300, 300), offered, &data, Qt::LeftButton, modifiers);
     enter.ignore();
     QApplication::sendEvent(window, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    answer.dragTaken = enter.isAccepted();
+    if (!answer.dragTaken)
+        return answer;
+    QDragMoveEvent move(QPoint(310, 310), offered, &data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(window, &move);
+    QDropEvent drop(QPointF(310, 310), offered, &data, Qt::LeftButton, modifiers);
     QApplication::sendEvent(window, &drop);
+    answer.dropTaken = drop.isAccepted();
+    answer.action = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
     QTest::qWait(0); // the open runs once the drop has ended
-    return true;
+    return answer;
+}
+
+// Says whether the window took the drag.
+bool dragAndDrop(QWidget *window, const QList<QUrl> &urls)
+{
+    return drag(window, urls).dragTaken;
 }
 
 TEST_F(OpenTest, DroppedFileOpensAsThroughTheDialog)
@@ -343,6 +364,55 @@ TEST_F(OpenTest, DroppedFileOpensAsThroughTheDialog)
     EXPECT_EQ(seam.messages[1].text, inputFileMessage());
     EXPECT_EQ(form->memoPantone->lineCount(), 0);
     EXPECT_FALSE(buildTabEnabled());
+}
+
+// The source is told the file was copied or linked, never moved, whatever
+// it proposes: a file manager that honours a move would take the file away.
+TEST_F(OpenTest, DropsAreTakenOnlyAsCopyOrLink)
+{
+    const QString table = writeFile(QStringLiteral("kept.txt"), textTable({"PANTONE 1\t1\t2\t3"}));
+    const struct {
+        const char *name;
+        Qt::DropActions offered;
+        Qt::KeyboardModifiers modifiers;
+        Qt::DropAction told; // IgnoreAction: the drag is refused
+    } cases[] = {
+        {"a move proposed, a copy possible", Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier, Qt::CopyAction},
+        {"a link proposed", Qt::CopyAction | Qt::LinkAction, Qt::AltModifier, Qt::CopyAction},
+        {"only a link possible", Qt::LinkAction, Qt::NoModifier, Qt::LinkAction},
+        {"only a move possible", Qt::MoveAction, Qt::NoModifier, Qt::IgnoreAction},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Dropped answer = drag(form.get(), {QUrl::fromLocalFile(table)}, c.offered, c.modifiers);
+        EXPECT_EQ(answer.dragTaken, c.told != Qt::IgnoreAction);
+        EXPECT_EQ(answer.action, c.told);
+        if (c.told != Qt::IgnoreAction)
+            EXPECT_EQ(form->labelPantoneFileName->text(), u"kept.txt");
+    }
+    EXPECT_TRUE(QFile::exists(table));
+    EXPECT_TRUE(seam.messages.isEmpty());
+}
+
+// A folder is refused in words; the table loaded before stays as it was.
+TEST_F(OpenTest, DroppedFolderIsRefusedAndChangesNothing)
+{
+    open(writeFile(QStringLiteral("table.txt"), textTable({"PANTONE 1\t1\t2\t3"})));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Swatches")));
+    const QStringList before = tableViewLines();
+    const Dropped answer = drag(form.get(), {QUrl::fromLocalFile(path(QStringLiteral("Swatches")) + u'/')});
+    EXPECT_FALSE(answer.dropTaken);
+    ASSERT_EQ(seam.messages.size(), 1);
+    EXPECT_EQ(seam.messages[0].type, ui::MessageType::Information);
+    EXPECT_EQ(seam.messages[0].text,
+              u"\"Swatches\" is a folder, not a colour file: the window reads one PANTONE text table, CxF3 "
+              "document, CGATS measurement file or Adobe swatch exchange file at a time.\r"
+              "Drop the file itself, or choose it with Open Pantone File."_qs);
+    EXPECT_EQ(tableViewLines(), before);
+    EXPECT_EQ(form->labelPantoneFileName->text(), u"table.txt");
+    EXPECT_TRUE(buildTabEnabled());
+    EXPECT_EQ(buildTabColour(), kForestGreen);
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Swatches"))).isDir());
 }
 
 TEST_F(OpenTest, DragsOfOtherThingsAreRefused)

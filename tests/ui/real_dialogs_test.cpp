@@ -4,6 +4,7 @@
 #include "ui/linememo.h"
 #include "ui/unitPantoneTabbed.h"
 #include "ui/windowsettings.h"
+#include "ui/lineview.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -193,7 +195,7 @@ TEST(RealDialogs, SavingOverAFileAsksOnlyWhenReplacingIt)
     const QString table = dir.filePath(QStringLiteral("t.txt"));
     const QString existing = dir.filePath(QStringLiteral("existing.csv"));
     for (const auto &[path, bytes] : {std::pair{table, textTable({"PANTONE 1\t1\t2\t3"})},
-                                      std::pair{existing, utf8File({QStringLiteral("old line")})}}) {
+                                      std::pair{existing, utf8File({QStringLiteral("old,1,2,3")})}}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -212,7 +214,7 @@ TEST(RealDialogs, SavingOverAFileAsksOnlyWhenReplacingIt)
         QByteArray after;
     } cases[] = {
         {"Append adds, nothing to ask", true, 0,
-         utf8File({QStringLiteral("old line"), QStringLiteral("PANTONE 1,1,2,3")})},
+         utf8File({QStringLiteral("old,1,2,3"), QStringLiteral("PANTONE 1,1,2,3")})},
         {"replacing asks first", false, 1, utf8File({QStringLiteral("PANTONE 1,1,2,3")})},
     };
     for (const auto &c : cases) {
@@ -226,6 +228,55 @@ TEST(RealDialogs, SavingOverAFileAsksOnlyWhenReplacingIt)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), c.after);
     }
+}
+
+// The question before closing is a real box: its answers as buttons, the
+// first the default, Escape the one that changes nothing.
+TEST(RealDialogs, QuestionBoxOffersItsAnswersAndEscapeCancels)
+{
+    ui::openWindowSettings().clear();
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("t.txt"));
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(textTable({"PANTONE 1\t1\t2\t3"}));
+    file.close();
+    TTabbedForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    whenShown<QFileDialog>([&](QFileDialog *dialog) { typeFileName(dialog, table); });
+    QTest::mouseClick(form.btnOpenPantoneFile, Qt::LeftButton);
+    whenShown<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    QTest::mouseClick(form.buttonConvertWasatch, Qt::LeftButton);
+    ui::LineMemo *view = form.memoWasatchSpecialColors;
+    QTest::mouseClick(view->view()->viewport(), Qt::LeftButton, {}, QPoint(200, 10));
+    ASSERT_NE(view->editor(), nullptr);
+    QTest::keyClicks(view->editor(), QStringLiteral("x"));
+
+    QString title;
+    QStringList buttons;
+    QString defaultButton;
+    whenShown<QMessageBox>([&](QMessageBox *box) {
+        title = box->windowTitle();
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text();
+        if (box->defaultButton())
+            defaultButton = box->defaultButton()->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(title, u"Question");
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "Close Without Saving", u"Save\u2026"_qs}));
+    EXPECT_EQ(defaultButton, u"Save\u2026"_qs);
+    EXPECT_TRUE(form.isVisible());
+
+    whenShown<QMessageBox>([](QMessageBox *box) {
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == u"Close Without Saving")
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+    EXPECT_TRUE(form.close());
 }
 
 } // namespace

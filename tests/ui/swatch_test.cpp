@@ -255,6 +255,54 @@ TEST_F(SwatchTest, AnEditedOutputLineIsCheckedAgain)
                                    "edited line 3: a* \"x\" is not a number", "edited line 3: missing b*"}));
 }
 
+// Values from the file are shown as written, never as markup: a comment
+// would hide the tip's own findings, an image would take the tip to a size
+// that costs gigabytes and freezes each hover.
+TEST_F(SwatchTest, HoverTextShowsMarkupFromTheFileAsWritten)
+{
+    const QString comment = QStringLiteral("<b>50</b><!--");
+    const QString image = QStringLiteral("<img src=\"x.png\" width=12000 height=12000>");
+    open(writeFile("table.txt", textTable({"PANTONE 1 C\t" + comment.toUtf8() + "\t1\t2",
+                                           "PANTONE 2 C\t" + image.toUtf8() + "\t1\t2"})));
+    const auto tip = [](const QString &value) {
+        return QStringLiteral("L* %1  a* 1  b* 2\nL* \"%1\" is not a number").arg(value);
+    };
+    // The tip as it is drawn: its size while it is up, and what it says.
+    const auto hover = [](QWidget *widget, QPoint at) {
+        QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &event);
+        QSize size;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel") && top->isVisible())
+                size = top->sizeHint();
+        const QString text = QToolTip::isVisible() ? shownText(QToolTip::text()) : QString();
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+        EXPECT_LT(size.width(), 2000);
+        EXPECT_LT(size.height(), 2000);
+        return text;
+    };
+    ui::LineMemo *table = form->memoPantone;
+    EXPECT_EQ(hover(table->view()->viewport(), table->view()->swatchRect(1).center()), tip(comment));
+    EXPECT_EQ(hover(table->view()->viewport(), table->view()->swatchRect(2).center()), tip(image));
+    QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, QPoint(100, 10));
+    ASSERT_NE(table->lineEditor(), nullptr);
+    EXPECT_EQ(hover(table->lineEditor()->gutter(), table->lineEditor()->swatchRect(1).center()), tip(comment));
+
+    clickBuildTab();
+    convert(std::nullopt);
+    ui::LineMemo *output = form->memoWasatchSpecialColors;
+    EXPECT_EQ(hover(output->view()->viewport(), output->view()->swatchRect(1).center()), tip(image));
+    // A line the person typed is read back and described the same way.
+    QTest::mouseClick(output->view()->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
+    ui::LineEditor *editor = output->lineEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("PANTONE 3 C,") + comment + QStringLiteral(",1,2"));
+    EXPECT_EQ(hover(editor->gutter(), editor->swatchRect(2).center()), tip(comment));
+}
+
 // WCAG 2 contrast ratio of two colours.
 double contrast(const QColor &a, const QColor &b)
 {
@@ -413,11 +461,70 @@ TEST_F(WarningsLineTest, HiddenWithoutFindingsAndSingularForOne)
     open(writeFile("one.txt", textTable({"PANTONE 100 C\t92.8\t-4.05\t61.68\tx"})));
     EXPECT_TRUE(form->memoPantone->warningsLine()->isVisible());
     EXPECT_EQ(form->memoPantone->warningsLine()->text(), "1 warning");
-    open(writeFile("none.txt", textTable({"pantone 100 C\t92.8\t-4.05\t61.68"})));
-    EXPECT_EQ(listed(form->memoPantone),
-              QStringList{"no colour name begins with \"PANTONE\": nothing to write (1 colour passed over; "
-                          "only names that begin with \"PANTONE\", in capitals, are converted; untick \"Only "
-                          "PANTONE names\" to convert every name)"});
+}
+
+// A table the conversion would refuse says so as soon as it is shown, in the
+// conversion's words, apart from the warnings: first in the list, as an
+// error, and on the line itself.
+TEST_F(WarningsLineTest, WhatStopsTheConversionIsShownBeforeConvertApartFromTheWarnings)
+{
+    const QString noPantone = QStringLiteral(
+        "no colour name begins with \"PANTONE\": nothing to write (1 colour passed over; only names that begin with "
+        "\"PANTONE\", in capitals, are converted; untick \"Only PANTONE names\" to convert every name)");
+    const struct {
+        const char *name;
+        QList<QByteArray> rows;
+        QString line;     // the warnings line's whole text
+        QStringList list; // as listed, the refusal first
+        int scrollsTo;    // the first visible line once the refusal is chosen; -1: stays
+    } cases[] = {
+        {"no PANTONE name", {"pantone 100 C\t92.8\t-4.05\t61.68"},
+         QStringLiteral("Cannot convert (and 2 warnings): ") + noPantone,
+         {QStringLiteral("Cannot convert: ") + noPantone,
+          "1 of 1 colours skipped: its name does not begin with \"PANTONE\"; untick \"Only PANTONE names\" to "
+          "convert every name",
+          "line 2: name \"pantone 100 C\" does not begin with \"PANTONE\" in capitals: the row is passed over"},
+         -1},
+        {"a short row", [] {
+             QList<QByteArray> rows;
+             for (int i = 0; i < 200; ++i)
+                 rows.append(QStringLiteral("PANTONE %1 C\t50\t0\t0").arg(i).toUtf8());
+             rows[150] = "PANTONE 150 C\t50\t0";
+             return rows;
+         }(),
+         "Cannot convert (and 1 warning): line 152: List index out of bounds (3) (a PANTONE row needs four "
+         "tab-separated fields)",
+         {"Cannot convert: line 152: List index out of bounds (3) (a PANTONE row needs four tab-separated fields)",
+          "line 152: missing b*: the conversion stops at this row"},
+         151},
+    };
+    ui::LineMemo *memo = form->memoPantone;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(writeFile("table.txt", textTable(c.rows)));
+        ASSERT_TRUE(memo->warningsLine()->isVisible());
+        EXPECT_EQ(shownText(memo->warningsLine()->toolTip()), c.line);
+        EXPECT_TRUE(c.line.startsWith(memo->warningsLine()->text().chopped(1))) << "cut to the view's width";
+        EXPECT_LE(memo->warningsLine()->sizeHint().width(), memo->width());
+        EXPECT_EQ(listed(memo), c.list);
+        QListView *list = memo->warningsList();
+        ASSERT_TRUE(list);
+        const auto bold = [list](int row) { return list->model()->index(row, 0).data(Qt::FontRole).value<QFont>().bold(); };
+        EXPECT_TRUE(bold(0));
+        EXPECT_FALSE(bold(1));
+        choose(memo, 0);
+        if (c.scrollsTo >= 0)
+            EXPECT_EQ(memo->firstVisibleLine(), c.scrollsTo);
+    }
+
+    // The rule that refused it changes: so does the line.
+    open(writeFile("table.txt", textTable({"pantone 100 C\t92.8\t-4.05\t61.68"})));
+    clickBuildTab();
+    click(form->CheckBoxPantoneNames);
+    EXPECT_TRUE(memo->warningsLine()->isHidden()) << "every name converts: no finding";
+    click(form->CheckBoxPantoneNames);
+    EXPECT_FALSE(memo->warningsLine()->isHidden());
+    EXPECT_EQ(shownText(memo->warningsLine()->toolTip()), cases[0].line);
 }
 
 TEST_F(WarningsLineTest, CsvCommaFindingFollowsTheFormBox)

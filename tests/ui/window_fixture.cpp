@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 namespace pigmora::test {
 
@@ -110,6 +111,15 @@ bool EventSpy::eventFilter(QObject *, QEvent *event)
 {
     onEvent_(event);
     return false;
+}
+
+QString shownText(const QString &text, Qt::TextFormat format)
+{
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
 }
 
 QByteArray textTable(const QList<QByteArray> &rows)

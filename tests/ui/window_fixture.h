@@ -63,6 +63,11 @@ private:
     std::function<void(QEvent *)> onEvent_;
 };
 
+// What a person sees of a text a label or tooltip shows in format: rich text
+// as it renders, else the text itself, as Qt decides it (a tooltip's format
+// is always Qt::AutoText).
+QString shownText(const QString &text, Qt::TextFormat format = Qt::AutoText);
+
 // The text table's header line and rows, LF-separated, UTF-8 without a mark.
 QByteArray textTable(const QList<QByteArray> &rows);
 QByteArray utf8File(const QStringList &lines);
