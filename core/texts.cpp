@@ -84,11 +84,19 @@ std::string notASpotColourFileMessage(std::string_view path, std::string_view lo
            + ", not a spot-colour file: nothing appended to it; choose the spot-colour file to add to";
 }
 
+std::string inputChangedMessage(std::string_view inputName)
+{
+    return std::string(inputName) + " changed while it was read: try again once it is complete";
+}
+
 std::string inputProblemText(std::string_view inputName)
 {
     const std::string name(inputName);
     try {
         throw;
+    } catch (const InputChangedError &) {
+        // Named as the front end names the input, whatever name the reader had.
+        return inputChangedMessage(name);
     } catch (const FileReadError &e) {
         return name + ": cannot read: " + e.reason();
     } catch (const DecodeError &e) {

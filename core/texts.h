@@ -48,6 +48,10 @@ inline constexpr std::string_view kLooksLikeCxf3Document = "a CxF3 document";
 inline constexpr std::string_view kLooksLikeCgatsFile = "a CGATS measurement file";
 inline constexpr std::string_view kLooksLikeAseFile = "an Adobe swatch exchange file";
 
+// A regular file that changed while it was read (InputChangedError):
+// "table.txt changed while it was read: try again once it is complete".
+std::string inputChangedMessage(std::string_view inputName);
+
 // Called in a catch block: why the input named inputName could not be read,
 // as the converter says it ("table.cxf: line 12: object ..."); the window
 // shows the same words under its input-file message.

@@ -49,6 +49,8 @@ public:
     // throws OutputFileError
     LineFileWriter(const std::string &path, TextEncoding encoding,
                    ByteOrderMark mark = ByteOrderMark::Written);
+    // With the file's lock taken already (see OutputFile).
+    LineFileWriter(const std::string &path, TextEncoding encoding, FileLock lock);
 
     void addLine(std::string_view line) { encoder_.addLine(line); }
     LineBlockSink &sink() { return encoder_; }
@@ -68,6 +70,8 @@ std::optional<std::string_view> notASpotColourFile(const LineList &existing);
 
 // The special-colour file. With append, the lines of the file already at
 // path come first and its encoding is kept; a missing file counts as empty.
+// The file's lock is held from before that read until commit() (FileLock),
+// so appends at the same moment follow one another.
 // An existing file that cannot be read or decoded, or that is not a regular
 // file, throws OutputFileError before anything is written, so its content is
 // never lost; one that is no spot-colour file (notASpotColourFile) throws
