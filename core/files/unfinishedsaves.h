@@ -17,19 +17,20 @@ void removeUnfinishedSaves() noexcept;
 
 namespace unfinished {
 
-// A fixed table: a name that does not fit, or a save beyond the table's
-// few at once, is not registered (-1) and is only removed on the ordinary
-// paths.
 #ifdef _WIN32
-int addTemporary(const std::wstring &name) noexcept;
-// The lock file's handle is the table's until takeLockFile gives it back
-// (or nothing, once a handler has let go of it).
-int addLockFile(const std::wstring &name, std::intptr_t handle) noexcept;
-std::intptr_t takeLockFile(int slot) noexcept;
+// Throws std::bad_alloc.
+int addTemporary(const std::wstring &name);
+// The table holds the lock file's handle from here on; releaseLockFile lets
+// go of the lock and removes the file unless another save waits for it.
+int addLockFile(const std::wstring &name, std::intptr_t handle);
+void releaseLockFile(int slot) noexcept;
 #else
+// A fixed table, as a signal handler may not take locks: a name that does
+// not fit, or a save beyond the table's few at once, is not registered (-1)
+// and is removed on the ordinary paths only.
 int addTemporary(const std::string &name) noexcept;
 #endif
-// The file has its name or is gone.
+// The file has its name, or is gone.
 void removeTemporary(int slot) noexcept;
 
 } // namespace unfinished
