@@ -9,19 +9,13 @@ namespace pigmora {
 namespace {
 
 // The last save to let go of a lock file removes it, holding it alone for a
-// moment; one that opens it then is refused and tries again. A refusal that
-// lasts is the folder's (no permission): the save then meets it and says so.
-bool openedLater(DWORD error, const std::wstring &name, int attempt)
+// moment, and it stands marked for deletion a moment more: one that opens it
+// then is refused and tries again. A refusal that lasts (a folder that may
+// not be written to) is the save's to meet and report.
+bool openedLater(DWORD error, int attempt)
 {
-    if (attempt >= 500)
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt >= 200)
         return false;
-    if (error == ERROR_ACCESS_DENIED) {
-        // Where no lock file stands, creating one is what was refused.
-        if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_ACCESS_DENIED)
-            return false;
-    } else if (error != ERROR_SHARING_VIOLATION) {
-        return false;
-    }
     Sleep(10);
     return true;
 }
@@ -44,7 +38,7 @@ FileLock::FileLock(const std::string &path) : target_(path)
                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (handle != INVALID_HANDLE_VALUE)
             break;
-        if (!openedLater(GetLastError(), name, attempt))
+        if (!openedLater(GetLastError(), attempt))
             return; // unlocked: the save meets the same and says why
     }
     const int slot = unfinished::addLockFile(name, reinterpret_cast<std::intptr_t>(handle));

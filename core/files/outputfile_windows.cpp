@@ -194,8 +194,18 @@ void OutputFile::commit()
     d.handle = INVALID_HANDLE_VALUE;
     if (!CloseHandle(handle))
         d.fail(GetLastError(), Stage::Write);
-    if (!MoveFileExW(d.temporary.c_str(), d.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        d.fail(GetLastError(), Stage::Replace);
+    // Windows replaces no file that is open, even for a moment (another run
+    // that checks which file it names, a virus scanner): such a moment is
+    // waited out, a program that keeps the file open is reported.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(d.temporary.c_str(), d.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            break;
+        const DWORD error = GetLastError();
+        const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        if (!held || attempt == 20)
+            d.fail(error, Stage::Replace);
+        Sleep(50);
+    }
     d.committed = true;
     unfinished::removeTemporary(d.slot);
     d.slot = -1;

@@ -85,7 +85,7 @@ TEST_F(OutputFileTest, UnfinishedSavesAreRemovedForAProgramThatEnds)
     {
         OutputFile file(path("out.csv"));
         file.write("new\n");
-        ASSERT_EQ(files().size(), 2u) << "no temporary file beside out.csv";
+        ASSERT_GT(files().size(), 1u) << "no temporary file beside out.csv";
         removeUnfinishedSaves();
         EXPECT_THROW(file.commit(), OutputFileError);
     }
