@@ -57,11 +57,13 @@ FileLock::FileLock(const std::string &path) : target_(path)
             return; // a folder, a device or a pipe
         }
         target_ = followOutputLinks(path);
-        // Read and write, for where flock is emulated by byte-range locks
-        // (NFS), which want a file open for writing.
+        // Read and write where it may, for where flock is emulated by
+        // byte-range locks (NFS), which want a file open for writing.
         int fd = openForLock(target_, O_RDWR);
         if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY))
             fd = openForLock(target_, O_RDONLY);
+        if (fd < 0 && errno == EACCES)
+            fd = openForLock(target_, O_WRONLY);
         if (fd >= 0) {
             struct stat locked {};
             if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode) || !waitForLock(fd)) {

@@ -10,11 +10,15 @@ namespace {
 
 // The last save to let go of a lock file removes it, holding it alone for a
 // moment, and it stands marked for deletion a moment more: one that opens it
-// then is refused and tries again. A refusal that lasts (a folder that may
-// not be written to) is the save's to meet and report.
-bool openedLater(DWORD error, int attempt)
+// then is refused and tries again. A refusal where no lock file stands is
+// the folder's (no permission to write there), which the save meets and
+// reports; it is tried a few times only, as the file may just have gone.
+bool openedLater(DWORD error, const std::wstring &name, int attempt, int &refusedWithoutFile)
 {
     if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt >= 200)
+        return false;
+    if (error == ERROR_ACCESS_DENIED && GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES
+        && GetLastError() == ERROR_FILE_NOT_FOUND && ++refusedWithoutFile > 3)
         return false;
     Sleep(10);
     return true;
@@ -33,12 +37,13 @@ FileLock::FileLock(const std::string &path) : target_(path)
     // Not the file itself: Windows replaces no file that is held open.
     const std::wstring name = wide + L".lock";
     HANDLE handle = INVALID_HANDLE_VALUE;
+    int refusedWithoutFile = 0;
     for (int attempt = 0;; ++attempt) {
         handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (handle != INVALID_HANDLE_VALUE)
             break;
-        if (!openedLater(GetLastError(), attempt))
+        if (!openedLater(GetLastError(), name, attempt, refusedWithoutFile))
             return; // unlocked: the save meets the same and says why
     }
     const int slot = unfinished::addLockFile(name, reinterpret_cast<std::intptr_t>(handle));

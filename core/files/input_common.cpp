@@ -55,8 +55,6 @@ InputSource::InputSource(InputSource &&other) noexcept
 
 void InputSource::checkUnchanged() const
 {
-    // A file that can no longer be looked at was read all the same: the
-    // read itself would have failed had it gone.
     if (!opened_)
         return;
     const std::optional<FileState> now = stateOf(handle_);

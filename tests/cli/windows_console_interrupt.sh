@@ -23,6 +23,7 @@ awk 'BEGIN { print "Name\tL*\ta*\tb*"
 old=$'\xEF\xBB\xBFPANTONE OLD,1,2,3'
 
 for attempt in 1 2 3; do
+  rm -f out.csv*
   printf '%s\n' "$old" >out.csv
   "$wine" "$convert" in.txt out.csv </dev/null >/dev/null 2>"$work/err.txt" &
   pid=$!
@@ -33,7 +34,7 @@ for attempt in 1 2 3; do
   kill -INT "$pid" 2>/dev/null || true
   status=0
   wait "$pid" || status=$?
-  if [ "$status" -eq 0 ]; then
+  if [ "$status" -eq 0 ] && [ "$(cat out.csv)" != "$old" ]; then
     echo "attempt $attempt: the save ended before Ctrl+C reached it; again"
     continue
   fi
