@@ -12,14 +12,6 @@ namespace pigmora {
 
 namespace {
 
-std::string folderOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 int openForLock(const std::string &path, int flags)
 {
     int fd;

@@ -21,6 +21,9 @@ struct LinkPlace {
 bool mayFollowLink(const LinkPlace &place);
 
 #ifndef _WIN32
+// The folder a path names a file in: "." for a bare name.
+std::string folderOf(const std::string &path);
+
 // The file a chain of links at path ends at (at most 128 of them), or path
 // itself. Throws OutputFileError naming the link mayFollowLink refuses,
 // and what to do.

@@ -9,14 +9,6 @@ namespace pigmora {
 
 namespace {
 
-std::string folderOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string refusal(const std::string &path, const std::string &link, const std::string &folder)
 {
     const std::string what = link == path ? "is a link" : "leads to the link " + link + ",";
@@ -26,6 +18,14 @@ std::string refusal(const std::string &path, const std::string &link, const std:
 }
 
 } // namespace
+
+std::string folderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 std::string followOutputLinks(const std::string &path)
 {

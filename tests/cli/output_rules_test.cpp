@@ -135,11 +135,8 @@ TEST_P(InputChangeTest, InputThatChangesWhileReadIsRefused)
     writeFile(path("in.txt"), table);
     writeFile(path("out.csv"), kOld);
     RunOptions options;
-    options.environment = {{"LD_PRELOAD", PIGMORA_FILE_SEAMS_SHIM},
-                           {"PIGMORA_TEST_CHANGE_FILE", path("in.txt")},
-                           {"PIGMORA_TEST_CHANGE", GetParam().change},
-                           {"ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "")
-                                                + ":verify_asan_link_order=0"}};
+    options.environment = preloaded(PIGMORA_FILE_SEAMS_SHIM, {{"PIGMORA_TEST_CHANGE_FILE", path("in.txt")},
+                                                              {"PIGMORA_TEST_CHANGE", GetParam().change}});
     if (GetParam().standardInput)
         options.inputFile = path("in.txt");
     const std::string input = GetParam().standardInput ? "-" : "in.txt";

@@ -122,13 +122,7 @@ protected:
     ProcessResult runWithSpace(std::int64_t space)
     {
         RunOptions options;
-        options.environment = {
-            {"LD_PRELOAD", kFullDiskShim},
-            {"PIGMORA_TEST_DISK_SPACE", std::to_string(space)},
-            // A sanitized converter wants its runtime loaded first; the shim comes first here.
-            {"ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "")
-                                 + ":verify_asan_link_order=0"},
-        };
+        options.environment = preloaded(kFullDiskShim, {{"PIGMORA_TEST_DISK_SPACE", std::to_string(space)}});
         return runConvert(arguments(), dir.path(), options);
     }
 };
@@ -318,10 +312,7 @@ TEST_P(InterruptedSaveTest, LeavesNoTemporaryFileAndEndsAsTheSignalWould)
     const InterruptCase &c = GetParam();
     writeFile(path("out.csv"), oldFile());
     RunOptions options;
-    options.environment = {{"LD_PRELOAD", PIGMORA_FILE_SEAMS_SHIM},
-                           {"PIGMORA_TEST_SLOW_SYNC_MS", "60000"},
-                           {"ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "")
-                                                + ":verify_asan_link_order=0"}};
+    options.environment = preloaded(PIGMORA_FILE_SEAMS_SHIM, {{"PIGMORA_TEST_SLOW_SYNC_MS", "60000"}});
     Arguments arguments{large->filePath("in.txt"), "out.csv"};
     if (c.append)
         arguments.insert(arguments.begin(), "--append");

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -33,14 +32,7 @@ namespace {
 class OutputFileTest : public testing::Test {
 protected:
     std::string path(const char *name) const { return dir.filePath(name); }
-    std::vector<std::string> files() const
-    {
-        std::vector<std::string> names;
-        for (const auto &entry : std::filesystem::directory_iterator(test::fsPath(dir.path())))
-            names.push_back(test::utf8Path(entry.path().filename()));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> files() const { return test::fileNames(dir.path()); }
     test::TempDir dir;
 };
 
@@ -158,7 +150,7 @@ TEST_F(OutputFileTest, ALinkOfAnotherUserInASharedFolderIsNotFollowed)
             << e.message();
     }
     EXPECT_EQ(readFile(path("important.csv")), "mine\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(test::fsPath(shared)), {}), 1);
+    EXPECT_EQ(test::fileNames(shared), std::vector<std::string>{"PANTONE_Color_Database.csv"});
 
     // The folder's owner's link, and the follower's own, are followed.
     ASSERT_EQ(::chown(shared.c_str(), kOther, kOther), 0);
