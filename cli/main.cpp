@@ -1,4 +1,5 @@
 #include "cli/converter.h"
+#include "core/files/unfinishedsaves.h"
 
 #ifdef _WIN32
 #include "core/files/widepath.h"
@@ -30,14 +31,14 @@ public:
         error_ = GetStdHandle(STD_ERROR_HANDLE);
         if (GetConsoleMode(error_, &errorMode_))
             haveErrorMode_ = SetConsoleMode(error_, errorMode_ | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-        // Ctrl+C ends the program without the destructor: the console is
-        // given back on the way out all the same.
+        // Ctrl+C, Ctrl+Break and closing the console end the program without
+        // the destructors: what they would have done is done on the way out.
         running_ = this;
-        SetConsoleCtrlHandler(giveBackOnBreak, TRUE);
+        SetConsoleCtrlHandler(endOnConsoleEvent, TRUE);
     }
     ~ConsoleForRun()
     {
-        SetConsoleCtrlHandler(giveBackOnBreak, FALSE);
+        SetConsoleCtrlHandler(endOnConsoleEvent, FALSE);
         running_ = nullptr;
         giveBack();
     }
@@ -52,11 +53,16 @@ private:
         if (outputCodePage_ != 0)
             SetConsoleOutputCP(outputCodePage_);
     }
-    static BOOL WINAPI giveBackOnBreak(DWORD)
+    // Runs on a thread of its own, while the save goes on.
+    static BOOL WINAPI endOnConsoleEvent(DWORD event)
     {
+        if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
+            return FALSE;
+        pigmora::removeUnfinishedSaves();
         if (const ConsoleForRun *console = running_)
             console->giveBack();
-        return FALSE; // and end as Windows would have
+        // Windows' own status for these events, which Wine would not give.
+        ExitProcess(STATUS_CONTROL_C_EXIT);
     }
 
     static inline const ConsoleForRun *running_ = nullptr;
@@ -79,8 +85,39 @@ int wmain(int argc, wchar_t *argv[])
     return pigmora::cli::runConverter(arguments);
 }
 #else
+#include <csignal>
+
+namespace {
+
+// A save interrupted from the terminal, by a shutdown or by a closed
+// session leaves no temporary file beside the old one; the program then
+// ends as the signal would have ended it, so the caller sees which it was.
+extern "C" void endOnSignal(int signal)
+{
+    pigmora::removeUnfinishedSaves();
+    ::raise(signal); // the default action, as the handler reset it on entry
+}
+
+void removeUnfinishedSavesOnSignals()
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current {};
+        // An ignored signal stays ignored (nohup, a background job's SIGINT).
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction ending {};
+        ending.sa_handler = endOnSignal;
+        sigemptyset(&ending.sa_mask);
+        ending.sa_flags = SA_RESETHAND | SA_NODEFER;
+        ::sigaction(signal, &ending, nullptr);
+    }
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    removeUnfinishedSavesOnSignals();
     return pigmora::cli::runConverter(std::vector<std::string>(argv + 1, argv + argc));
 }
 #endif

@@ -30,7 +30,8 @@ Options:
                         Wasatch 7.1 and below).
   --append              Add the new lines after those of an existing OUTPUT. A
                         colour table, a CxF3 document, a CGATS file or a swatch
-                        exchange file is refused and left as it is.
+                        exchange file is refused and left as it is. Runs that
+                        append to one file at once wait for each other.
   --all-names           Convert every row that has a name, not only those whose
                         names begin with PANTONE.
   --condition <M0|M1|M2|M3>
@@ -54,16 +55,20 @@ Arguments:
   OUTPUT                The file to write, or - for standard output. Default:
                         PANTONE_Color_Database.csv (csv) or specialColors
                         (special), in the current folder. With --check: the
-                        report, if any. The INPUT file itself is refused.
+                        report, if any. The INPUT file itself is refused, and
+                        so are a read-only file and another user's link in a
+                        folder anyone may write to (sticky, as /tmp).
 
 Exit status:
   0  written; with --check: no warnings
-  1  input problem: INPUT cannot be read, is no colour file the converter
-     reads, has no name to convert, or a row of it cannot be converted
+  1  input problem: INPUT cannot be read, changed while it was read, is no
+     colour file the converter reads, has no name to convert, or a row of it
+     cannot be converted
   2  usage error; OUTPUT is the INPUT file; --append onto a file that is no
      spot-colour file
-  3  output problem: OUTPUT (or REPORT) cannot be written; a file already
-     there stays as it was
+  3  output problem: OUTPUT (or REPORT) cannot be written, is read-only or
+     is another user's link in a shared folder; a file already there stays
+     as it was, also when the run is interrupted (Ctrl+C)
   4  with --check: warnings found
 )";
 

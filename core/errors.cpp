@@ -9,6 +9,8 @@ FileReadError::FileReadError(std::string path, std::string reason, bool notFound
 {
 }
 
+InputChangedError::InputChangedError(const std::string &name) : Error(inputChangedMessage(name)) {}
+
 DecodeError::DecodeError(std::string reason, std::int64_t byteOffset)
     : Error(reason), reason_(std::move(reason)), byteOffset_(byteOffset)
 {

@@ -33,6 +33,14 @@ private:
     bool notFound_;
 };
 
+// A regular file's size or modification time changed while it was read: it
+// is still being written, or was cut, so what was read is not the file.
+// "NAME changed while it was read: try again once it is complete".
+class InputChangedError : public Error {
+public:
+    explicit InputChangedError(const std::string &name);
+};
+
 // The bytes are not valid in the encoding their byte-order mark names.
 // The offset counts bytes from the start of the file, the mark included.
 class DecodeError : public Error {

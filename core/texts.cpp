@@ -177,11 +177,19 @@ std::string nulEndsTextMessage(std::int64_t nulOffset, std::int64_t bytesAfter)
     return start + "the " + byteCount(bytesAfter) + (bytesAfter == 1 ? " after it was not read" : " after it were not read");
 }
 
+std::string inputChangedMessage(std::string_view inputName)
+{
+    return std::string(inputName) + " changed while it was read: try again once it is complete";
+}
+
 std::string inputProblemText(std::string_view inputName)
 {
     const std::string name(inputName);
     try {
         throw;
+    } catch (const InputChangedError &) {
+        // Named as the front end names the input, whatever name the reader had.
+        return inputChangedMessage(name);
     } catch (const FileReadError &e) {
         return name + ": cannot read: " + e.reason();
     } catch (const DecodeError &e) {

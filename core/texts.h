@@ -81,6 +81,10 @@ std::string_view formName(OutputForm form);
 // the source was not read on, 'what follows it was not read').
 std::string nulEndsTextMessage(std::int64_t nulOffset, std::int64_t bytesAfter);
 
+// A regular file that changed while it was read (InputChangedError):
+// "table.txt changed while it was read: try again once it is complete".
+std::string inputChangedMessage(std::string_view inputName);
+
 // Called in a catch block: why the input named inputName could not be read,
 // as the converter says it ("table.cxf: line 12: object ..."); the window
 // shows the same words under its input-file message.

@@ -4,6 +4,8 @@
 // File names are UTF-8; on Windows they become UTF-16 here.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace pigmora {
@@ -41,14 +43,35 @@ public:
     std::int64_t sizeHint() const { return sizeHint_; }
     const std::string &name() const { return name_; }
 
+    // Once the reader is done: throws InputChangedError when a regular
+    // file's size or modification time is no longer what it was when it was
+    // opened, for then it was being written or cut while it was read and the
+    // bytes read are no whole file. A pipe or a terminal has nothing to compare.
+    void checkUnchanged() const;
+    // The seam for tests that change the file between two pieces: called
+    // after each read() that got bytes.
+    void afterEachRead(std::function<void()> hook) { afterEachRead_ = std::move(hook); }
+
 private:
-    InputSource(std::string name, std::intptr_t handle, bool owned, std::int64_t sizeHint)
-        : name_(std::move(name)), handle_(handle), owned_(owned), sizeHint_(sizeHint) {}
+    // What a regular file looked like: its size, and its modification time
+    // in the system's own units.
+    struct FileState {
+        std::int64_t size;
+        std::int64_t modified;
+        bool operator==(const FileState &) const = default;
+    };
+
+    InputSource(std::string name, std::intptr_t handle, bool owned, std::optional<FileState> opened)
+        : name_(std::move(name)), handle_(handle), owned_(owned), sizeHint_(opened ? opened->size : 0),
+          opened_(opened) {}
+    static std::optional<FileState> stateOf(std::intptr_t handle);
 
     std::string name_;
     std::intptr_t handle_; // a file descriptor, or a Windows HANDLE
     bool owned_;
     std::int64_t sizeHint_;
+    std::optional<FileState> opened_; // regular files only
+    std::function<void()> afterEachRead_;
 };
 
 } // namespace pigmora

@@ -48,9 +48,18 @@ std::string readAllBytes(InputSource &source, std::string firstBytes)
 
 InputSource::InputSource(InputSource &&other) noexcept
     : name_(std::move(other.name_)), handle_(other.handle_), owned_(other.owned_),
-      sizeHint_(other.sizeHint_)
+      sizeHint_(other.sizeHint_), opened_(other.opened_), afterEachRead_(std::move(other.afterEachRead_))
 {
     other.owned_ = false;
+}
+
+void InputSource::checkUnchanged() const
+{
+    if (!opened_)
+        return;
+    const std::optional<FileState> now = stateOf(handle_);
+    if (now && *now != *opened_)
+        throw InputChangedError(name_);
 }
 
 } // namespace pigmora

@@ -9,6 +9,15 @@
 
 namespace pigmora {
 
+std::optional<InputSource::FileState> InputSource::stateOf(std::intptr_t handle)
+{
+    struct stat status {};
+    if (::fstat(int(handle), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileState{std::int64_t(status.st_size),
+                     std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
 InputSource InputSource::openFile(const std::string &path)
 {
     int fd;
@@ -29,15 +38,12 @@ InputSource InputSource::openFile(const std::string &path)
         ::close(fd);
         throw FileReadError(path, "is a folder", false);
     }
-    const std::int64_t size = S_ISREG(status.st_mode) ? std::int64_t(status.st_size) : 0;
-    return InputSource(path, fd, true, size);
+    return InputSource(path, fd, true, stateOf(fd));
 }
 
 InputSource InputSource::standardInput(const std::string &name)
 {
-    struct stat status {};
-    const bool regular = ::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode);
-    return InputSource(name, STDIN_FILENO, false, regular ? std::int64_t(status.st_size) : 0);
+    return InputSource(name, STDIN_FILENO, false, stateOf(STDIN_FILENO));
 }
 
 InputSource::~InputSource()
@@ -50,6 +56,8 @@ std::size_t InputSource::read(char *into, std::size_t most)
 {
     for (;;) {
         const ssize_t got = ::read(int(handle_), into, most);
+        if (got > 0 && afterEachRead_)
+            afterEachRead_();
         if (got >= 0)
             return std::size_t(got);
         if (errno != EINTR)

@@ -16,6 +16,19 @@ HANDLE handleOf(std::intptr_t handle)
 
 } // namespace
 
+std::optional<InputSource::FileState> InputSource::stateOf(std::intptr_t handle)
+{
+    const HANDLE file = handleOf(handle);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (file == nullptr || file == INVALID_HANDLE_VALUE || GetFileType(file) != FILE_TYPE_DISK
+        || !GetFileInformationByHandle(file, &information)
+        || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    const auto wide = [](DWORD high, DWORD low) { return std::int64_t((std::uint64_t(high) << 32) | low); };
+    return FileState{wide(information.nFileSizeHigh, information.nFileSizeLow),
+                     wide(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime)};
+}
+
 InputSource InputSource::openFile(const std::string &path)
 {
     const std::wstring wide = widen(path);
@@ -30,20 +43,14 @@ InputSource InputSource::openFile(const std::string &path)
             throw FileReadError(path, "no such file", true);
         throw FileReadError(path, systemErrorText(int(error)), false);
     }
-    LARGE_INTEGER size{};
-    const bool disk = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size);
-    return InputSource(path, reinterpret_cast<std::intptr_t>(file), true,
-                       disk ? std::int64_t(size.QuadPart) : 0);
+    const auto handle = reinterpret_cast<std::intptr_t>(file);
+    return InputSource(path, handle, true, stateOf(handle));
 }
 
 InputSource InputSource::standardInput(const std::string &name)
 {
-    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    LARGE_INTEGER size{};
-    const bool disk = in != INVALID_HANDLE_VALUE && in != nullptr && GetFileType(in) == FILE_TYPE_DISK
-                      && GetFileSizeEx(in, &size);
-    return InputSource(name, reinterpret_cast<std::intptr_t>(in), false,
-                       disk ? std::int64_t(size.QuadPart) : 0);
+    const auto in = reinterpret_cast<std::intptr_t>(GetStdHandle(STD_INPUT_HANDLE));
+    return InputSource(name, in, false, stateOf(in));
 }
 
 InputSource::~InputSource()
@@ -65,6 +72,8 @@ std::size_t InputSource::read(char *into, std::size_t most)
             return 0; // the writer of a pipe has finished
         throw FileReadError(name_, systemErrorText(int(error)), false);
     }
+    if (got > 0 && afterEachRead_)
+        afterEachRead_();
     return got;
 }
 

@@ -1,13 +1,14 @@
 #include "core/errors.h"
 #include "core/files/outputfile.h"
 #include "core/files/systemerror.h"
+#include "core/files/unfinishedsaves.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace pigmora {
 
@@ -18,31 +19,26 @@ namespace {
     throw OutputFileError(path + ": " + systemErrorText(error));
 }
 
-// The file a chain of links ends at (at most 128 of them), or path itself.
-std::string followLinks(const std::string &path)
+// Windows refuses to replace a read-only file, and a rename here would
+// replace it all the same: it is refused alike, in the same words. Read-only
+// is a file without any write permission (root is refused too, as an
+// administrator is on Windows), or one this user may not write to.
+void refuseReadOnly(const std::string &path, const std::string &target, const struct stat &status)
 {
-    std::string current = path;
-    std::vector<char> target(4096);
-    for (int depth = 0; depth < 128; ++depth) {
-        struct stat status {};
-        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return current;
-        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
-        if (length < 0 || std::size_t(length) >= target.size())
-            return path;
-        std::string next(target.data(), std::size_t(length));
-        if (!next.starts_with('/')) {
-            const std::size_t slash = current.rfind('/');
-            if (slash != std::string::npos)
-                next = current.substr(0, slash + 1) + next;
-        }
-        current = std::move(next);
-    }
-    return path; // a loop of links: let the save fail on the name as given
+    const bool noWritePermission = (status.st_mode & 0222) == 0;
+    if (!noWritePermission && (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno != EACCES))
+        return;
+    const bool others = !noWritePermission && status.st_uid != ::geteuid();
+    throw OutputFileError(path + ": " + systemErrorText(EACCES) + ": the file is read-only and stays as it was; "
+                          + (others ? "it belongs to another user: ask them to make it writable for you, or name "
+                                      "another OUTPUT"
+                                    : "make it writable (chmod u+w) or name another OUTPUT"));
 }
 
-// A new file beside target named target.XXXXXX; its descriptor.
-int createTemporary(const std::string &target, mode_t mode, std::string &name)
+// A new file beside target named target.XXXXXX; its descriptor. The name is
+// in the table of unfinished saves before the file exists, so that no
+// signal finds a file of ours that it does not know.
+int createTemporary(const std::string &target, mode_t mode, std::string &name, int &slot)
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
@@ -52,8 +48,15 @@ int createTemporary(const std::string &target, mode_t mode, std::string &name)
         name = target + '.';
         for (int i = 0; i < 6; ++i)
             name += kLetters[pick(random)];
+        slot = unfinished::addTemporary(name);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || (errno != EEXIST && errno != EINTR) || attempt == 100)
+        if (fd >= 0)
+            return fd;
+        const int error = errno;
+        unfinished::removeTemporary(slot);
+        slot = -1;
+        errno = error;
+        if ((errno != EEXIST && errno != EINTR) || attempt == 100)
             return fd;
     }
 }
@@ -64,6 +67,8 @@ struct OutputFile::Impl {
     std::string path;      // as given, for messages
     std::string temporary; // empty when writing into a special file
     std::string target;    // the name the temporary file takes
+    std::optional<FileLock> lock;
+    int slot = -1; // in the table of unfinished saves
     int fd = -1;
     bool committed = false;
 
@@ -74,12 +79,30 @@ struct OutputFile::Impl {
         fd = -1;
         if (!temporary.empty())
             ::unlink(temporary.c_str());
+        unfinished::removeTemporary(slot);
+        slot = -1;
     }
 
     [[noreturn]] void failAndDiscard(int error)
     {
         discard();
         fail(path, error);
+    }
+
+    // The new file is the old one's as far as this process may make it so:
+    // its owner and group (the owner needs root; the group, membership),
+    // then its mode, which a change of owner would clear set-id bits of.
+    void keepOwnerAndMode(const struct stat &old)
+    {
+        const auto ignorable = [](int error) { return error == EPERM || error == EINVAL || error == EOPNOTSUPP; };
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            if (!ignorable(errno))
+                failAndDiscard(errno);
+            if (::fchown(fd, uid_t(-1), old.st_gid) != 0 && !ignorable(errno))
+                failAndDiscard(errno);
+        }
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
+            failAndDiscard(errno);
     }
 };
 
@@ -93,12 +116,14 @@ PathKind pathKind(const std::string &path)
     return S_ISDIR(status.st_mode) ? PathKind::Folder : PathKind::SpecialFile;
 }
 
-OutputFile::OutputFile(const std::string &path) : impl_(std::make_unique<Impl>())
+OutputFile::OutputFile(const std::string &path) : OutputFile(path, FileLock(path)) {}
+
+OutputFile::OutputFile(const std::string &path, FileLock lock) : impl_(std::make_unique<Impl>())
 {
     Impl &d = *impl_;
     d.path = path;
     struct stat status {};
-    const bool exists = ::stat(path.c_str(), &status) == 0;
+    bool exists = ::stat(path.c_str(), &status) == 0;
     if (exists && S_ISDIR(status.st_mode))
         throw OutputFileError(path + ": is a folder");
     if (exists && !S_ISREG(status.st_mode)) {
@@ -110,16 +135,20 @@ OutputFile::OutputFile(const std::string &path) : impl_(std::make_unique<Impl>()
             fail(path, errno);
         return;
     }
-    d.target = followLinks(path);
+    d.lock.emplace(std::move(lock));
+    d.target = d.lock->target();
+    exists = ::stat(d.target.c_str(), &status) == 0;
+    if (exists)
+        refuseReadOnly(path, d.target, status);
     // Until it has the old file's permissions, nobody else may read the new one.
-    d.fd = createTemporary(d.target, exists ? 0600 : 0666, d.temporary);
+    d.fd = createTemporary(d.target, exists ? 0600 : 0666, d.temporary, d.slot);
     if (d.fd < 0) {
         const int error = errno;
         d.temporary.clear();
         fail(path, error);
     }
-    if (exists && ::fchmod(d.fd, status.st_mode & 07777) != 0)
-        d.failAndDiscard(errno);
+    if (exists)
+        d.keepOwnerAndMode(status);
 }
 
 OutputFile::~OutputFile()
@@ -175,6 +204,9 @@ void OutputFile::commit()
     if (::rename(d.temporary.c_str(), d.target.c_str()) != 0)
         d.failAndDiscard(errno);
     d.committed = true;
+    unfinished::removeTemporary(d.slot);
+    d.slot = -1;
+    d.lock.reset();
 }
 
 } // namespace pigmora

@@ -1,10 +1,12 @@
 #include "core/errors.h"
 #include "core/files/outputfile.h"
 #include "core/files/systemerror.h"
+#include "core/files/unfinishedsaves.h"
 #include "core/files/widepath.h"
 
 #include <windows.h>
 
+#include <optional>
 #include <random>
 
 namespace pigmora {
@@ -54,6 +56,8 @@ struct OutputFile::Impl {
     std::string path;
     std::wstring target;
     std::wstring temporary; // empty when writing into a device or pipe
+    std::optional<FileLock> lock;
+    int slot = -1; // in the table of unfinished saves
     HANDLE handle = INVALID_HANDLE_VALUE;
     bool oldFileExists = false;
     bool committed = false;
@@ -65,6 +69,8 @@ struct OutputFile::Impl {
         handle = INVALID_HANDLE_VALUE;
         if (!temporary.empty())
             DeleteFileW(temporary.c_str());
+        unfinished::removeTemporary(slot);
+        slot = -1;
     }
 
     [[noreturn]] void fail(DWORD error, Stage stage)
@@ -85,7 +91,9 @@ PathKind pathKind(const std::string &path)
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::RegularFile;
 }
 
-OutputFile::OutputFile(const std::string &path) : impl_(std::make_unique<Impl>())
+OutputFile::OutputFile(const std::string &path) : OutputFile(path, FileLock(path)) {}
+
+OutputFile::OutputFile(const std::string &path, FileLock lock) : impl_(std::make_unique<Impl>())
 {
     Impl &d = *impl_;
     d.path = path;
@@ -98,6 +106,7 @@ OutputFile::OutputFile(const std::string &path) : impl_(std::make_unique<Impl>()
             d.fail(GetLastError(), Stage::OpenDevice);
         return;
     }
+    d.lock.emplace(std::move(lock));
     const DWORD attributes = GetFileAttributesW(d.target.c_str());
     d.oldFileExists = attributes != INVALID_FILE_ATTRIBUTES;
     if (d.oldFileExists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -121,13 +130,18 @@ OutputFile::OutputFile(const std::string &path) : impl_(std::make_unique<Impl>()
         std::wstring name = d.target + L'.';
         for (int i = 0; i < 6; ++i)
             name += kLetters[pick(random)];
-        d.handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, kept ? kept : FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
+        // Known to the console's handler before it exists, which may remove
+        // it while it is written into: nobody else may read it meanwhile.
+        d.slot = unfinished::addTemporary(name);
+        d.handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                               kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
         if (d.handle != INVALID_HANDLE_VALUE) {
             d.temporary = std::move(name);
             return;
         }
         const DWORD error = GetLastError();
+        unfinished::removeTemporary(d.slot);
+        d.slot = -1;
         if (error != ERROR_FILE_EXISTS || attempt == 100)
             d.fail(error, Stage::Create);
     }
@@ -180,9 +194,22 @@ void OutputFile::commit()
     d.handle = INVALID_HANDLE_VALUE;
     if (!CloseHandle(handle))
         d.fail(GetLastError(), Stage::Write);
-    if (!MoveFileExW(d.temporary.c_str(), d.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        d.fail(GetLastError(), Stage::Replace);
+    // Windows replaces no file that is open, even for a moment (another run
+    // that checks which file it names, a virus scanner): such a moment is
+    // waited out, a program that keeps the file open is reported.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(d.temporary.c_str(), d.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            break;
+        const DWORD error = GetLastError();
+        const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        if (!held || attempt == 20)
+            d.fail(error, Stage::Replace);
+        Sleep(50);
+    }
     d.committed = true;
+    unfinished::removeTemporary(d.slot);
+    d.slot = -1;
+    d.lock.reset();
 }
 
 } // namespace pigmora

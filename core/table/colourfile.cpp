@@ -1,6 +1,7 @@
 #include "core/table/colourfile.h"
 
 #include "core/cxf/cxf.h"
+#include "core/errors.h"
 #include "core/files/input.h"
 #include "core/table/ase.h"
 #include "core/table/cgats.h"
@@ -163,14 +164,30 @@ ColourFile readColourFile(InputSource &source, const ColourFileOptions &options)
 {
     constexpr std::size_t kSignatureBytes = 4;
     std::string head(kSignatureBytes, '\0');
-    std::size_t got = 0;
-    for (std::size_t more; got < head.size() && (more = source.read(head.data() + got, head.size() - got)) > 0;)
-        got += more;
-    head.resize(got);
-    if (isAseFile(head))
-        return readAseBytes(readAllBytes(source, std::move(head)), options);
+    bool ase = false;
+    std::string aseBytes;
     LineList lines;
-    lines.loadFrom(source, head);
+    try {
+        std::size_t got = 0;
+        for (std::size_t more; got < head.size() && (more = source.read(head.data() + got, head.size() - got)) > 0;)
+            got += more;
+        head.resize(got);
+        ase = isAseFile(head);
+        if (ase)
+            aseBytes = readAllBytes(source, std::move(head));
+        else
+            lines.loadFrom(source, head);
+    } catch (const Error &) {
+        // A file cut while it was read can end in half a character: that
+        // it changed is the reason to give.
+        source.checkUnchanged();
+        throw;
+    }
+    // Before the bytes are read as a table: a file copied in as it is
+    // converted would give its last row cut short.
+    source.checkUnchanged();
+    if (ase)
+        return readAseBytes(aseBytes, options);
     return readColourLines(std::move(lines), options);
 }
 

@@ -297,6 +297,11 @@ LineFileWriter::LineFileWriter(const std::string &path, TextEncoding encoding, B
 {
 }
 
+LineFileWriter::LineFileWriter(const std::string &path, TextEncoding encoding, FileLock lock)
+    : file_(path, std::move(lock)), encoder_(encoding, [this](std::string_view block) { file_.write(block); })
+{
+}
+
 void LineFileWriter::sync()
 {
     encoder_.flush();
@@ -311,12 +316,14 @@ void LineFileWriter::commit()
 
 SpecialColourFileWriter::SpecialColourFileWriter(const std::string &path, bool append, OutputForm form)
 {
+    // Before the read: a run that appends meanwhile would be lost otherwise.
+    FileLock lock(path);
     if (append)
         existing_ = loadForAppend(path, form);
     else if (std::optional<std::string> refusal = replacedFileRefusal(path, WrittenFile::SpotColourFile))
         throw ReplacesColourFileError(std::move(*refusal));
     encoding_ = encodingToKeep(existing_);
-    writer_ = std::make_unique<LineFileWriter>(path, encoding_);
+    writer_ = std::make_unique<LineFileWriter>(path, encoding_, std::move(lock));
     for (std::int64_t i = 0; i < existing_.count(); ++i)
         writer_->addLine(existing_[i]);
 }

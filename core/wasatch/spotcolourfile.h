@@ -49,6 +49,8 @@ public:
     // throws OutputFileError
     LineFileWriter(const std::string &path, TextEncoding encoding,
                    ByteOrderMark mark = ByteOrderMark::Written);
+    // With the file's lock taken already (see OutputFile).
+    LineFileWriter(const std::string &path, TextEncoding encoding, FileLock lock);
 
     void addLine(std::string_view line) { encoder_.addLine(line); }
     LineBlockSink &sink() { return encoder_; }
@@ -107,7 +109,9 @@ std::optional<std::string> replacedFileRefusal(const std::string &path, WrittenF
 // when it is no regular file), when it cannot be kept whole as text in its
 // encoding (a NUL in it, bytes invalid in it) or appendRefusal refuses it
 // (NotASpotColourFileError). Without append, a file that
-// replacedFileRefusal refuses throws ReplacesColourFileError.
+// replacedFileRefusal refuses throws ReplacesColourFileError. The file's
+// lock is held from before that read until commit() (FileLock), so appends
+// at the same moment follow one another.
 class SpecialColourFileWriter {
 public:
     SpecialColourFileWriter(const std::string &path, bool append, OutputForm form);

@@ -15,6 +15,7 @@ using Arguments = std::vector<std::string>; // UTF-8, as the converter takes the
 
 struct ProcessResult {
     int exitCode = -1; // -1: killed, or stopped after two minutes
+    int signal = 0;    // POSIX: the signal that ended it, if one did
     std::string out;
     std::string err;
 };
@@ -40,6 +41,9 @@ public:
     Process &operator=(const Process &) = delete;
 
     void kill();
+#ifndef _WIN32
+    void signal(int number); // as a terminal, a shutdown or a closed session sends it
+#endif
     ProcessResult wait();
 
 private:

@@ -159,6 +159,12 @@ void Process::kill()
         impl_->killed = true;
 }
 
+void Process::signal(int number)
+{
+    if (!impl_->status)
+        ::kill(impl_->pid, number);
+}
+
 ProcessResult Process::wait()
 {
     Impl &d = *impl_;
@@ -177,6 +183,7 @@ ProcessResult Process::wait()
     }
     ProcessResult result;
     result.exitCode = !d.killed && WIFEXITED(*d.status) ? WEXITSTATUS(*d.status) : -1;
+    result.signal = !d.killed && WIFSIGNALED(*d.status) ? WTERMSIG(*d.status) : 0;
     d.streams.finish(result);
     return result;
 }

@@ -1,5 +1,5 @@
-// pigmora-convert against a disk that fills up, a save that is killed,
-// and outputs that are not regular files.
+// pigmora-convert against a disk that fills up, a save that is killed or
+// interrupted, and outputs that are not regular files.
 #include "tests/cli/support.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <thread>
 
 #ifndef _WIN32
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -121,13 +122,7 @@ protected:
     ProcessResult runWithSpace(std::int64_t space)
     {
         RunOptions options;
-        options.environment = {
-            {"LD_PRELOAD", kFullDiskShim},
-            {"PIGMORA_TEST_DISK_SPACE", std::to_string(space)},
-            // A sanitized converter wants its runtime loaded first; the shim comes first here.
-            {"ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "")
-                                 + ":verify_asan_link_order=0"},
-        };
+        options.environment = preloaded(kFullDiskShim, {{"PIGMORA_TEST_DISK_SPACE", std::to_string(space)}});
         return runConvert(arguments(), dir.path(), options);
     }
 };
@@ -280,6 +275,74 @@ const KillCase kKillCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, KilledSaveTest, testing::ValuesIn(kKillCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// --- A save interrupted by a signal -----------------------------------------
+
+struct InterruptCase {
+    const char *name;
+    int signal;
+    bool append;
+};
+
+void PrintTo(const InterruptCase &c, std::ostream *os) { *os << c.name; }
+
+// A table of a few million rows, made once: its save takes long enough to
+// be caught writing, and a slow disk (the preloaded seam) keeps it there.
+class InterruptedSaveTest : public SaveFaultTest, public testing::WithParamInterface<InterruptCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        large = new TempDir;
+        writeFile(large->filePath("in.txt"), table(2000000));
+    }
+    static void TearDownTestSuite()
+    {
+        delete large;
+        large = nullptr;
+    }
+    static inline TempDir *large = nullptr;
+};
+
+TEST_P(InterruptedSaveTest, LeavesNoTemporaryFileAndEndsAsTheSignalWould)
+{
+#if defined(_WIN32) || !defined(PIGMORA_FILE_SEAMS_SHIM)
+    GTEST_SKIP() << "signals are POSIX's; the Windows console's Ctrl+C is tested by windows_console_interrupt";
+#else
+    const InterruptCase &c = GetParam();
+    writeFile(path("out.csv"), oldFile());
+    RunOptions options;
+    options.environment = preloaded(PIGMORA_FILE_SEAMS_SHIM, {{"PIGMORA_TEST_SLOW_SYNC_MS", "60000"}});
+    Arguments arguments{large->filePath("in.txt"), "out.csv"};
+    if (c.append)
+        arguments.insert(arguments.begin(), "--append");
+    Process process(convertProgram(), arguments, dir.path(), options);
+    // Interrupted once its temporary file stands beside the old one.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (files().size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(files().size(), 2u) << "the save never began";
+    EXPECT_TRUE(files()[1].starts_with("out.csv.")) << files()[1];
+    process.signal(c.signal);
+    const ProcessResult result = process.wait();
+    EXPECT_EQ(result.signal, c.signal) << "exit status " << result.exitCode << ": " << result.err;
+    EXPECT_EQ(files(), std::vector<std::string>{"out.csv"});
+    EXPECT_EQ(readFile(path("out.csv")), oldFile());
+#endif
+}
+
+#ifndef _WIN32
+const InterruptCase kInterruptCases[] = {
+    {"CtrlC", SIGINT, false},
+    {"Terminated", SIGTERM, false},
+    {"HungUp", SIGHUP, false},
+    {"CtrlCWhileAppending", SIGINT, true},
+};
+#else
+const InterruptCase kInterruptCases[] = {{"CtrlC", 2, false}};
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Cases, InterruptedSaveTest, testing::ValuesIn(kInterruptCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // --- Outputs that are not regular files -------------------------------------

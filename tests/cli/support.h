@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pigmora::test {
@@ -84,17 +86,16 @@ inline std::string missingFolderWords()
 #endif
 }
 
-// The names in a folder, folders left out, in order.
-inline std::vector<std::string> fileNames(const std::string &folder)
+// The environment of a converter with a test's library preloaded into it
+// (LD_PRELOAD), and the variables that library reads. A sanitized
+// converter wants its runtime loaded first; the library comes first here.
+inline std::vector<std::pair<std::string, std::string>>
+preloaded(const char *library, std::vector<std::pair<std::string, std::string>> variables)
 {
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(fsPath(folder))) {
-        std::error_code ignored;
-        if (!entry.is_directory(ignored))
-            names.push_back(utf8Path(entry.path().filename()));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    variables.emplace_back("LD_PRELOAD", library);
+    variables.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0");
+    return variables;
 }
 
 // A path compiled into the tests, made absolute here: the converter runs in

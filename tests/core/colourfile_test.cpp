@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -250,6 +253,57 @@ TEST(ColourFileSources, TheSizeLimitHoldsForSwatchFilesToo)
                                  path + ": too large: more than " + limit + " bytes, the input size limit");
     test::setEnvironment("PIGMORA_MAX_INPUT_BYTES", nullptr);
     EXPECT_EQ(readColourFile(path).kind, ase_Type);
+}
+
+// A file still being copied in, or cut, while it is read is refused, not
+// converted short: the change is made between the first piece and the rest.
+TEST(ColourFileSources, AFileThatChangesWhileItIsReadIsRefused)
+{
+    test::TempDir dir;
+    const std::string path = dir.filePath("in.txt");
+    const auto grow = [&] { test::writeFile(path, kTextTable + "PANTONE 185 C\t47.72\t70.28\t44.42\n"); };
+    const auto cut = [&] { std::filesystem::resize_file(test::fsPath(path), 9); };
+    // The same size, other bytes: only the modification time tells.
+    const auto rewrite = [&] {
+        const auto modified = std::filesystem::last_write_time(test::fsPath(path));
+        std::string bytes = test::readFile(path);
+        bytes[bytes.size() - 2] = '9';
+        test::writeFile(path, bytes);
+        std::filesystem::last_write_time(test::fsPath(path), modified + std::chrono::seconds(5));
+    };
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::function<void()> change;
+    } cases[] = {
+        {"text table grows", kTextTable, grow},
+        {"text table is cut", kTextTable, cut},
+        {"text table is rewritten", kTextTable, rewrite},
+        // Cut inside the "é": the read would end in half a character.
+        {"cut in a character", "Name\tL*\ta*\tb*\nPANTONE \xC3\xA9\t1\t2\t3\n", [&] {
+             std::filesystem::resize_file(test::fsPath(path), 23);
+         }},
+        {"swatch file grows", kAse, [&] { test::writeFile(path, kAse + kAse); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(path, c.bytes);
+        InputSource source = InputSource::openFile(path);
+        bool changed = false;
+        source.afterEachRead([&] {
+            if (!std::exchange(changed, true))
+                c.change();
+        });
+        expectFailure<InputChangedError>([&] { readColourFile(source); },
+                                         path + " changed while it was read: try again once it is complete");
+        EXPECT_TRUE(changed);
+    }
+    // Named as the front end names the input.
+    try {
+        throw InputChangedError(path);
+    } catch (...) {
+        EXPECT_EQ(inputProblemText("in.txt"), "in.txt changed while it was read: try again once it is complete");
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pigmora::test {
 
@@ -94,6 +95,19 @@ inline void writeFile(const std::string &path, const std::string &bytes)
     out << bytes;
     if (!out.flush())
         throw std::runtime_error("the test cannot write " + path);
+}
+
+// The names in a folder, folders left out, in order.
+inline std::vector<std::string> fileNames(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(fsPath(folder))) {
+        std::error_code ignored;
+        if (!entry.is_directory(ignored))
+            names.push_back(utf8Path(entry.path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline std::string readFile(const std::string &path)
