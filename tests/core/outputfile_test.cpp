@@ -48,14 +48,14 @@ TEST_F(OutputFileTest, AnAppendWaitsForTheOneUnderWay)
         SCOPED_TRACE(existing ? "existing file" : "no file yet");
         std::filesystem::remove(test::fsPath(path("out.csv")));
         if (existing)
-            writeFile(path("out.csv"), "\xEF\xBB\xBFold\n");
-        auto first = std::make_unique<SpecialColourFileWriter>(path("out.csv"), true);
-        first->addLine("first");
+            writeFile(path("out.csv"), "\xEF\xBB\xBFPANTONE 1 C,1,2,3\n");
+        auto first = std::make_unique<SpecialColourFileWriter>(path("out.csv"), true, OutputForm::Csv);
+        first->addLine("PANTONE 2 C,1,2,3");
         std::atomic<bool> secondStarted{false};
         auto second = std::async(std::launch::async, [&] {
-            SpecialColourFileWriter writer(path("out.csv"), true);
+            SpecialColourFileWriter writer(path("out.csv"), true, OutputForm::Csv);
             secondStarted = true;
-            writer.addLine("second");
+            writer.addLine("PANTONE 3 C,1,2,3");
             writer.commit();
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -63,7 +63,7 @@ TEST_F(OutputFileTest, AnAppendWaitsForTheOneUnderWay)
         first->commit();
         first.reset();
         second.get();
-        EXPECT_EQ(readFile(path("out.csv")), std::string("\xEF\xBB\xBF") + (existing ? "old\n" : "") + "first\nsecond\n");
+        EXPECT_EQ(readFile(path("out.csv")), std::string("\xEF\xBB\xBF") + (existing ? "PANTONE 1 C,1,2,3\n" : "") + "PANTONE 2 C,1,2,3\nPANTONE 3 C,1,2,3\n");
         EXPECT_EQ(files(), std::vector<std::string>{"out.csv"});
     }
 #endif
@@ -166,7 +166,7 @@ TEST_F(OutputFileTest, ALinkOfAnotherUserInASharedFolderIsNotFollowed)
 // Refused as Windows refuses it, before anything is read or written.
 TEST_F(OutputFileTest, AReadOnlyFileIsRefused)
 {
-    writeFile(path("out.csv"), "old\n");
+    writeFile(path("out.csv"), "PANTONE 1 C,1,2,3\n");
     ASSERT_EQ(::chmod(path("out.csv").c_str(), 0444), 0);
     for (const bool append : {false, true}) {
         try {
@@ -177,7 +177,7 @@ TEST_F(OutputFileTest, AReadOnlyFileIsRefused)
                                                      "was; make it writable (chmod u+w) or name another OUTPUT");
         }
     }
-    EXPECT_EQ(readFile(path("out.csv")), "old\n");
+    EXPECT_EQ(readFile(path("out.csv")), "PANTONE 1 C,1,2,3\n");
     EXPECT_EQ(files(), std::vector<std::string>{"out.csv"});
 }
 
