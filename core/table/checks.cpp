@@ -387,7 +387,10 @@ public:
         const std::string_view name(p, std::size_t(nameEnd - p));
         if (form_ == OutputForm::Csv && name.find(',') != std::string_view::npos)
             return false;
-        if (mayHoldHiddenCharacters(name) && !hiddenCodePoints(name).empty())
+        // Nearly every name is printable ASCII: one pass says so, for the
+        // repeated-name search too.
+        const bool printableAscii = !mayHoldHiddenCharacters(name);
+        if (!printableAscii && !hiddenCodePoints(name).empty())
             return false;
         p = nameEnd + 1;
         // The bounds as whole numbers: -low for a negative value, high for another.
@@ -417,7 +420,7 @@ public:
                 return false;
             ++p; // past the tab
         }
-        remember(name);
+        remember(name, printableAscii);
         return true;
     }
 
@@ -429,11 +432,11 @@ public:
     }
 
     // The hash of the name's key (see foldName); an ASCII name, nearly every
-    // one, is lower-cased as it is hashed.
-    void remember(std::string_view name)
+    // one, is lower-cased as it is hashed. knownAscii spares a pass over it.
+    void remember(std::string_view name, bool knownAscii = false)
     {
         name = trimBlanks(name);
-        if (isAscii(name)) {
+        if (knownAscii || isAscii(name)) {
             hashes_.push_back(hashBytes<true>(name));
             return;
         }
@@ -793,10 +796,13 @@ TableCheck checkColourTable(const LineList &table, OutputForm form, const TableO
                             const NameRule &names)
 {
     TableCheck check;
-    TableChecker checker(table, form, origin, names);
-    checker.checkPart(0);
-    check.findings = checker.findings();
-    check.refusal = checker.refusal();
+    {
+        // Its names' hashes go before the list of rows takes their room.
+        TableChecker checker(table, form, origin, names);
+        checker.checkPart(0);
+        check.findings = checker.findings();
+        check.refusal = checker.refusal();
+    }
     check.convertedRows = convertedRows(table, names);
     return check;
 }

@@ -11,12 +11,13 @@ namespace pigmora {
 // one of a sequence beyond ASCII. Most names have none, and need no more.
 inline bool mayHoldHiddenCharacters(std::string_view text)
 {
+    // Without a branch a byte, so the loop runs many bytes at a time.
+    bool found = false;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F)
-            return true;
+        found |= byte < 0x20 || byte >= 0x7F;
     }
-    return false;
+    return found;
 }
 
 // The hidden characters of UTF-8 text, each once, in the order they come:
