@@ -304,6 +304,104 @@ class PageTest(unittest.TestCase):
         self.assertFalse(browser.element("convert").is_enabled())
         self.assertFalse(browser.element("download").is_enabled())
 
+    def stage(self, path):
+        """A copy of path in a file input of the test's own, for a change made
+        from the page's side (see change_when_converting)."""
+        self.browser.driver.execute_script("""
+            if (document.getElementById('staged')) return;
+            const input = document.createElement('input');
+            input.type = 'file';
+            input.id = 'staged';
+            input.hidden = true;
+            document.body.append(input);""")
+        copy = self.fresh_folder(f"staged-{path.name}-{time.monotonic_ns()}") / path.name
+        copy.write_bytes(path.read_bytes())
+        self.browser.element("staged").send_keys(str(copy))
+
+    def change_when_converting(self, how, target, value=None):
+        """Changes one input the moment the page says it converts, while the
+        worker is at it: a click, a choice in a list, or the staged file."""
+        self.browser.driver.execute_script("""
+            const [how, target, value] = arguments;
+            const observer = new MutationObserver(() => {
+              if (document.body.dataset.state !== 'converting') return;
+              observer.disconnect();
+              const element = document.getElementById(target);
+              if (how === 'click') {
+                element.click();
+                return;
+              }
+              if (how === 'choose') element.value = value;
+              else element.files = document.getElementById('staged').files;
+              element.dispatchEvent(new Event('change'));
+            });
+            observer.observe(document.body, { attributes: true, attributeFilter: ['data-state'] });""",
+                                           how, target, value)
+
+    def test_a_change_while_it_converts_makes_the_lines_again(self):
+        # An Append conversion of a large table (its lines are not made ahead)
+        # is under way when one of its inputs changes: what the page then
+        # offers is the converter's file for the inputs as they are now.
+        folder = self.fresh_folder("changed-while-converting")
+        large = folder / "large.txt"
+        large.write_text("Name\tL*\ta*\tb*\n" + "".join(
+            f"{f'PANTONE {n} C' if n % 10 else f'Process {n}'}\t{n % 100}.5\t-{n % 120}\t{n % 90}\n"
+            for n in range(1, 150001)), encoding="utf-8")
+        other = folder / "other.txt"
+        other.write_text("Name\tL*\ta*\tb*\nPANTONE 7 C\t1\t2\t3\n", encoding="utf-8")
+        data_set = "BEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n{}END_DATA\n"
+        measured = folder / "measured.txt"
+        measured.write_text("CGATS.17\n" + "".join(
+            f'MEASUREMENT_CONDITION "{condition}"\n' + data_set.format(
+                "".join(f'"PANTONE {n} C" {n % 100 + shift} 1 2\n' for n in range(1, 50001)))
+            for condition, shift in (("M0", 0.25), ("M1", 0.5))), encoding="utf-8")
+        existing = {"mine.csv": b"PANTONE 1 C,1,2,3\n", "yours.csv": b"PANTONE 2 C,4,5,6\n", "empty.csv": b""}
+        for name, data in existing.items():
+            (folder / name).write_bytes(data)
+        default_name = FILE_NAMES["csv"]
+        cases = [
+            # what changes, the table, the file appended to, the change, the converter's arguments
+            ("Append unticked", large, "mine.csv", ("click", "append", None), [large.name, default_name]),
+            ("another file to append to", large, "mine.csv", ("file", "existing", folder / "yours.csv"),
+             ["--append", large.name, "yours.csv"]),
+            ("the form", large, "empty.csv", ("choose", "form", "special"),
+             ["--append", "--form", "special", large.name, "empty.csv"]),
+            ("Only PANTONE names", large, "mine.csv", ("click", "pantone-only", None),
+             ["--append", "--all-names", large.name, "mine.csv"]),
+            ("the condition", measured, "mine.csv", ("choose", "condition", "M0"),
+             ["--append", "--condition", "M0", measured.name, "mine.csv"]),
+            ("the table", large, "mine.csv", ("file", "file", other), ["--append", other.name, "mine.csv"]),
+        ]
+        browser = self.browser
+        for what, table, appended_to, (how, target, value), arguments in cases:
+            with self.subTest(change=what):
+                browser.pick_form("csv")
+                if not browser.element("pantone-only").is_selected():
+                    browser.element("pantone-only").click()
+                self.assertEqual(browser.choose("file", table), "opened", browser.message())
+                browser.choose("existing", folder / appended_to)
+                if how == "file":
+                    self.stage(value)
+                self.change_when_converting(how, target, None if how == "file" else value)
+                before = browser.step()
+                browser.element("convert").click()
+                # Past the words of a table read meanwhile.
+                self.assertEqual(browser.wait_settled(before, among=("converted", "refused", "failed")), "converted",
+                                 browser.message())
+
+                expected_folder = self.fresh_folder(f"expected-{len(arguments)}-{time.monotonic_ns()}")
+                inputs = {path.name: path.read_bytes() for path in (large, other, measured)}
+                status, reason, data = run_converter(arguments, {**inputs, **existing}, expected_folder)
+                self.assertEqual(status, 0, reason)
+                output = arguments[-1]
+                expected = data if data is not None else (expected_folder / output).read_bytes()
+                self.assertEqual(browser.element("download").text, f"Download {output}")
+                name, downloaded = browser.download()
+                self.assertEqual(name, output)
+                self.assertEqual(downloaded, expected)
+        browser.set_append(False)
+        browser.pick_form("csv")
+
     def test_a_change_of_form_or_options_takes_the_result_away(self):
         self.browser.choose("file", ROOT / "examples" / "sample-table.txt")
         self.assertEqual(self.browser.convert(), "converted")

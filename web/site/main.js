@@ -36,7 +36,11 @@ const state = {
   result: null, // {fileName, count, first}, then {bytes, lines: {text, ends}}, when ready resolves
   prepared: null, // {form, allNames, conversion}: the first part of the lines the worker made ahead
   opening: null, // the file being read, until it is shown (a promise)
-  generation: 0, // a newer choice makes answers to older ones stale
+  generation: 0, // a newer file (or condition) makes answers to reads of older ones stale
+  conversion: 0, // the same for conversions: a newer one, or a change to what it is made from
+  // Convert was pressed and its lines (or why there are none) are not shown
+  // yet: a change to what they are made from makes them again.
+  converting: false,
   reading: 0, // the same for the table's text: only another file (or condition) makes it stale
   checkGeneration: 0, // the same for the checks, which come in on their own
 };
@@ -514,6 +518,8 @@ async function read(op, data) {
     }
   })();
   state.opening = opening;
+  // A conversion under way was of the table before: it converts this one once it is read.
+  inputsChanged();
   await opening;
   if (state.opening === opening) state.opening = null;
 }
@@ -531,23 +537,34 @@ function findingsWords() {
 }
 
 async function convert() {
+  const conversion = ++state.conversion;
+  const current = () => conversion === state.conversion;
+  state.converting = true;
+  setResult(null);
+  const settle = () => {
+    if (current()) state.converting = false;
+  };
   if (!state.table && state.opening) {
     // Pressed while the file is read; if it cannot be, its message stands.
-    const reading = state.reading;
     await state.opening;
-    if (reading !== state.reading || !state.table) return;
+    if (!current()) return;
+    if (!state.table) {
+      settle();
+      return;
+    }
   }
   if (!state.table) {
+    settle();
     say('PANTONE file not selected', 'refused');
     return;
   }
-  const generation = ++state.generation;
+  // The options as the page shows them now: a change from here on makes the lines again.
   const { form, allNames } = checkOptions();
-  setResult(null);
   let existing = null;
   if (ui.append.checked) {
     existing = ui.existing.files[0];
     if (!existing) {
+      settle();
       say('Append adds the lines to a spot-colour file: choose it under "File to append to", or untick Append.', 'refused');
       return;
     }
@@ -562,16 +579,20 @@ async function convert() {
     arrived = resolve;
   });
   const rest = (bytes) => {
-    if (generation !== state.generation || !state.result) return;
+    if (!current() || !state.result) return;
     Object.assign(state.result, { bytes: bytes.fileBytes, lines: { text: bytes.lines, ends: bytes.lineEnds } });
     outputView.refresh(state.result.first.length);
     arrived();
   };
   const restFailed = (error) => {
-    if (generation === state.generation) coreFailed(error);
+    if (current()) coreFailed(error);
   };
-  const answer = core.request('convert', { form, allNames, existing }, { progress: showProgress, rest, restFailed });
+  const progress = (width) => {
+    if (current()) showProgress(width);
+  };
+  const answer = core.request('convert', { form, allNames, existing }, { progress, rest, restFailed });
   if (madeAhead) {
+    settle();
     showConversion(madeAhead, form, null, ready);
     answer.catch(restFailed);
     return;
@@ -580,7 +601,8 @@ async function convert() {
   showProgress(0);
   try {
     const result = await answer;
-    if (generation !== state.generation) return;
+    if (!current()) return;
+    settle();
     if (result.readFailure !== undefined) {
       const reason = `Appending ${FORM_WORDS[form]} failed: ${existing.name}: cannot read the existing file: ${result.readFailure}`;
       sayProblem({ message: state.texts.outputFileError, reason }, 'refused');
@@ -588,9 +610,11 @@ async function convert() {
     }
     showConversion(result.conversion, form, existing, ready);
   } catch (error) {
-    if (generation === state.generation) coreFailed(error);
+    if (!current()) return;
+    settle();
+    coreFailed(error);
   } finally {
-    if (generation === state.generation) hideProgress();
+    if (current()) hideProgress();
   }
 }
 
@@ -656,23 +680,39 @@ function coreFailed(error) {
   );
 }
 
+// Something the lines are made from changed: the table, the form, the
+// names converted, the condition, Append or its file. The lines of a
+// conversion under way are stale: they are dropped, and made again for what
+// the page shows now (true when they are).
+function inputsChanged() {
+  ++state.conversion;
+  if (!state.converting) return false;
+  state.converting = false;
+  convert();
+  return true;
+}
+
 // The checks depend on the form (a comma in a name breaks a CSV line only)
 // and on the names converted.
 function checkAgain() {
-  setResult(null);
-  if (!state.table) return;
-  ++state.generation; // a conversion under the old options is stale
-  requestChecks(() =>
+  const remade = inputsChanged();
+  if (!remade) setResult(null);
+  // While a file is read, the checks asked for it follow its read in the worker.
+  if (!state.table && !state.opening) return;
+  const conversion = state.conversion;
+  requestChecks(() => {
+    // The words of a conversion made again, or of a Convert pressed meanwhile, stand.
+    if (remade || conversion !== state.conversion || !state.table) return;
     say(
       `${state.name}: ${plural(state.convertedRows.length, 'colour')} to convert in ${FORM_WORDS[ui.form.value]}, ` +
         `${findingsWords()}. Convert makes the lines.`,
       'opened',
-    ),
-  );
+    );
+  });
 }
 
 function optionsChanged() {
-  if (!state.result) return;
+  if (inputsChanged() || !state.result) return;
   setResult(null);
   say('The options changed: Convert makes the lines again.', 'opened');
 }
