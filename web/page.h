@@ -3,6 +3,11 @@
 // the bytes of the files the person chose and hands back what it made, so
 // it runs and is tested like the rest of the core, natively too. It holds
 // one colour file at a time, as the window does.
+//
+// Running out of memory is no fault of the file: std::bad_alloc goes
+// through to the caller, which knows how much memory the browser gives and
+// says so. A read that runs out leaves no table; checks or a conversion that
+// run out leave the table as it was.
 #include "core/progress.h"
 #include "core/table/checks.h"
 #include "core/table/colourfile.h"

@@ -126,6 +126,14 @@ class Browser:
         except TimeoutException:
             raise AssertionError(f"the checks did not come in within {timeout} s: {self.message()}") from None
 
+    def wait_checks_ended(self, timeout=60):
+        """Waits until the checks are in or could not be made."""
+        try:
+            WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(
+                lambda _: self.driver.find_element(By.TAG_NAME, "body").get_attribute("data-checks") != "pending")
+        except TimeoutException:
+            raise AssertionError(f"the checks did not end within {timeout} s: {self.message()}") from None
+
     def last_row_text(self, view_id):
         """The text of a view's last line, scrolled into sight."""
         return self.driver.execute_async_script("""

@@ -411,6 +411,86 @@ class PageTest(unittest.TestCase):
                          "the lines of the CSV form would be saved as specialColors")
         self.browser.pick_form("csv")
 
+    def assertOutOfMemoryWords(self, browser, subject):
+        """The page says what ran out of memory in words, how large a table
+        fits, and offers nothing to convert or download."""
+        message = browser.message()
+        self.assertEqual(browser.state(), "failed", message)
+        self.assertRegex(message, re.escape(subject) + r".*: too large for the browser's memory, which holds a table "
+                         r"of up to about \d+ MB on this page\. ")
+        self.assertNotIn("[object", message)
+        self.assertFalse(browser.element("download").is_enabled(), "a download is offered")
+
+    def test_memory_that_runs_out_is_said_in_words(self):
+        # The module's memory held to 128 MiB through the page's seam, which
+        # fails growing past it as a browser with no more to give does.
+        row = b"PANTONE 12-345 TCX\t12.34\t-56.78\t90.12\n"
+        folder = self.fresh_folder("memory")
+        large = folder / "large.txt"
+        large.write_bytes(b"Name\tL*\ta*\tb*\n" + row * (60 * 2**20 // len(row)))
+        spot_lines = folder / "large.csv"
+        spot_lines.write_bytes(b"PANTONE 12-345 TCX,12.34,-56.78,90.12\n" * (60 * 2**20 // len(row)))
+        table = ROOT / "examples" / "sample-table.txt"
+        browser = Browser()
+        try:
+            self.assertEqual(browser.open(self.server.url + "?memory-limit=128"), "ready", browser.message())
+            self.assertEqual(browser.choose("file", large), "failed", browser.message())
+            self.assertOutOfMemoryWords(browser, "large.txt (60 MB) cannot be read here")
+            self.assertFalse(browser.element("convert").is_enabled())
+
+            # The page goes on: a table that fits, appended to a file that does not.
+            self.assertEqual(browser.choose("file", table), "opened", browser.message())
+            browser.choose("existing", spot_lines)
+            browser.convert()
+            self.assertOutOfMemoryWords(browser, "sample-table.txt (286 bytes) could not be appended to large.csv (60 MB)")
+            browser.set_append(False)
+            self.assertEqual(browser.convert(), "converted", browser.message())
+            _, _, expected = run_converter([table.name, "out.csv"], {table.name: table.read_bytes()}, folder)
+            self.assertEqual(browser.download(), (FILE_NAMES["csv"], expected))
+
+            # A browser that cannot hold the bytes for the download says so.
+            browser.driver.execute_script("""
+                window.Blob = class extends Blob {
+                  constructor() { throw new RangeError('Array buffer allocation failed'); }
+                };""")
+            browser.element("download").click()
+            message = browser.message()
+            self.assertEqual(browser.state(), "failed", message)
+            self.assertIn(f"The download of {FILE_NAMES['csv']} ({len(expected)} bytes) could not be made: the browser "
+                          "had no memory for it (Array buffer allocation failed). Close other tabs and windows and "
+                          "press Download again", message)
+        finally:
+            browser.quit()
+
+    def test_a_table_too_large_for_the_browsers_memory_is_said_in_words(self):
+        # The real limit: larger than the module's 2 GB of memory hold.
+        folder = self.fresh_folder("too-large")
+        large = folder / "too-large.txt"
+        row = b"PANTONE 12-345 TCX\t12.34\t-56.78\t90.12\n"
+        rows = 700 * 2**20 // len(row)
+        with large.open("wb") as out:
+            out.write(b"Name\tL*\ta*\tb*\n")
+            for _ in range(rows // 100_000):
+                out.write(row * 100_000)
+            out.write(row * (rows % 100_000))
+        browser = Browser()
+        try:
+            self.assertEqual(browser.open(self.server.url), "ready", browser.message())
+            before = browser.step()
+            browser.element("file").send_keys(str(large))
+            if browser.wait_settled(before, timeout=300) == "opened":
+                # Read whole: its checks or its lines are what runs out.
+                browser.wait_checks_ended(timeout=300)
+                if browser.state() == "opened":
+                    browser.convert()
+            self.assertOutOfMemoryWords(browser, "too-large.txt (700 MB)")
+            large.unlink()
+            table = ROOT / "examples" / "sample-table.txt"
+            self.assertEqual(browser.choose("file", table), "opened", browser.message())
+            self.assertEqual(browser.convert(), "converted", browser.message())
+        finally:
+            browser.quit()
+
     def test_no_request_beyond_the_sites_own_files(self):
         browser = Browser(trace_requests=True)
         try:

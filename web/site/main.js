@@ -19,11 +19,23 @@ const DARK_MARK = 8;
 const HAS_FINDINGS = 16;
 
 const FILE_NAMES = { csv: 'PANTONE_Color_Database.csv', special: 'specialColors' };
+
+// A lower limit than the browser's for the module's memory, in MiB
+// (page.html?memory-limit=64): what the page says when a table is too large
+// for it can be tried with a small one.
+const MEMORY_LIMIT_MIB = Number(new URLSearchParams(location.search).get('memory-limit')) || 0;
+// Reading, checking and converting a text table take about this many bytes
+// of the module's memory for each byte of the table, in either form
+// (bench/web_memory.py measures it).
+const MEMORY_PER_TABLE_BYTE = 5;
+const MB = 1 << 20;
 const FORM_WORDS = { csv: 'the CSV form', special: 'the special-colours form (Wasatch 7.1 and below)' };
 
 const state = {
   texts: null, // the core's fixed messages, once it has started
   name: '', // the colour file's name
+  size: 0, // and its size in bytes
+  memoryLimit: 0, // the most memory the module can have, in bytes
   table: null, // the colour table: {count, first, lines, byteOffsets}, then {text, starts, ends} (see tableLine, place)
   preview: null, // while a text table is read, its first lines
   condition: '', // the measurement condition it was read under, if any
@@ -72,7 +84,7 @@ class Core {
       this.pending.delete(data.id);
       if (data.op === 'more') request.rest?.(data.result);
       else if (data.op === 'done') request.resolve(data.result);
-      else this.fail(request, new Error(data.error));
+      else this.fail(request, Object.assign(new Error(data.error), { outOfMemory: data.outOfMemory }));
     };
     this.worker.onerror = (event) => {
       event.preventDefault();
@@ -461,7 +473,12 @@ function requestChecks(then) {
       then();
     })
     .catch((error) => {
-      if (generation === state.checkGeneration) coreFailed(error);
+      if (generation !== state.checkGeneration) return;
+      delete document.body.dataset.checks;
+      ui['warnings-title'].textContent = 'Warnings: the colours are not checked';
+      coreFailed(error, () =>
+        tooLarge(`The colours of ${state.name} (${sizeWords(state.size)}) could not be checked`,
+          'Convert may still make its lines; pigmora-convert --check checks the whole table.'));
     });
 }
 
@@ -476,8 +493,12 @@ async function read(op, data) {
     // The first lines came before, and their rows stand.
     tableView.refresh(state.table.first.length);
   };
+  // Without the rest of its text the table cannot be shown: it goes.
   const failed = (error) => {
-    if (reading === state.reading) coreFailed(error);
+    if (reading !== state.reading) return;
+    clearTable();
+    setResult(null);
+    coreFailed(error, tooLargeToRead);
   };
   // A text table's first screen while the rest is read.
   const preview = ({ first }) => {
@@ -506,7 +527,7 @@ async function read(op, data) {
       if (reading === state.reading && result.prepared) state.prepared = result.prepared;
       if (generation === state.generation) showOpened(result);
     } catch (error) {
-      if (generation === state.generation) coreFailed(error);
+      if (generation === state.generation) coreFailed(error, tooLargeToRead);
     } finally {
       if (generation === state.generation) hideProgress();
       if (reading === state.reading) ui.convert.disabled = !state.table;
@@ -527,6 +548,7 @@ async function read(op, data) {
 async function openFile(file) {
   ui['condition-choice'].hidden = true;
   state.name = file.name;
+  state.size = file.size;
   say(`Reading ${file.name}…`, 'reading');
   await read('open', { file, condition: '' });
 }
@@ -574,6 +596,7 @@ async function convert() {
   const ahead = state.prepared;
   state.prepared = null;
   const madeAhead = !existing && ahead && ahead.form === form && ahead.allNames === allNames ? ahead.conversion : null;
+  // true once the bytes are in, false when they cannot come.
   let arrived;
   const ready = new Promise((resolve) => {
     arrived = resolve;
@@ -582,11 +605,17 @@ async function convert() {
     if (!current() || !state.result) return;
     Object.assign(state.result, { bytes: bytes.fileBytes, lines: { text: bytes.lines, ends: bytes.lineEnds } });
     outputView.refresh(state.result.first.length);
-    arrived();
+    arrived(true);
   };
+  // The lines shown cannot be saved without their bytes: they go.
   const restFailed = (error) => {
-    if (current()) coreFailed(error);
+    arrived(false);
+    if (!current()) return;
+    const fileName = state.result ? state.result.fileName : '';
+    setResult(null);
+    coreFailed(error, () => downloadTooLarge(fileName, error, 'convert again'));
   };
+  const ranOut = () => tooLargeToConvert(form, existing);
   const progress = (width) => {
     if (current()) showProgress(width);
   };
@@ -612,7 +641,7 @@ async function convert() {
   } catch (error) {
     if (!current()) return;
     settle();
-    coreFailed(error);
+    coreFailed(error, ranOut);
   } finally {
     if (current()) hideProgress();
   }
@@ -644,9 +673,20 @@ function showConversion(conversion, form, existing, ready) {
 }
 
 // The browser saves the bytes as they are, under the name given: no type
-// that would make it add an extension.
-function save(bytes, fileName) {
-  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+// that would make it add an extension. When it cannot hold them for the
+// download, the words say so (a download of nothing would say nothing).
+function save(bytes, fileName, button) {
+  try {
+    const blob = new Blob([bytes], { type: 'application/octet-stream' });
+    if (blob.size !== bytes.byteLength) throw new Error(`it held ${blob.size} of ${bytes.byteLength} bytes`);
+    saveBlob(blob, fileName);
+  } catch (error) {
+    say(downloadTooLarge(fileName, error, `press ${button} again`, bytes.byteLength), 'failed');
+  }
+}
+
+function saveBlob(blob, fileName) {
+  const url = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = url;
   link.download = fileName;
@@ -665,14 +705,67 @@ function reportName() {
 async function downloadReport() {
   try {
     const { report } = await core.request('report');
-    save(report, reportName());
+    save(report, reportName(), 'Download check report');
   } catch (error) {
-    coreFailed(error);
+    coreFailed(error, () =>
+      tooLarge(`The check report of ${state.name} (${sizeWords(state.size)}) could not be made`,
+        'pigmora-convert --check makes it for any size.'));
   }
 }
 
-function coreFailed(error) {
+// ---- memory that ran out ---------------------------------------------------
+
+function sizeWords(bytes) {
+  if (bytes < 1024) return plural(bytes, 'byte');
+  if (bytes < MB) return `${Math.round(bytes / 1024)} KB`;
+  return `${plural(Math.round(bytes / MB), 'MB', 'MB')}`;
+}
+
+// The largest text table the module's memory holds, rounded down.
+function tableThatFits() {
+  const fits = state.memoryLimit / MEMORY_PER_TABLE_BYTE / MB;
+  const step = fits >= 200 ? 50 : fits >= 20 ? 10 : 1;
+  return Math.max(1, Math.floor(fits / step) * step);
+}
+
+// What needed more memory than the browser gives the page, how much fits,
+// and what to do.
+function tooLarge(subject, whatToDo) {
+  return `${subject}: too large for the browser's memory, which holds a table of up to about ` +
+    `${tableThatFits()} MB on this page. ${whatToDo}`;
+}
+
+function tooLargeToRead() {
+  return tooLarge(`${state.name} (${sizeWords(state.size)}) cannot be read here`,
+    'Split it into smaller tables, or convert it with pigmora-convert, which reads any size.');
+}
+
+function tooLargeToConvert(form, existing) {
+  if (existing) {
+    return tooLarge(`${state.name} (${sizeWords(state.size)}) could not be appended to ${existing.name} ` +
+      `(${sizeWords(existing.size)})`,
+      'The file appended to takes its share. Append to a smaller file, split the table, or append with ' +
+      'pigmora-convert --append, which takes any size.');
+  }
+  return tooLarge(`${state.name} (${sizeWords(state.size)}) could not be converted to ${FORM_WORDS[form]}`,
+    'Split it into smaller tables, or convert it with pigmora-convert, which takes any size.');
+}
+
+// again: what makes the download once there is more memory.
+function downloadTooLarge(fileName, error, again, size = 0) {
+  return `The download of ${fileName}${size ? ` (${sizeWords(size)})` : ''} could not be made: the browser ` +
+    `had no memory for it (${readFailure(error)}). Close other tabs and windows and ${again}, or ` +
+    'convert the table with pigmora-convert.';
+}
+
+// A failure in the worker, in words: memory that ran out says what needed
+// it (ranOut's words); anything else, that the converter stopped.
+function coreFailed(error, ranOut = tooLargeToRead) {
   hideProgress();
+  if (error && error.outOfMemory && state.memoryLimit) {
+    say(ranOut(), 'failed');
+    return;
+  }
   say(
     `The converter stopped: ${readFailure(error)}. Reload the page and try again; if it happens again, ` +
       `contact ${state.texts ? state.texts.supportEmail : 'support'} with the file's kind and size.`,
@@ -736,8 +829,9 @@ ui.convert.addEventListener('click', convert);
 ui.download.addEventListener('click', async () => {
   const { result } = state;
   if (!result) return;
-  await result.ready; // the bytes come a moment after the first lines
-  save(result.bytes, result.fileName);
+  // The bytes come a moment after the first lines; without them, the words say why.
+  if (!(await result.ready) || state.result !== result) return;
+  save(result.bytes, result.fileName, 'Download');
 });
 ui.report.addEventListener('click', downloadReport);
 
@@ -765,9 +859,10 @@ document.addEventListener('drop', (event) => {
 say('Starting the converter…', 'starting');
 ui.file.disabled = true;
 core
-  .request('start', { wasmBinary: inlineModule() })
-  .then(({ texts }) => {
+  .request('start', { wasmBinary: inlineModule(), memoryLimit: MEMORY_LIMIT_MIB * MB })
+  .then(({ texts, memoryLimit }) => {
     state.texts = texts;
+    state.memoryLimit = memoryLimit;
     ui.file.disabled = false;
     say('Choose a colour file: a PANTONE text table, a CxF3 document, a CGATS measurement file or a swatch exchange file.', 'ready');
   })
