@@ -104,7 +104,7 @@ void BM_Save(benchmark::State &state)
     const LineList table = LineList::fromFile(tablePath());
     const std::string out = folder() + "/out.csv";
     for (auto _ : state) {
-        SpecialColourFileWriter writer(out, false);
+        SpecialColourFileWriter writer(out, false, OutputForm::Csv);
         convertColourTable(table, OutputForm::Csv, writer.sink());
         writer.commit();
     }

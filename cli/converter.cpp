@@ -52,6 +52,18 @@ std::optional<std::string> sameFileRefusal(const Options &options)
     return sameFileMessage(options.output, inputName(options));
 }
 
+// An OUTPUT or REPORT that is a colour file is most likely an input named
+// in its place: two tables given, or the two names swapped.
+std::optional<std::string> colourFileRefusal(const Options &options)
+{
+    if (options.output.empty() || options.output == "-" || options.append)
+        return std::nullopt;
+    const WrittenFile written = options.check   ? WrittenFile::CheckReport
+                                : options.table ? WrittenFile::ColourTable
+                                                : WrittenFile::SpotColourFile;
+    return replacedFileRefusal(options.output, written);
+}
+
 NameRule nameRule(const Options &options)
 {
     return {options.allNames, kAllNamesHint};
@@ -93,7 +105,11 @@ std::optional<ColourFile> readInput(const Options &options)
         endProgressLine(options);
         if (file.kind != Error_Type)
             return file;
-        printError(name + ": " + std::string(kNotAColourFile));
+        // A NUL that ended the text early is the likeliest reason.
+        std::string reason(kNotAColourFile);
+        for (const Finding &finding : file.origin.readerFindings)
+            reason += " (" + finding.text + ")";
+        printError(name + ": " + reason);
     } catch (...) {
         endProgressLine(options);
         // The window shows the same words under its input-file message.
@@ -124,7 +140,9 @@ public:
 
 class FileTarget final : public OutputTarget {
 public:
-    FileTarget(const std::string &path, bool append) : writer_(path, append), append_(append) {}
+    FileTarget(const std::string &path, bool append, OutputForm form) : writer_(path, append, form), append_(append)
+    {
+    }
     LineBlockSink &sink() override { return writer_.sink(); }
     void addLine(std::string_view line) override { writer_.addLine(line); }
     void sync() override { writer_.sync(); }
@@ -136,9 +154,11 @@ private:
     bool append_;
 };
 
-class ReportFileTarget final : public OutputTarget {
+// A line file that is no spot-colour file: the --check report (no mark) or
+// the --table colour table (with one).
+class LineFileTarget final : public OutputTarget {
 public:
-    explicit ReportFileTarget(const std::string &path) : writer_(path, TextEncoding::Utf8, ByteOrderMark::Omitted) {}
+    LineFileTarget(const std::string &path, ByteOrderMark mark) : writer_(path, TextEncoding::Utf8, mark) {}
     LineBlockSink &sink() override { return writer_.sink(); }
     void addLine(std::string_view line) override { writer_.addLine(line); }
     void commit() override { writer_.commit(); }
@@ -230,7 +250,9 @@ std::unique_ptr<OutputTarget> openTarget(const Options &options)
 {
     if (options.output == "-")
         return std::make_unique<StandardOutputTarget>();
-    return std::make_unique<FileTarget>(options.output, options.append);
+    if (options.table)
+        return std::make_unique<LineFileTarget>(options.output, ByteOrderMark::Written);
+    return std::make_unique<FileTarget>(options.output, options.append, options.form);
 }
 
 // The spot-colour lines of the table, or with --table the table itself.
@@ -281,6 +303,9 @@ int writeOutput(const Options &options, const LineList &table, const TableOrigin
     } catch (const NotASpotColourFileError &e) {
         endProgressLine(options);
         return usageError("--append: " + e.message());
+    } catch (const ReplacesColourFileError &e) {
+        endProgressLine(options);
+        return usageError(e.message());
     } catch (const OutputFileError &e) {
         endProgressLine(options);
         printError(e.message());
@@ -310,7 +335,7 @@ int checkOnly(const Options &options, const LineList &table, const TableOrigin &
             if (options.output == "-")
                 target = std::make_unique<StandardOutputTarget>(ByteOrderMark::Omitted);
             else
-                target = std::make_unique<ReportFileTarget>(options.output);
+                target = std::make_unique<LineFileTarget>(options.output, ByteOrderMark::Omitted);
             writeCheckReport([&](std::string_view line) { target->addLine(line); }, table, check, origin);
             target->commit();
         } catch (const OutputFileError &e) {
@@ -321,12 +346,18 @@ int checkOnly(const Options &options, const LineList &table, const TableOrigin &
             return kOutputProblem;
         }
     }
+    // What the conversion would say when it refuses, as it says it, then
+    // what else there is.
+    if (check.refusal)
+        printError(conversionRefusalText(inputName(options), origin, *check.refusal));
     if (!options.quiet) {
-        if (check.findings.empty())
-            printError(inputName(options) + ": " + colourCount(check.convertedRows.size()) + ", no findings");
-        else
+        if (!check.findings.empty())
             printFindings(kProgramName, inputName(options), check.findings, origin);
+        else if (!check.refusal)
+            printError(inputName(options) + ": " + colourCount(check.convertedRows.size()) + ", no findings");
     }
+    if (check.refusal)
+        return kInputProblem;
     return check.findings.empty() ? kWritten : kFindings;
 }
 
@@ -338,6 +369,8 @@ int runConverter(const std::vector<std::string> &arguments)
     if (const std::optional<int> status = parseOptions(arguments, options))
         return *status;
     if (const std::optional<std::string> refusal = sameFileRefusal(options))
+        return usageError(*refusal);
+    if (const std::optional<std::string> refusal = colourFileRefusal(options))
         return usageError(*refusal);
 
     const std::optional<ColourFile> file = readInput(options);

@@ -21,7 +21,9 @@ its spectrum's. A swatch exchange file gives its Lab colours; RGB, CMYK and Gray
 colours are passed over.
 A value written with a decimal comma (92,8) is written with a point (92.8).
 Only names that begin with PANTONE are converted, unless --all-names is given;
-a table that gives no line writes nothing (exit status 1).
+a table that gives no line writes nothing (exit status 1). A row passed over
+for its name that holds a colour is a warning; a name in double quotes with
+its quotes doubled, as a spreadsheet writes it, is read as the cell's text.
 
 Options:
   -h, --help            Show this help and exit.
@@ -29,8 +31,11 @@ Options:
   --form <csv|special>  Output form: csv (default) or special (special colours,
                         Wasatch 7.1 and below).
   --append              Add the new lines after those of an existing OUTPUT. A
-                        colour table, a CxF3 document, a CGATS file or a swatch
-                        exchange file is refused and left as it is.
+                        colour table, a CxF3 document, a CGATS file, a swatch
+                        exchange file, a check report, a file of no
+                        spot-colour line or of the other form's lines, and one
+                        that cannot be kept whole (a NUL in it, bytes invalid
+                        in its encoding) are refused and left as they are.
   --all-names           Convert every row that has a name, not only those whose
                         names begin with PANTONE.
   --condition <M0|M1|M2|M3>
@@ -47,24 +52,31 @@ Options:
                         one line saying there are none), and with a second
                         argument write a report of its rows (tab-separated:
                         line, name, L*, a*, b*, condition, sRGB, gamut,
-                        warnings) to that file, or - for standard output.
+                        warnings) to that file, or - for standard output. A
+                        cell a spreadsheet would run as a formula gets a
+                        leading apostrophe there. Where the conversion would
+                        refuse INPUT, says so in its words (exit status 1).
 
 Arguments:
   INPUT                 The colour file, or - for standard input.
   OUTPUT                The file to write, or - for standard output. Default:
                         PANTONE_Color_Database.csv (csv) or specialColors
                         (special), in the current folder. With --check: the
-                        report, if any. The INPUT file itself is refused.
+                        report, if any. The INPUT file itself is refused, and
+                        so is a file that reads as a colour table, CxF3, CGATS
+                        or swatch exchange file (--table replaces a table).
 
 Exit status:
   0  written; with --check: no warnings
   1  input problem: INPUT cannot be read, is no colour file the converter
-     reads, has no name to convert, or a row of it cannot be converted
-  2  usage error; OUTPUT is the INPUT file; --append onto a file that is no
-     spot-colour file
+     reads, has no name to convert, or a row of it cannot be converted; with
+     --check: the conversion would refuse INPUT so
+  2  usage error; OUTPUT is the INPUT file or a colour file; --append onto a
+     file that is no spot-colour file, holds the other form or cannot be
+     kept whole
   3  output problem: OUTPUT (or REPORT) cannot be written; a file already
      there stays as it was
-  4  with --check: warnings found
+  4  with --check: warnings found, and INPUT would convert
 )";
 
 void writeStandardOutput(std::string_view text)

@@ -75,9 +75,19 @@ public:
     using Error::Error;
 };
 
-// Append was asked to add to a file that is not a spot-colour file (a
-// colour table, a CxF3 document); the file was left as it was.
+// Append was asked to add to a file it must not add to: one that is not a
+// spot-colour file (a colour table, a CxF3 document, a notes file), one whose
+// lines are of the other form, or one it cannot keep whole (a NUL in it,
+// bytes invalid in its encoding). The file was left as it was.
 class NotASpotColourFileError : public OutputFileError {
+public:
+    using OutputFileError::OutputFileError;
+};
+
+// A save would replace a colour file of a kind the converter reads (a colour
+// table, a CxF3 document, a CGATS file, a swatch exchange file): most likely
+// the file meant as input, or two inputs given. Nothing was written.
+class ReplacesColourFileError : public OutputFileError {
 public:
     using OutputFileError::OutputFileError;
 };

@@ -1,5 +1,9 @@
 #include "core/texts.h"
 #include "core/errors.h"
+#include "core/table/checks.h"
+#include "core/text/casefold.h"
+#include "core/text/encoding.h"
+#include "core/wasatch/spotcolourfile.h"
 #include "core/wasatch/wasatch.h"
 #include "pigmora/settings.h"
 
@@ -84,6 +88,95 @@ std::string notASpotColourFileMessage(std::string_view path, std::string_view lo
            + ", not a spot-colour file: nothing appended to it; choose the spot-colour file to add to";
 }
 
+std::string replacesColourFileMessage(std::string_view path, std::string_view looksLike, WrittenFile written)
+{
+    const std::string_view what = written == WrittenFile::CheckReport ? "the check report"
+                                  : written == WrittenFile::ColourTable ? "the colour table"
+                                                                        : "the spot-colour lines";
+    return std::string(path) + " looks like " + std::string(looksLike) + ", a colour file to convert: saving "
+           + std::string(what) + " there would replace it; nothing written, choose another name for the file to save";
+}
+
+namespace {
+
+std::string_view encodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8: return "UTF-8";
+    case TextEncoding::Utf16LE: return "UTF-16 little-endian";
+    case TextEncoding::Utf16BE: return "UTF-16 big-endian";
+    }
+    return {};
+}
+
+// At most `most` characters of a line, for a message; "..." where it is cut.
+std::string shortened(std::string_view text, std::size_t most)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A character starts at every byte that is no continuation byte.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == most)
+            return std::string(text.substr(0, i)) + "...";
+    }
+    return std::string(text);
+}
+
+std::string byteCount(std::int64_t bytes)
+{
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+} // namespace
+
+std::string appendCannotKeepMessage(std::string_view path, TextEncoding encoding, std::string_view reason)
+{
+    return std::string(path) + " cannot be kept whole as " + std::string(encodingName(encoding))
+           + " text, the encoding its lines are written back in: " + std::string(reason)
+           + "; nothing appended to it, the file is as it was; save it as UTF-8, or as UTF-16 with its "
+             "byte-order mark, or choose another file";
+}
+
+std::string nulInExistingFileReason(std::int64_t nulOffset, std::int64_t bytesAfter, TextEncoding encoding)
+{
+    const std::string at = " a NUL byte at byte offset " + std::to_string(nulOffset);
+    std::string reason = bytesAfter == 0 ? "it ends with" + at + ", which would be lost"
+                         : "it holds" + at + ", and "
+                               + (bytesAfter < 0 ? std::string("what follows it") : "the " + byteCount(bytesAfter) + " after it")
+                               + " would be lost";
+    // ASCII in UTF-16 has a zero byte in every unit, the first or the
+    // second; a file with a UTF-8 mark has three bytes before its text.
+    if (encoding == TextEncoding::Utf8 && nulOffset <= 1)
+        reason += " (UTF-16 text without a byte-order mark reads so)";
+    return reason;
+}
+
+std::string_view formName(OutputForm form)
+{
+    return form == OutputForm::Csv ? "the CSV form" : "the special-colours form (Wasatch 7.1 and below)";
+}
+
+std::string otherFormMessage(std::string_view path, OutputForm fileForm, std::int64_t line, OutputForm newForm)
+{
+    return std::string(path) + " holds spot-colour lines of " + std::string(formName(fileForm)) + ", line "
+           + std::to_string(line) + " the first, and the new lines are of " + std::string(formName(newForm))
+           + ": the RIP reads a file of one form; nothing appended to it; choose the file's form, or another file";
+}
+
+std::string noSpotColourLinesMessage(std::string_view path, std::int64_t line, std::string_view text)
+{
+    return std::string(path) + " holds no spot-colour line of either form (line " + std::to_string(line)
+           + " reads \"" + shortened(text, 40)
+           + "\"): it seems to be some other text file; nothing appended to it; choose the spot-colour file to add to";
+}
+
+std::string nulEndsTextMessage(std::int64_t nulOffset, std::int64_t bytesAfter)
+{
+    const std::string start = "the text ends at a NUL byte at byte offset " + std::to_string(nulOffset) + "; ";
+    if (bytesAfter < 0)
+        return start + "what follows it was not read";
+    return start + "the " + byteCount(bytesAfter) + (bytesAfter == 1 ? " after it was not read" : " after it were not read");
+}
+
 std::string inputProblemText(std::string_view inputName)
 {
     const std::string name(inputName);
@@ -118,17 +211,53 @@ std::string outputProblemText(OutputForm form, bool append)
     } catch (...) {
         reason = "unknown failure";
     }
-    const std::string what =
-        form == OutputForm::Csv ? "the CSV form" : "the special-colours form (Wasatch 7.1 and below)";
-    return (append ? "Appending " : "Saving ") + what + " failed: " + reason;
+    return (append ? "Appending " : "Saving ") + std::string(formName(form)) + " failed: " + reason;
+}
+
+std::string shortRowReason(std::int64_t missingIndex, const NameRule &names)
+{
+    return ListIndexError(missingIndex).message()
+           + (names.allNames ? " (a row with a name needs four tab-separated fields)"
+                             : " (a PANTONE row needs four tab-separated fields)");
 }
 
 std::string shortRowText(std::string_view inputName, std::string_view place, const ShortRowError &error,
                          const NameRule &names)
 {
-    return std::string(inputName) + ": " + std::string(place) + ": " + error.message()
-           + (names.allNames ? " (a row with a name needs four tab-separated fields)"
-                             : " (a PANTONE row needs four tab-separated fields)");
+    return std::string(inputName) + ": " + std::string(place) + ": " + shortRowReason(error.index(), names);
+}
+
+std::string conversionRefusalText(std::string_view inputName, const TableOrigin &origin, const Finding &refusal)
+{
+    std::string text(inputName);
+    text += ": ";
+    if (const std::string place = origin.place(refusal); !place.empty())
+        text += place + ": ";
+    return text + refusal.text;
+}
+
+std::string passedOverRowMessage(std::string_view name, const NameRule &names)
+{
+    if (names.allNames || name.find_first_not_of(" \t") == std::string_view::npos)
+        return "the row has no name: it is passed over";
+    const std::string quotedName = "name \"" + std::string(name) + "\"";
+    if (!name.empty() && (name.front() == ' ' || name.front() == '\t'))
+        return quotedName + " begins with a blank: the row is passed over";
+    if (name.size() >= 7 && equalIgnoringCase(name.substr(0, 7), "PANTONE"))
+        return quotedName + " does not begin with \"PANTONE\" in capitals: the row is passed over";
+    return quotedName + " does not begin with \"PANTONE\": the row is passed over";
+}
+
+std::string invisibleCharactersMessage(std::string_view codePoints)
+{
+    return "name holds invisible or direction-control characters (" + std::string(codePoints)
+           + "): the RIP gets them, no one sees them";
+}
+
+std::string formulaCellMessage(std::string_view column, std::string_view cell)
+{
+    return std::string(column) + " \"" + shortened(cell, 40)
+           + "\" is written with a leading apostrophe in this report: a spreadsheet would run it as a formula";
 }
 
 std::string decimalCommaWrittenMessage(std::string_view valueName, std::string_view value,

@@ -606,7 +606,7 @@ void TTabbedForm::saveSpecialColourFile()
                 // The writer meets the same file and reports it.
             }
         }
-        SpecialColourFileWriter writer(corePath(path), append);
+        SpecialColourFileWriter writer(corePath(path), append, form);
         for (qsizetype i = 0; i < lines->count(); ++i)
             writer.addLine((*lines)[i]);
         writer.commit();

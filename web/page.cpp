@@ -320,7 +320,7 @@ Conversion Workbench::convert(OutputForm form, bool allNames, const std::optiona
     try {
         LineList existingLines;
         if (existing)
-            existingLines = existingSpotColourFile(existing->bytes, existing->name);
+            existingLines = existingSpotColourFile(existing->bytes, existing->name, form);
         out.existingLineCount = existingLines.count();
         // The lines are made by the path the converter writes its files by,
         // once: into the file when it is UTF-8, where the view finds them too.

@@ -1,6 +1,7 @@
 #include "core/table/checks.h"
 #include "core/texts.h"
 #include "core/text/casefold.h"
+#include "core/text/hidden.h"
 #include "core/text/numbers.h"
 
 #include <algorithm>
@@ -265,12 +266,22 @@ void mergeByRow(std::vector<Finding> &findings, std::vector<Finding> &&more)
     findings = std::move(merged);
 }
 
+// The hidden characters of a name, as a finding's text; empty when it has none.
+std::string hiddenCharactersFinding(std::string_view name)
+{
+    if (!mayHoldHiddenCharacters(name))
+        return {};
+    const std::string codePoints = hiddenCodePoints(name);
+    return codePoints.empty() ? std::string() : invisibleCharactersMessage(codePoints);
+}
+
 class RowChecker {
 public:
     // rows: how many rows this checker is to see, at most.
     RowChecker(const LineList &table, OutputForm form, const TableOrigin &origin, const NameRule &names,
-               std::vector<Finding> &findings, std::int64_t rows)
-        : table_(table), form_(form), origin_(origin), names_(names), findings_(findings)
+               std::int64_t passedOverFrom, std::vector<Finding> &findings, std::int64_t rows)
+        : table_(table), form_(form), origin_(origin), names_(names), passedOverFrom_(passedOverFrom),
+          findings_(findings)
     {
         hashes_.reserve(std::size_t(std::max<std::int64_t>(rows, 0)));
     }
@@ -283,17 +294,28 @@ public:
         WordList words;
         for (std::int64_t row = begin; row < end; ++row) {
             const std::string_view text = table_[row];
-            if (!converted(row, text))
+            if (!converted(row, text)) {
+                if (row >= passedOverFrom_ && !text.empty())
+                    checkPassedOver(row, text, words);
                 continue;
+            }
             ++count;
             if (checkPlainRow(text))
                 continue;
-            SplitTextIntoWords(text, words);
+            splitRowWords(text, words, name_);
             // A converted row has its name as its first word.
             checkRow(row, words);
         }
         return count;
     }
+
+    // Rows passed over for their names that hold a colour: a name, then
+    // three number-like values.
+    std::int64_t passedOver() const { return passedOver_; }
+    // The first converted row too short to convert, and how many words it
+    // has; -1 when there is none.
+    std::int64_t firstShortRow() const { return firstShortRow_; }
+    std::size_t shortRowWords() const { return shortRowWords_; }
 
     // The names of the rows after this checker's, checked by another.
     void appendNames(const RowChecker &later)
@@ -301,12 +323,39 @@ public:
         hashes_.insert(hashes_.end(), later.hashes_.begin(), later.hashes_.end());
     }
 
+    // A row the rule passes over, when it holds a colour: a person who
+    // wrote a name in other letters, or after a blank, meant it converted.
+    void checkPassedOver(std::int64_t row, std::string_view text, WordList &words)
+    {
+        const std::size_t tab = text.find('\t');
+        if (tab == std::string_view::npos)
+            return;
+        words.clear(); // the splitter leaves the words of an empty text as they were
+        SplitTextIntoWords(text.substr(tab + 1), words);
+        if (words.size() < 3 || !writtenNumber(words[0]) || !writtenNumber(words[1]) || !writtenNumber(words[2]))
+            return;
+        std::string_view name = text.substr(0, tab);
+        if (isQuotedCell(name)) {
+            name_ = unquotedCell(name);
+            name = name_;
+        }
+        ++passedOver_;
+        row_ = row;
+        line_ = origin_.fileLine(row);
+        add(passedOverRowMessage(name, names_));
+    }
+
     void checkRow(std::int64_t row, const WordList &words)
     {
         row_ = row;
         line_ = origin_.fileLine(row);
-        if (words.size() < 4)
+        if (words.size() < 4) {
             add(missingFieldsText(words.size()));
+            if (firstShortRow_ < 0) {
+                firstShortRow_ = row;
+                shortRowWords_ = words.size();
+            }
+        }
         for (std::size_t i = 1; i < std::min<std::size_t>(words.size(), 4); ++i)
             checkValue(words[i], i - 1);
         if (words.size() > 4)
@@ -316,6 +365,8 @@ public:
         const std::string_view name = words[0];
         if (form_ == OutputForm::Csv && name.find(',') != std::string_view::npos)
             add("name contains a comma: the CSV line gets extra fields");
+        if (std::string hidden = hiddenCharactersFinding(name); !hidden.empty())
+            add(std::move(hidden));
         remember(name);
     }
 
@@ -328,13 +379,18 @@ public:
     {
         const char *p = row.data();
         const char *const end = p + row.size();
-        if (p == end || *p == ' ' || *p == '\t')
+        if (p == end || *p == ' ' || *p == '\t' || *p == '"')
             return false;
         const char *const nameEnd = static_cast<const char *>(std::memchr(p, '\t', row.size()));
         if (!nameEnd)
             return false;
         const std::string_view name(p, std::size_t(nameEnd - p));
         if (form_ == OutputForm::Csv && name.find(',') != std::string_view::npos)
+            return false;
+        // Nearly every name is printable ASCII: one pass says so, for the
+        // repeated-name search too.
+        const bool printableAscii = !mayHoldHiddenCharacters(name);
+        if (!printableAscii && !hiddenCodePoints(name).empty())
             return false;
         p = nameEnd + 1;
         // The bounds as whole numbers: -low for a negative value, high for another.
@@ -364,7 +420,7 @@ public:
                 return false;
             ++p; // past the tab
         }
-        remember(name);
+        remember(name, printableAscii);
         return true;
     }
 
@@ -376,11 +432,11 @@ public:
     }
 
     // The hash of the name's key (see foldName); an ASCII name, nearly every
-    // one, is lower-cased as it is hashed.
-    void remember(std::string_view name)
+    // one, is lower-cased as it is hashed. knownAscii spares a pass over it.
+    void remember(std::string_view name, bool knownAscii = false)
     {
         name = trimBlanks(name);
-        if (isAscii(name)) {
+        if (knownAscii || isAscii(name)) {
             hashes_.push_back(hashBytes<true>(name));
             return;
         }
@@ -452,11 +508,11 @@ public:
                 ++end;
             for (std::size_t i = group + 1; i < end; ++i) {
                 const std::int64_t row = rowOf(candidates[i]);
-                SplitTextIntoWords(table_[row], words);
+                splitRowWords(table_[row], words, name_);
                 foldName(words[0], key_);
                 for (std::size_t j = group; j < i; ++j) {
                     const std::int64_t earlier = rowOf(candidates[j]);
-                    SplitTextIntoWords(table_[earlier], words);
+                    splitRowWords(table_[earlier], words, name_);
                     foldName(words[0], otherKey);
                     if (otherKey == key_) {
                         found.push_back({row, origin_.fileLine(row), "same name as " + origin_.place(earlier)});
@@ -475,8 +531,13 @@ private:
     OutputForm form_;
     const TableOrigin &origin_;
     const NameRule &names_;
+    std::int64_t passedOverFrom_;
     std::vector<Finding> &findings_;
     std::uint64_t bitOf(std::uint32_t hash) const { return hash >> bitShift_; }
+    std::string name_; // a quoted name's text
+    std::int64_t passedOver_ = 0;
+    std::int64_t firstShortRow_ = -1;
+    std::size_t shortRowWords_ = 0;
 
     int bitShift_ = 32;
     std::vector<std::uint64_t> seen_;        // a bit for each hash seen, by its top bits
@@ -628,7 +689,9 @@ std::optional<colour::Lab> rowLab(std::string_view row)
 
 struct TableChecker::Part {
     Part(const TableChecker &checker, std::int64_t from, std::int64_t to)
-        : begin(from), end(to), rows(checker.table_, checker.form_, checker.origin_, checker.names_, findings, to - from)
+        : begin(from), end(to),
+          rows(checker.table_, checker.form_, checker.origin_, checker.names_, checker.passedOverFrom_, findings,
+               to - from)
     {
     }
     std::int64_t begin;
@@ -640,7 +703,9 @@ struct TableChecker::Part {
 
 TableChecker::TableChecker(const LineList &table, OutputForm form, const TableOrigin &origin,
                            const NameRule &names, int parts)
-    : table_(table), form_(form), origin_(origin), names_(names)
+    : table_(table), form_(form), origin_(origin), names_(names),
+      passedOverFrom_(origin.fromReader ? std::numeric_limits<std::int64_t>::max()
+                                        : std::max<std::int64_t>(table.indexOf(kHeaderLine) + 1, 1))
 {
     // Line 0 is never checked.
     const std::int64_t rows = std::max<std::int64_t>(table.count() - 1, 0);
@@ -662,11 +727,16 @@ std::vector<Finding> TableChecker::findings()
     // The parts hold their rows in order, one after the other.
     std::vector<Finding> findings = std::move(parts_[0]->findings);
     std::int64_t converted = parts_[0]->converted;
+    std::int64_t passedOver = parts_[0]->rows.passedOver();
     RowChecker &first = parts_[0]->rows;
+    const RowChecker *shortRow = first.firstShortRow() >= 0 ? &first : nullptr;
     for (std::size_t i = 1; i < parts_.size(); ++i) {
         findings.insert(findings.end(), std::make_move_iterator(parts_[i]->findings.begin()),
                         std::make_move_iterator(parts_[i]->findings.end()));
         converted += parts_[i]->converted;
+        passedOver += parts_[i]->rows.passedOver();
+        if (!shortRow && parts_[i]->rows.firstShortRow() >= 0)
+            shortRow = &parts_[i]->rows;
         first.appendNames(parts_[i]->rows);
     }
     mergeByRow(findings, first.repeatedNames());
@@ -694,8 +764,14 @@ std::vector<Finding> TableChecker::findings()
     const std::int64_t skipped = named - converted;
     if (origin.fromReader && skipped > 0)
         whole.push_back({-1, 0, skippedColoursMessage(skipped, named, names)});
+    if (!origin.fromReader && passedOver > 0)
+        whole.push_back({-1, 0, skippedColoursMessage(passedOver, converted + passedOver, names)});
+    // The conversion refuses a table of no line before it meets a short row.
     if (converted == 0)
-        whole.push_back({-1, 0, nothingToWriteMessage(passedOverColours(table, names), names)});
+        refusal_ = Finding{-1, 0, nothingToWriteMessage(passedOverColours(table, names), names)};
+    else if (shortRow)
+        refusal_ = Finding{shortRow->firstShortRow(), origin.fileLine(shortRow->firstShortRow()),
+                           shortRowReason(std::int64_t(shortRow->shortRowWords()), names)};
     findings.insert(findings.begin(), std::make_move_iterator(whole.begin()),
                     std::make_move_iterator(whole.end()));
     return findings;
@@ -720,7 +796,13 @@ TableCheck checkColourTable(const LineList &table, OutputForm form, const TableO
                             const NameRule &names)
 {
     TableCheck check;
-    check.findings = colourTableFindings(table, form, origin, names);
+    {
+        // Its names' hashes go before the list of rows takes their room.
+        TableChecker checker(table, form, origin, names);
+        checker.checkPart(0);
+        check.findings = checker.findings();
+        check.refusal = checker.refusal();
+    }
     check.convertedRows = convertedRows(table, names);
     return check;
 }
@@ -762,6 +844,8 @@ LineCheck checkSpotColourLine(std::string_view text)
         add(missingValuesText(values.size()));
     if (values.size() > 3)
         add(extraFieldsList(values, 3) + " after b*");
+    if (std::string hidden = hiddenCharactersFinding(check.line->name); !hidden.empty())
+        add(std::move(hidden));
     if (values.size() >= 3) {
         const std::optional<double> L = plainDecimal(values[0]);
         const std::optional<double> a = plainDecimal(values[1]);
@@ -784,8 +868,9 @@ void checkAgainstExistingFile(std::vector<Finding> &findings, const LineList &ta
 
     std::vector<Finding> found;
     WordList words;
+    std::string name;
     forEachConvertedRow(table, names, [&](std::int64_t row) {
-        SplitTextIntoWords(table[row], words);
+        splitRowWords(table[row], words, name);
         const auto it = existing.find(nameKey(words[0]));
         if (it != existing.end())
             found.push_back({row, origin.fileLine(row),

@@ -67,6 +67,12 @@ struct TableCheck {
     // Table indexes of the rows that become lines, in order: the n-th
     // converted line comes from convertedRows[n].
     std::vector<std::uint32_t> convertedRows;
+    // Why the conversion would refuse the table, kept apart from the
+    // findings: no row that the rule takes (row -1, nothingToWriteMessage),
+    // else the first it takes with fewer than four fields (its row and line,
+    // shortRowReason). conversionRefusalText (core/texts.h) words it as the
+    // conversion does. Nothing when the table converts.
+    std::optional<Finding> refusal;
 
     std::span<const Finding> findingsOf(std::int64_t row) const;
     bool hasFindings(std::int64_t row) const { return !findingsOf(row).empty(); }
@@ -98,6 +104,8 @@ public:
     int parts() const { return int(parts_.size()); }
     void checkPart(int part);
     std::vector<Finding> findings();
+    // TableCheck::refusal, once findings() has been called.
+    const std::optional<Finding> &refusal() const { return refusal_; }
 
 private:
     struct Part;
@@ -105,7 +113,11 @@ private:
     OutputForm form_;
     const TableOrigin &origin_;
     const NameRule &names_;
+    // Rows from here on that the rule passes over are worth a finding when
+    // they hold a colour: those of a text table below its header line.
+    std::int64_t passedOverFrom_;
     std::vector<std::unique_ptr<Part>> parts_;
+    std::optional<Finding> refusal_;
 };
 
 // Append: rows whose names the existing special-colour file already holds

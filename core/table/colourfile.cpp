@@ -114,11 +114,21 @@ ColourFile readAseBytes(std::string_view bytes, const ColourFileOptions &options
     return file;
 }
 
+// What a NUL cut off the text is said first, before what was read of it.
+void textCutByNul(ColourFile &file, const std::optional<LineList::NulEnd> &nul)
+{
+    if (!nul || nul->bytesAfter == 0)
+        return;
+    std::vector<Finding> &findings = file.origin.readerFindings;
+    findings.insert(findings.begin(), Finding{-1, 0, nulEndsTextMessage(nul->offset, nul->bytesAfter)});
+}
+
 } // namespace
 
 ColourFile readColourLines(LineList lines, const ColourFileOptions &options)
 {
     ColourFile file;
+    const std::optional<LineList::NulEnd> nul = lines.nulEnd();
     const std::string_view kind = validatePantoneFile(lines);
     if (kind == textFile_Type) {
         file.table = std::move(lines);
@@ -132,9 +142,11 @@ ColourFile readColourLines(LineList lines, const ColourFileOptions &options)
         takeImported(file, readCgats(views, options.condition), false);
     } else {
         file.kind = Error_Type;
+        textCutByNul(file, nul);
         return file;
     }
     sortConditions(file, options);
+    textCutByNul(file, nul);
     file.kind = kind;
     return file;
 }

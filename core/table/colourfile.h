@@ -32,14 +32,16 @@ struct ColourFileOptions {
 
 struct ColourFile {
     // textFile_Type, cxf3_Type, cgats_Type, ase_Type, or Error_Type when
-    // the file is none of them (then the rest is empty).
+    // the file is none of them (then the rest is empty, but for the finding
+    // of a NUL that ended the text with bytes after it: see origin).
     std::string_view kind;
     // The header line, then one row per colour: name TAB L TAB a TAB b. A
     // text table is the file's lines as they are.
     LineList table;
     // Where each row came from (file line or byte offset), the condition
     // its values were measured under, and the reader's findings (a chosen
-    // condition the file lacks among them).
+    // condition the file lacks among them; first, when a NUL ended the text
+    // before the file's end, how many bytes after it were not read).
     TableOrigin origin;
     // The measurement conditions the file holds, M0 to M3 in that order: a
     // choice is worth offering when there are two or more.

@@ -171,6 +171,7 @@ char *Utf16Decoder::feed(std::string_view piece, char *dest)
                 for (int k = 0; k < 4; ++k)
                     *dest++ = char(little_ ? p[2 * k] : p[2 * k + 1]);
                 p += 8;
+                unitOffset += 8;
                 continue;
             }
         }

@@ -98,7 +98,8 @@ const char *findNul(const char *p, const char *end)
 
 LineList::LineList(const LineList &other)
     : loadedLength_(other.loadedLength_), ends_(other.ends_), loadedCount_(other.loadedCount_),
-      addedStart_(other.addedStart_), encoding_(other.encoding_)
+      addedStart_(other.addedStart_), encoding_(other.encoding_), nulOffset_(other.nulOffset_),
+      bytesAfterNul_(other.bytesAfterNul_)
 {
     reserveText(other.size_);
     if (other.size_ > 0)
@@ -111,7 +112,8 @@ LineList::LineList(LineList &&other) noexcept
       capacity_(std::exchange(other.capacity_, 0)),
       loadedLength_(std::exchange(other.loadedLength_, 0)), ends_(std::move(other.ends_)),
       loadedCount_(std::exchange(other.loadedCount_, 0)), addedStart_(std::exchange(other.addedStart_, 0)),
-      encoding_(other.encoding_)
+      encoding_(other.encoding_), nulOffset_(std::exchange(other.nulOffset_, -1)),
+      bytesAfterNul_(std::exchange(other.bytesAfterNul_, -1))
 {
 }
 
@@ -125,6 +127,8 @@ LineList &LineList::operator=(LineList other) noexcept
     std::swap(loadedCount_, other.loadedCount_);
     std::swap(addedStart_, other.addedStart_);
     std::swap(encoding_, other.encoding_);
+    std::swap(nulOffset_, other.nulOffset_);
+    std::swap(bytesAfterNul_, other.bytesAfterNul_);
     return *this;
 }
 
@@ -180,7 +184,16 @@ void LineList::load(InputSource *source, std::string_view bytes)
             break;
         loader.commit(got);
     }
-    *this = loader.finish();
+    const bool bytesAfterNul = loader.bytesAfterNul();
+    LineList loaded = loader.finish();
+    // A source of no known size whose last read ended with the NUL is read
+    // one byte on, to tell a NUL that ends it from one that cuts it.
+    if (source && loaded.nulOffset_ >= 0 && loaded.bytesAfterNul_ < 0 && !bytesAfterNul) {
+        char next;
+        if (source->read(&next, 1) == 0)
+            loaded.bytesAfterNul_ = 0;
+    }
+    *this = std::move(loaded);
 }
 
 // What a load knows once the first bytes have named the encoding.
@@ -287,7 +300,9 @@ void LineList::Loader::accept(std::size_t got)
     if (d.validator) {
         char *const piece = list.text_ + list.size_;
         if (const char *nul = findNul(piece, piece + got)) {
-            got = std::size_t(nul - piece) + 1;
+            const std::size_t text = std::size_t(nul - piece) + 1;
+            bytesAfterNul_ = got > text;
+            got = text;
             ended_ = true;
         }
         count(got);
@@ -297,6 +312,7 @@ void LineList::Loader::accept(std::size_t got)
         std::string_view piece(d.chunk.get(), got);
         const std::ptrdiff_t end = d.nul.textEnd(piece);
         if (end >= 0) {
+            bytesAfterNul_ = piece.size() > std::size_t(end);
             piece = piece.substr(0, std::size_t(end));
             ended_ = true;
         }
@@ -335,6 +351,10 @@ LineList LineList::Loader::finish()
     }
     list.loadedLength_ = list.size_;
     list.encoding_ = d.detected.encoding;
+    if (ended_) {
+        list.nulOffset_ = d.textBytes - (d.validator ? 1 : 2);
+        list.bytesAfterNul_ = sizeHint_ > 0 ? std::max<std::int64_t>(sizeHint_ - d.textBytes, 0) : -1;
+    }
     list.loadedCount_ = list.ends_.size();
     list.addedStart_ = list.size_;
     return std::move(list_);

@@ -80,6 +80,20 @@ public:
 
     // Encoding detected by the last load; none when never loaded.
     std::optional<TextEncoding> encoding() const { return encoding_; }
+    // Where the NUL that ended the last load's text stood, as a byte offset
+    // in the file (the mark counted), and how many bytes followed it: -1
+    // where that is not known (a source of no known size that goes on).
+    // Nothing when no NUL ended the text.
+    struct NulEnd {
+        std::int64_t offset = 0;
+        std::int64_t bytesAfter = -1;
+    };
+    std::optional<NulEnd> nulEnd() const
+    {
+        if (nulOffset_ < 0)
+            return std::nullopt;
+        return NulEnd{nulOffset_, bytesAfterNul_};
+    }
     // The whole text of the last load in UTF-8, up to and including the NUL
     // that ended it.
     std::string_view loadedText() const { return {text_, loadedLength_}; }
@@ -109,6 +123,8 @@ private:
     std::size_t loadedCount_ = 0;     // lines of the last load; added ones follow
     std::size_t addedStart_ = 0;      // where the first added line starts
     std::optional<TextEncoding> encoding_;
+    std::int64_t nulOffset_ = -1;
+    std::int64_t bytesAfterNul_ = -1;
 };
 
 class LineList::Loader {
@@ -129,6 +145,8 @@ public:
     // room() and commit() for bytes at hand.
     void feed(std::string_view bytes);
     bool ended() const { return ended_; }
+    // Whether bytes were handed over after the NUL that ended the text.
+    bool bytesAfterNul() const { return bytesAfterNul_; }
 
     // The lines complete so far: every line but one still unended. Valid
     // until the next room() or commit().
@@ -151,6 +169,7 @@ private:
     char head_[3] = {};
     std::size_t headSize_ = 0;
     bool ended_ = false;
+    bool bytesAfterNul_ = false;
 };
 
 } // namespace pigmora

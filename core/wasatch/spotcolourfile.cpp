@@ -1,6 +1,8 @@
 #include "core/wasatch/spotcolourfile.h"
 #include "core/errors.h"
+#include "core/files/input.h"
 #include "core/table/ase.h"
+#include "core/table/checks.h"
 #include "core/table/filekind.h"
 #include "core/texts.h"
 
@@ -13,20 +15,61 @@ namespace {
 
 // Blocks this large keep the lines in the cache until they are written.
 constexpr std::size_t kBlockSize = std::size_t(1) << 18;
+// Enough of a file to see its first lines: a spot-colour file is told by them.
+constexpr std::size_t kHeadBytes = 4096;
+
+constexpr std::string_view kSpecialPrefix = "SPOTCOLOR_NAME:";
+constexpr std::string_view kLabPrefix = "; D50_LAB:";
 
 OutputFileError cannotReadExisting(std::string_view name, const std::string &reason)
 {
     return OutputFileError(std::string(name) + ": cannot read the existing file: " + reason);
 }
 
-void refuseNoSpotColourFile(const LineList &existing, std::string_view name)
+bool isBlankLine(std::string_view line)
 {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+std::optional<std::string> formRefusal(const LineList &existing, OutputForm form, std::string_view name);
+
+// What Append finds in the lines it would keep; throws NotASpotColourFileError.
+void refuseToAppend(const LineList &existing, OutputForm form, std::string_view name)
+{
+    // A swatch exchange file has its NUL among its first bytes: it is named
+    // for what it is.
     if (const std::optional<std::string_view> looksLike = notASpotColourFile(existing))
         throw NotASpotColourFileError(notASpotColourFileMessage(name, *looksLike));
+    // The lines are all there is to keep: a NUL would cut off what follows.
+    if (const std::optional<LineList::NulEnd> nul = existing.nulEnd()) {
+        const TextEncoding encoding = existing.encoding().value_or(TextEncoding::Utf8);
+        throw NotASpotColourFileError(appendCannotKeepMessage(
+            name, encoding, nulInExistingFileReason(nul->offset, nul->bytesAfter, encoding)));
+    }
+    if (std::optional<std::string> refusal = formRefusal(existing, form, name))
+        throw NotASpotColourFileError(std::move(*refusal));
+}
+
+// Bytes that fail to decode in the encoding their mark names.
+NotASpotColourFileError undecodable(std::string_view name, std::string_view firstBytes, const DecodeError &e)
+{
+    return NotASpotColourFileError(appendCannotKeepMessage(name, detectEncoding(firstBytes).encoding, e.reason()));
+}
+
+std::string firstBytesOf(const std::string &path)
+{
+    std::string head(3, '\0');
+    try {
+        InputSource source = InputSource::openFile(path);
+        head.resize(source.read(head.data(), head.size()));
+    } catch (const Error &) {
+        head.clear();
+    }
+    return head;
 }
 
 // Lines of an existing file for Append; a missing file is empty.
-LineList loadForAppend(const std::string &path)
+LineList loadForAppend(const std::string &path, OutputForm form)
 {
     // Opening a named pipe for reading would wait for a writer forever.
     if (pathKind(path) == PathKind::SpecialFile)
@@ -39,9 +82,9 @@ LineList loadForAppend(const std::string &path)
             return existing;
         throw cannotReadExisting(path, e.reason());
     } catch (const DecodeError &e) {
-        throw cannotReadExisting(path, e.reason());
+        throw undecodable(path, firstBytesOf(path), e);
     }
-    refuseNoSpotColourFile(existing, path);
+    refuseToAppend(existing, form, path);
     return existing;
 }
 
@@ -50,10 +93,63 @@ TextEncoding encodingToKeep(const LineList &existing)
     return existing.encoding().value_or(TextEncoding::Utf8);
 }
 
+// What the file's kind makes it look like, among the kinds converted.
+std::optional<std::string_view> convertedKind(const LineList &lines)
+{
+    const std::string_view kind = validatePantoneFile(lines);
+    if (kind == textFile_Type)
+        return kLooksLikeColourTable;
+    if (kind == cxf3_Type)
+        return kLooksLikeCxf3Document;
+    if (kind == cgats_Type)
+        return kLooksLikeCgatsFile;
+    return std::nullopt;
+}
+
+// Whether the first complete non-blank line of a file's first bytes is a
+// spot-colour line; nothing when they hold none.
+std::optional<bool> startsWithSpotColourLine(std::string_view head)
+{
+    LineList::Loader loader(0);
+    try {
+        loader.feed(head);
+    } catch (const Error &) {
+        return false;
+    }
+    const LineList &lines = loader.lines();
+    for (std::int64_t i = 0; i < lines.count(); ++i) {
+        if (!isBlankLine(lines[i]))
+            return spotColourLineForm(lines[i]).has_value();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> colourFileKindAt(const std::string &path)
+{
+    if (pathKind(path) != PathKind::RegularFile)
+        return std::nullopt;
+    InputSource source = InputSource::openFile(path);
+    std::string head(kHeadBytes, '\0');
+    std::size_t got = 0;
+    for (std::size_t more; got < head.size() && (more = source.read(head.data() + got, head.size() - got)) > 0;)
+        got += more;
+    head.resize(got);
+    if (isAseFile(head))
+        return kLooksLikeAseFile;
+    // A file the converter wrote: nearly every one a save replaces.
+    if (startsWithSpotColourLine(head).value_or(false))
+        return std::nullopt;
+    LineList lines;
+    lines.loadFrom(source, head);
+    return convertedKind(lines);
+}
+
 } // namespace
 
 std::optional<std::string_view> notASpotColourFile(const LineList &existing)
 {
+    // The header further down is a line someone added to a spot-colour
+    // file; its lines say what it is.
     if (existing.indexOf(kHeaderLine) == 0)
         return kLooksLikeColourTable;
     // A measurement or swatch file would be cut at its first NUL, or end up
@@ -65,7 +161,75 @@ std::optional<std::string_view> notASpotColourFile(const LineList &existing)
         return kLooksLikeCxf3Document;
     if (kind == cgats_Type)
         return kLooksLikeCgatsFile;
+    if (!existing.isEmpty() && existing[0] == kCheckReportHeader)
+        return kLooksLikeCheckReport;
     return std::nullopt;
+}
+
+std::optional<OutputForm> spotColourLineForm(std::string_view line)
+{
+    if (line.starts_with(kSpecialPrefix))
+        return line.find(kLabPrefix, kSpecialPrefix.size()) != std::string_view::npos
+                   ? std::optional(OutputForm::SpecialColours)
+                   : std::nullopt;
+    if (line.find('\t') != std::string_view::npos)
+        return std::nullopt;
+    // A name may hold commas; the values never do.
+    std::size_t end = line.size();
+    for (int value = 0; value < 3; ++value) {
+        const std::size_t comma = end == 0 ? std::string_view::npos : line.rfind(',', end - 1);
+        if (comma == std::string_view::npos || !plainDecimal(line.substr(comma + 1, end - comma - 1)))
+            return std::nullopt;
+        end = comma;
+    }
+    return OutputForm::Csv;
+}
+
+std::optional<std::string> appendRefusal(const LineList &existing, OutputForm form, std::string_view name)
+{
+    if (const std::optional<std::string_view> looksLike = notASpotColourFile(existing))
+        return notASpotColourFileMessage(name, *looksLike);
+    return formRefusal(existing, form, name);
+}
+
+namespace {
+
+// The refusal of appendRefusal that the file's lines give.
+std::optional<std::string> formRefusal(const LineList &existing, OutputForm form, std::string_view name)
+{
+    const OutputForm other = form == OutputForm::Csv ? OutputForm::SpecialColours : OutputForm::Csv;
+    bool ownForm = false;
+    std::int64_t firstOther = 0;
+    for (std::int64_t i = 0; i < existing.count(); ++i) {
+        const std::string_view line = existing[i];
+        const std::optional<OutputForm> lineForm = spotColourLineForm(line);
+        if (lineForm == other)
+            return otherFormMessage(name, other, i + 1, form);
+        if (lineForm)
+            ownForm = true;
+        else if (firstOther == 0 && !isBlankLine(line))
+            firstOther = i + 1;
+    }
+    if (!ownForm && firstOther > 0)
+        return noSpotColourLinesMessage(name, firstOther, existing[firstOther - 1]);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> replacedFileRefusal(const std::string &path, WrittenFile written)
+{
+    std::optional<std::string_view> looksLike;
+    try {
+        looksLike = colourFileKindAt(path);
+    } catch (const Error &) {
+        return std::nullopt; // the save meets it and says why
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
+    if (!looksLike || (written == WrittenFile::ColourTable && *looksLike == kLooksLikeColourTable))
+        return std::nullopt;
+    return replacesColourFileMessage(path, *looksLike, written);
 }
 
 LineEncoder::LineEncoder(TextEncoding encoding, BlockWriter write, ByteOrderMark mark)
@@ -145,17 +309,19 @@ void LineFileWriter::commit()
     file_.commit();
 }
 
-SpecialColourFileWriter::SpecialColourFileWriter(const std::string &path, bool append)
+SpecialColourFileWriter::SpecialColourFileWriter(const std::string &path, bool append, OutputForm form)
 {
     if (append)
-        existing_ = loadForAppend(path);
+        existing_ = loadForAppend(path, form);
+    else if (std::optional<std::string> refusal = replacedFileRefusal(path, WrittenFile::SpotColourFile))
+        throw ReplacesColourFileError(std::move(*refusal));
     encoding_ = encodingToKeep(existing_);
     writer_ = std::make_unique<LineFileWriter>(path, encoding_);
     for (std::int64_t i = 0; i < existing_.count(); ++i)
         writer_->addLine(existing_[i]);
 }
 
-LineList existingSpotColourFile(std::string_view bytes, std::string_view name)
+LineList existingSpotColourFile(std::string_view bytes, std::string_view name, OutputForm form)
 {
     LineList existing;
     try {
@@ -163,9 +329,9 @@ LineList existingSpotColourFile(std::string_view bytes, std::string_view name)
     } catch (const FileReadError &e) {
         throw cannotReadExisting(name, e.reason());
     } catch (const DecodeError &e) {
-        throw cannotReadExisting(name, e.reason());
+        throw undecodable(name, bytes.substr(0, 3), e);
     }
-    refuseNoSpotColourFile(existing, name);
+    refuseToAppend(existing, form, name);
     return existing;
 }
 
@@ -208,9 +374,10 @@ std::string SpecialColourFileBytes::take()
     return std::move(bytes_);
 }
 
-void writeSpecialColourFile(const std::string &path, const std::vector<std::string> &lines, bool append)
+void writeSpecialColourFile(const std::string &path, const std::vector<std::string> &lines, bool append,
+                            OutputForm form)
 {
-    SpecialColourFileWriter writer(path, append);
+    SpecialColourFileWriter writer(path, append, form);
     for (const std::string &line : lines)
         writer.addLine(line);
     writer.commit();

@@ -62,19 +62,55 @@ private:
 
 // What an existing file that Append must not add to looks like:
 // kLooksLikeColourTable when its first line is a colour-table header,
-// kLooksLikeCxf3Document, kLooksLikeCgatsFile or kLooksLikeAseFile for a
-// file of those kinds; nothing otherwise.
+// kLooksLikeCxf3Document, kLooksLikeCgatsFile or kLooksLikeAseFile
+// for a file of those kinds, kLooksLikeCheckReport when its first line is
+// the check report's header; nothing otherwise.
 std::optional<std::string_view> notASpotColourFile(const LineList &existing);
 
-// The special-colour file. With append, the lines of the file already at
-// path come first and its encoding is kept; a missing file counts as empty.
-// An existing file that cannot be read or decoded, or that is not a regular
-// file, throws OutputFileError before anything is written, so its content is
-// never lost; one that is no spot-colour file (notASpotColourFile) throws
-// NotASpotColourFileError.
+// The form of a spot-colour line: the special-colours form's
+// "SPOTCOLOR_NAME:" name "; D50_LAB:" values, or the CSV form's name and
+// three numbers after its last three commas, with no tab (no line of either
+// form holds one). Nothing for any other line.
+std::optional<OutputForm> spotColourLineForm(std::string_view line);
+
+// Why Append must not add lines of `form` to the existing file, in words
+// that name it (`name`) and say what to do; nothing when it may. The lines
+// already in the file say its form: a file of the other form's lines is
+// refused (otherFormMessage), and so is one whose non-blank lines are no
+// spot-colour lines at all (noSpotColourLinesMessage), or that looks like
+// another kind of file (notASpotColourFile). A file of blank lines alone,
+// or none, takes either form.
+std::optional<std::string> appendRefusal(const LineList &existing, OutputForm form, std::string_view name);
+
+// What a save writes, for the refusal to replace a colour file.
+enum class WrittenFile {
+    SpotColourFile, // spot-colour lines, either form
+    CheckReport,    // the converter's --check report
+    ColourTable,    // the colour table itself (the converter's --table)
+};
+
+// Why a save must not replace the file at path, or nothing. A file that
+// reads as one of the kinds converted (a colour table, a CxF3 document, a
+// CGATS file, a swatch exchange file: the kinds readColourFile tells) is
+// most likely the input itself or a second input: the words name what it
+// looks like and what to do (replacesColourFileMessage). A colour table is
+// what ColourTable writes, and is replaced then. Only a regular file is
+// looked at (a pipe or a device is never opened), and one that cannot be
+// read is left for the save to report. A file whose first non-blank line is
+// a spot-colour line is told by its first bytes; any other is read whole.
+std::optional<std::string> replacedFileRefusal(const std::string &path, WrittenFile written);
+
+// The special-colour file, its new lines of `form`. With append, the lines
+// of the file already at path come first and its encoding is kept; a
+// missing file counts as empty. Nothing is written, and the file keeps its
+// content, when the existing file cannot be read (OutputFileError, also
+// when it is no regular file), when it cannot be kept whole as text in its
+// encoding (a NUL in it, bytes invalid in it) or appendRefusal refuses it
+// (NotASpotColourFileError). Without append, a file that
+// replacedFileRefusal refuses throws ReplacesColourFileError.
 class SpecialColourFileWriter {
 public:
-    SpecialColourFileWriter(const std::string &path, bool append);
+    SpecialColourFileWriter(const std::string &path, bool append, OutputForm form);
     void addLine(std::string_view line) { writer_->addLine(line); }
     LineBlockSink &sink() { return writer_->sink(); }
     void sync() { writer_->sync(); }
@@ -90,10 +126,11 @@ private:
 };
 
 // The same file in memory, for a front end that has bytes and no paths
-// (the page). existingSpotColourFile reads the file Append adds to from its
-// bytes: a decoding failure throws OutputFileError, a file that is no
-// spot-colour file NotASpotColourFileError, each naming `name`.
-LineList existingSpotColourFile(std::string_view bytes, std::string_view name);
+// (the page). existingSpotColourFile reads the file Append adds lines of
+// `form` to from its bytes, by the rules of SpecialColourFileWriter: a file
+// it cannot keep whole or that appendRefusal refuses throws
+// NotASpotColourFileError naming `name`.
+LineList existingSpotColourFile(std::string_view bytes, std::string_view name, OutputForm form);
 
 class SpecialColourFileBytes {
 public:
@@ -120,6 +157,7 @@ private:
     LineEncoder encoder_;
 };
 
-void writeSpecialColourFile(const std::string &path, const std::vector<std::string> &lines, bool append);
+void writeSpecialColourFile(const std::string &path, const std::vector<std::string> &lines, bool append,
+                            OutputForm form = OutputForm::Csv);
 
 } // namespace pigmora

@@ -132,7 +132,7 @@ char *writePlainRow(OutputForm form, std::string_view row, char *dest)
 {
     std::size_t found[4];
     bool commaInValues; // a decimal comma, perhaps
-    if (row.empty() || row[0] == ' ' || findTabs(row, found, commaInValues) != 3 || commaInValues)
+    if (row.empty() || row[0] == ' ' || row[0] == '"' || findTabs(row, found, commaInValues) != 3 || commaInValues)
         return nullptr;
     const std::size_t tabs[3] = {found[0], found[1], found[2]};
     for (const std::size_t tab : tabs) {
@@ -174,7 +174,8 @@ void convertRows(const LineList &table, const ProgressCallback &progress, const 
 }
 
 // The block path's line of row i.
-void writeRowLine(OutputForm form, std::string_view row, std::int64_t i, WordList &words, LineBlockSink &sink)
+void writeRowLine(OutputForm form, std::string_view row, std::int64_t i, WordList &words, std::string &name,
+                  LineBlockSink &sink)
 {
     // A line is never longer than its row and the fixed texts.
     char *const room = sink.lineRoom(row.size() + kLineOverhead + 3);
@@ -182,7 +183,7 @@ void writeRowLine(OutputForm form, std::string_view row, std::int64_t i, WordLis
         sink.commitLine(end);
         return;
     }
-    SplitTextIntoWords(row, words);
+    splitRowWords(row, words, name);
     try {
         sink.commitLine(writeLine(form, words, room));
     } catch (const ListIndexError &e) {
@@ -198,6 +199,49 @@ ConvertedRowTest::ConvertedRowTest(const LineList &table, const NameRule &names)
 {
     if (names.allNames)
         allNamesFrom_ = std::max<std::int64_t>(table.indexOf(kHeaderLine) + 1, 1);
+}
+
+bool ConvertedRowTest::quotedPantone(std::string_view row)
+{
+    const std::string_view cell = row.substr(0, row.find('\t'));
+    return cell.size() > 8 && startsWithPantone(cell.substr(1)) && isQuotedCell(cell);
+}
+
+bool isQuotedCell(std::string_view cell)
+{
+    if (cell.size() < 2 || cell.front() != '"' || cell.back() != '"')
+        return false;
+    const std::string_view inside = cell.substr(1, cell.size() - 2);
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        if (inside[i] != '"')
+            continue;
+        if (i + 1 == inside.size() || inside[i + 1] != '"')
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+std::string unquotedCell(std::string_view cell)
+{
+    std::string text;
+    const std::string_view inside = cell.substr(1, cell.size() - 2);
+    text.reserve(inside.size());
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        text += inside[i];
+        if (inside[i] == '"')
+            ++i;
+    }
+    return text;
+}
+
+void splitRowWords(std::string_view row, WordList &words, std::string &name)
+{
+    SplitTextIntoWords(row, words);
+    if (!words.empty() && !words[0].empty() && words[0][0] == '"' && isQuotedCell(words[0])) {
+        name = unquotedCell(words[0]);
+        words[0] = name;
+    }
 }
 
 bool ConvertedRowTest::hasName(std::string_view row)
@@ -281,8 +325,9 @@ void convertColourTable(const LineList &table, OutputForm form, const LineSink &
 {
     WordList words;
     std::string line;
+    std::string name;
     convertRows(table, progress, names, [&](std::string_view row, std::int64_t i) {
-        SplitTextIntoWords(row, words);
+        splitRowWords(row, words, name);
         line.clear();
         try {
             appendSpotColourLine(form, words, line);
@@ -298,9 +343,10 @@ std::int64_t convertColourTable(const LineList &table, OutputForm form, LineBloc
                                 const ProgressCallback &progress, const NameRule &names)
 {
     WordList words;
+    std::string name;
     std::int64_t lines = 0;
     convertRows(table, progress, names, [&](std::string_view row, std::int64_t i) {
-        writeRowLine(form, row, i, words, sink);
+        writeRowLine(form, row, i, words, name, sink);
         ++lines;
     });
     return lines;
@@ -310,11 +356,12 @@ std::int64_t convertColourRows(const LineList &table, std::int64_t from, std::in
                                const ConvertedRowTest &converted, OutputForm form, LineBlockSink &sink)
 {
     WordList words;
+    std::string name;
     std::int64_t lines = 0;
     for (std::int64_t i = std::max<std::int64_t>(from, 1); i < to; ++i) {
         const std::string_view row = table[i];
         if (converted(i, row)) {
-            writeRowLine(form, row, i, words, sink);
+            writeRowLine(form, row, i, words, name, sink);
             ++lines;
         }
     }

@@ -24,6 +24,18 @@ using WordList = std::vector<std::string_view>;
 // fields move up. An empty text leaves the list as it was.
 void SplitTextIntoWords(std::string_view text, WordList &words);
 
+// A name cell as a spreadsheet writes one that holds a quote: wrapped in
+// double quotes, each quote inside doubled. It is read as its text, so
+// "PANTONE 185 C ""neu""" is the name PANTONE 185 C "neu". Whether a cell is
+// so wrapped, and its text; nothing for any other cell.
+bool isQuotedCell(std::string_view cell);
+std::string unquotedCell(std::string_view cell);
+
+// The words of a table row as a conversion reads them: SplitTextIntoWords,
+// and a name that is a quoted cell read as its text, which `name` keeps
+// (words[0] views it then).
+void splitRowWords(std::string_view row, WordList &words, std::string &name);
+
 // A plain number written with a decimal comma: an optional sign, digits,
 // one comma, digits ("92,8", "-4,05"). A Lab value never needs a thousands
 // separator, so the comma is a decimal one; the RIP would read it as a field
@@ -60,7 +72,8 @@ public:
     ConvertedRowTest(const LineList &table, const NameRule &names);
     bool operator()(std::int64_t index, std::string_view row) const
     {
-        return startsWithPantone(row) || (index >= allNamesFrom_ && hasName(row));
+        return startsWithPantone(row) || (!row.empty() && row[0] == '"' && quotedPantone(row))
+               || (index >= allNamesFrom_ && hasName(row));
     }
     // starts_with("PANTONE") in two loads: some compilers (Emscripten's)
     // call memcmp for it, which cost a twentieth of a conversion.
@@ -78,6 +91,8 @@ public:
     }
     // Whether the first field holds more than blanks.
     static bool hasName(std::string_view row);
+    // Whether the first field is a quoted cell whose text begins with "PANTONE".
+    static bool quotedPantone(std::string_view row);
 
 private:
     std::int64_t allNamesFrom_;

@@ -28,6 +28,10 @@ std::string warnings(const std::string &input)
 
 const std::string kClean("Name\tL*\ta*\tb*\nPANTONE 100 C\t92.8\t-4.05\t61.68\n");
 
+// The conversion stops at the short row of line 8, and --check says so as it does.
+const std::string kShortRowRefusal = "pigmora-convert: table.txt: line 8: List index out of bounds (3) (a PANTONE "
+                                     "row needs four tab-separated fields)\n";
+
 class CheckCliTest : public ConverterTest {
 protected:
     void SetUp() override { writeFile(path("table.txt"), fixture("check-table.txt")); }
@@ -36,9 +40,9 @@ protected:
 TEST_F(CheckCliTest, ReportBytesWarningsAndNothingElseWritten)
 {
     ProcessResult result = run({"--check", "table.txt", "report.tsv"});
-    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, std::string());
-    EXPECT_EQ(result.err, warnings("table.txt"));
+    EXPECT_EQ(result.err, kShortRowRefusal + warnings("table.txt"));
     EXPECT_EQ(readFile(path("report.tsv")), fixture("check-report.tsv"));
     EXPECT_EQ(files(), (std::vector<std::string>{"report.tsv", "table.txt"}));
 }
@@ -46,13 +50,13 @@ TEST_F(CheckCliTest, ReportBytesWarningsAndNothingElseWritten)
 TEST_F(CheckCliTest, ReportToStandardOutputAndTheSpecialForm)
 {
     ProcessResult csv = run({"--check", "--quiet", "table.txt", "-"});
-    EXPECT_EQ(csv.exitCode, 4);
-    EXPECT_EQ(csv.err, std::string());
+    EXPECT_EQ(csv.exitCode, 1);
+    EXPECT_EQ(csv.err, kShortRowRefusal) << "--quiet silences the warnings, not the refusal";
     EXPECT_EQ(csv.out, fixture("check-report.tsv"));
 
     // The comma only breaks CSV lines.
     ProcessResult special = run({"--check", "--form", "special", "-", "-"}, fixture("check-table.txt"));
-    EXPECT_EQ(special.exitCode, 4);
+    EXPECT_EQ(special.exitCode, 1);
     EXPECT_FALSE(contains(special.err, "comma: the CSV line")) << special.err;
     EXPECT_TRUE(contains(special.err, "pigmora-convert: warning: standard input: line 3: "));
     EXPECT_TRUE(contains(special.out, "7\tPANTONE 286, C\t23.42\t22.53\t-66.25\t\t#00309F\tout\t\n"))
@@ -64,6 +68,7 @@ TEST_F(CheckCliTest, ExitStatus)
 {
     writeFile(path("clean.txt"), kClean);
     writeFile(path("empty.txt"), "Name\tL*\ta*\tb*\nNote\n");
+    writeFile(path("warned.txt"), kClean + "PANTONE 100 C\t1\t2\t3\n");
     std::filesystem::create_directory(fsPath(path("folder")));
     struct Row {
         const char *what;
@@ -75,11 +80,14 @@ TEST_F(CheckCliTest, ExitStatus)
         {"clean", {"--check", "clean.txt"}, 0, "pigmora-convert: clean.txt: 1 colour, no findings\n"},
         {"cleanWithReport", {"--check", "clean.txt", "-"}, 0, "pigmora-convert: clean.txt: 1 colour, no findings\n"},
         {"cleanQuiet", {"--check", "-q", "clean.txt"}, 0, ""},
-        {"findingsQuiet", {"--check", "--quiet", "table.txt"}, 4, ""},
-        {"wholeTable", {"--check", "empty.txt"}, 4,
-         "pigmora-convert: warning: empty.txt: no colour name begins with \"PANTONE\": nothing to write "
+        {"findings", {"--check", "warned.txt"}, 4, "pigmora-convert: warning: warned.txt: line 3: same name as line 2\n"},
+        {"findingsQuiet", {"--check", "--quiet", "warned.txt"}, 4, ""},
+        // What the conversion refuses, --check refuses in its words and status.
+        {"nothingToWrite", {"--check", "empty.txt"}, 1,
+         "pigmora-convert: empty.txt: no colour name begins with \"PANTONE\": nothing to write "
          "(1 colour passed over; only names that begin with \"PANTONE\", in capitals, are converted; "
          "--all-names converts every name)\n"},
+        {"shortRowQuiet", {"--check", "--quiet", "table.txt"}, 1, kShortRowRefusal},
         {"missingInput", {"--check", "gone.txt"}, 1, "pigmora-convert: gone.txt: cannot read: ..."},
         {"withAppend", {"--check", "--append", "table.txt", "r.tsv"}, 2,
          "pigmora-convert: --check cannot be combined with --append or --table\n..."},
@@ -96,7 +104,7 @@ TEST_F(CheckCliTest, ExitStatus)
             EXPECT_TRUE(result.err.starts_with(row.err.substr(0, row.err.size() - 3))) << result.err;
         else
             EXPECT_EQ(result.err, row.err);
-        EXPECT_EQ(files(), (std::vector<std::string>{"clean.txt", "empty.txt", "table.txt"}));
+        EXPECT_EQ(files(), (std::vector<std::string>{"clean.txt", "empty.txt", "table.txt", "warned.txt"}));
     }
 }
 
@@ -151,6 +159,81 @@ TEST_F(CheckCliTest, AppendWarnsAboutNamesAlreadyInTheFile)
               existing + "PANTONE 100 C,92.8,-4.05,61.68\nPANTONE 200 C,1,2,3\n");
 }
 
+// Rows a person meant converted but wrote otherwise are counted and named,
+// under --check and after a conversion alike; a name as a spreadsheet
+// quotes it is read as its text.
+TEST_F(CheckCliTest, ColoursPassedOverForTheirNamesAreNamed)
+{
+    writeFile(path("t.txt"), "Name\tL*\ta*\tb*\n"
+                             "PANTONE 100 C\t92.8\t-4.05\t61.68\n"
+                             "Pantone 286 C\t23.42\t22.53\t-66.25\n"
+                             " PANTONE 802 C\t87\t-80\t70\n"
+                             "\"PANTONE 185 C \"\"neu\"\"\"\t47.72\t70.28\t44.42\n"
+                             "note: passed over without a word\n");
+    const std::string p = "pigmora-convert: warning: t.txt: ";
+    const std::string warned =
+        p + "2 of 4 colours skipped: their names do not begin with \"PANTONE\"; --all-names converts every name\n"
+        + p + "line 3: name \"Pantone 286 C\" does not begin with \"PANTONE\" in capitals: the row is passed over\n"
+        + p + "line 4: name \" PANTONE 802 C\" begins with a blank: the row is passed over\n";
+    const ProcessResult check = run({"--check", "t.txt", "-"});
+    EXPECT_EQ(check.exitCode, 4);
+    EXPECT_EQ(check.err, warned);
+    EXPECT_TRUE(contains(check.out, "\n5\tPANTONE 185 C \"neu\"\t47.72\t70.28\t44.42\t")) << check.out;
+
+    const ProcessResult converted = run({"t.txt", "-"});
+    EXPECT_EQ(converted.exitCode, 0);
+    EXPECT_EQ(converted.err, warned);
+    EXPECT_EQ(converted.out, utf8File({"PANTONE 100 C,92.8,-4.05,61.68", "PANTONE 185 C \"neu\",47.72,70.28,44.42"}));
+}
+
+// What no one sees in a name is named; a report cell a spreadsheet would
+// run gets an apostrophe there and says so, while the spot-colour file
+// keeps the name as it stands.
+TEST_F(CheckCliTest, HiddenCharactersAndFormulaCells)
+{
+    writeFile(path("t.txt"), "Name\tL*\ta*\tb*\n"
+                             "PANTONE \u202Eevil\u202C C\t50\t-0.5\t0\n"
+                             "=HYPERLINK(\"http://x\")\t50\t0\t0\n"
+                             "PANTONE 2\t50\t@x\t0\n");
+    const ProcessResult check = run({"--check", "--all-names", "t.txt", "-"});
+    EXPECT_EQ(check.exitCode, 4);
+    EXPECT_EQ(check.err, "pigmora-convert: warning: t.txt: line 2: name holds invisible or direction-control "
+                         "characters (U+202E, U+202C): the RIP gets them, no one sees them\n"
+                         "pigmora-convert: warning: t.txt: line 4: a* \"@x\" is not a number\n");
+    const std::string report = check.out;
+    EXPECT_TRUE(contains(report, "\n2\tPANTONE \u202Eevil\u202C C\t50\t-0.5\t0\t")) << report;
+    EXPECT_TRUE(contains(report, "\n3\t'=HYPERLINK(\"http://x\")\t50\t0\t0\t\t#777777\tin\tName "
+                                 "\"=HYPERLINK(\"http://x\")\" is written with a leading apostrophe in this report: a "
+                                 "spreadsheet would run it as a formula\n"))
+        << report;
+    EXPECT_TRUE(contains(report, "\n4\tPANTONE 2\t50\t'@x\t0\t\t\t\ta* \"@x\" is not a number; a* \"@x\" is written "
+                                 "with a leading apostrophe in this report: a spreadsheet would run it as a formula\n"))
+        << report;
+
+    const ProcessResult converted = run({"--all-names", "--quiet", "t.txt", "-"});
+    EXPECT_EQ(converted.exitCode, 0);
+    EXPECT_EQ(converted.out, utf8File({"PANTONE \u202Eevil\u202C C,50,-0.5,0", "=HYPERLINK(\"http://x\"),50,0,0",
+                                       "PANTONE 2,50,@x,0"}));
+}
+
+// The first NUL ends the text; what it cut off is said, counted where the
+// size is known.
+TEST_F(CheckCliTest, TextAfterANulIsSaidToBeUnread)
+{
+    const std::string table = std::string("Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\n\0PANTONE 2\t1\t2\t3\n", 49);
+    writeFile(path("t.txt"), table);
+    const ProcessResult file = run({"--check", "t.txt"});
+    EXPECT_EQ(file.exitCode, 4);
+    EXPECT_EQ(file.err, "pigmora-convert: warning: t.txt: the text ends at a NUL byte at byte offset 30; the 18 "
+                        "bytes after it were not read\n");
+    const ProcessResult piped = run({"--check", "-"}, table);
+    EXPECT_EQ(piped.exitCode, 4);
+    EXPECT_EQ(piped.err, "pigmora-convert: warning: standard input: the text ends at a NUL byte at byte offset 30; "
+                         "what follows it was not read\n");
+    const ProcessResult endsThere = run({"--check", "-"}, table.substr(0, 31));
+    EXPECT_EQ(endsThere.exitCode, 0) << "a NUL that ends the file cuts nothing off";
+}
+
 // The line of a CxF3 row is where its object's start tag begins.
 TEST_F(CheckCliTest, CxfFindingsNameTheObjectsLine)
 {
@@ -183,13 +266,12 @@ TEST_F(CheckCliTest, RealDocumentWithoutPantoneNames)
         GTEST_SKIP() << "no real fixtures at " << sourcePath(PIGMORA_REAL_FIXTURES);
     const std::string input = found.front();
     ProcessResult result = run({"--check", input});
-    EXPECT_EQ(result.exitCode, 4);
-    const std::string p = "pigmora-convert: warning: " + input + ": ";
-    EXPECT_EQ(result.err, p + "144 of 144 colours skipped: their names do not begin with \"PANTONE\"; "
-                                  "--all-names converts every name\n"
-                              + p + "no colour name begins with \"PANTONE\": nothing to write (144 colours "
-                                    "passed over; only names that begin with \"PANTONE\", in capitals, are "
-                                    "converted; --all-names converts every name)\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "pigmora-convert: " + input + ": no colour name begins with \"PANTONE\": nothing to write "
+                              "(144 colours passed over; only names that begin with \"PANTONE\", in capitals, are "
+                              "converted; --all-names converts every name)\n"
+                              "pigmora-convert: warning: " + input + ": 144 of 144 colours skipped: their names do "
+                              "not begin with \"PANTONE\"; --all-names converts every name\n");
 }
 
 } // namespace

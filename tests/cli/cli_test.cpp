@@ -1,6 +1,7 @@
 // pigmora-convert as a real process on real files.
 #include "tests/cli/support.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -116,10 +117,12 @@ TEST_P(AppendTest, MergesTheExistingFileInItsEncoding)
 
 const AppendCase kAppendCases[] = {
     {"NoFileYet", "<none>", utf8File({"PANTONE 1,1,2,3"})},
-    {"Utf8NoMarkNoFinalBreak", "old", utf8File({"old", "PANTONE 1,1,2,3"})},
-    {"Utf8MarkCrLf", "\xEF\xBB\xBFold\r\n", utf8File({"old", "PANTONE 1,1,2,3"})},
-    {"Utf16LE", utf16("old\r\n", true), utf16("old\nPANTONE 1,1,2,3\n", true)},
-    {"Utf16BE", utf16("old", false), utf16("old\nPANTONE 1,1,2,3\n", false)},
+    {"EmptyFile", "", utf8File({"PANTONE 1,1,2,3"})},
+    {"Utf8NoMarkNoFinalBreak", "old,1,2,3", utf8File({"old,1,2,3", "PANTONE 1,1,2,3"})},
+    {"Utf8MarkCrLf", "\xEF\xBB\xBFold,1,2,3\r\n", utf8File({"old,1,2,3", "PANTONE 1,1,2,3"})},
+    {"Utf16LE", utf16("old,1,2,3\r\n", true), utf16("old,1,2,3\nPANTONE 1,1,2,3\n", true)},
+    {"Utf16BE", utf16("old,1,2,3", false), utf16("old,1,2,3\nPANTONE 1,1,2,3\n", false)},
+    {"Utf16MarkAlone", utf16("", true), utf16("PANTONE 1,1,2,3\n", true)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AppendTest, testing::ValuesIn(kAppendCases),
@@ -163,10 +166,18 @@ const FailureCase kFailureCases[] = {
     {"InvalidUtf8", "Name\tL*\ta*\tb*\nPANTONE \xAE\t1\t2\t3\n", {"in.txt", "out.csv"}, 1,
      "in.txt: invalid UTF-8 byte sequence at byte offset 22"},
     {"OddUtf16", std::string("\xFF\xFEN\0a", 5), {"in.txt", "out.csv"}, 1, "byte offset 4"},
+    // Past the decoder's eight bytes at a time: the offset is the unit's own.
+    {"LoneSurrogateFarIn", utf16(kTable + std::string(1024 - kTable.size(), 'x'), true) + std::string("\0\xDC", 2),
+     {"in.txt", "out.csv"}, 1, "in.txt: unpaired UTF-16 surrogate at byte offset 2050\n"},
+    {"Utf16WithoutMark", utf16(kTable, true).substr(2), {"in.txt", "out.csv"}, 1,
+     "in.txt: neither a PANTONE text table, a CxF3 document, a CGATS measurement file nor an Adobe swatch exchange "
+     "file (the text ends at a NUL byte at byte offset 1; the " + std::to_string(2 * kTable.size() - 2)
+         + " bytes after it were not read)\n"},
     {"ShortRow", kShortRow, {"in.txt", "out.csv"}, 1, "in.txt: line 3: List index out of bounds (3)"},
     {"ShortRowToStandardOutput", kShortRow, {"in.txt", "-"}, 1, "List index out of bounds (3)"},
-    {"AppendToUndecodableFile", kTable, {"--append", "in.txt", "out.csv"}, 3,
-     "out.csv: cannot read the existing file: invalid UTF-8 byte sequence at byte offset 8"},
+    {"AppendToUndecodableFile", kTable, {"--append", "in.txt", "out.csv"}, 2,
+     "pigmora-convert: --append: out.csv cannot be kept whole as UTF-8 text, the encoding its lines are written "
+     "back in: invalid UTF-8 byte sequence at byte offset 8; nothing appended to it"},
     {"OutputFolderMissing", kTable, {"in.txt", "no/such/out.csv"}, 3, "no/such/out.csv"},
     {"OutputIsAFolder", kTable, {"in.txt", "."}, 3, "is a folder"},
     {"NoArguments", kTable, {}, 2, "missing INPUT"},
@@ -285,33 +296,112 @@ TEST_F(ConvertTest, RefusesToWriteOverItsInput)
     EXPECT_EQ(readFile(path("in.txt")), kTable);
 }
 
-// Append adds spot-colour lines; added to a colour table or a CxF3 document
-// they would spoil it, so the file is named for what it looks like and kept.
-TEST_F(ConvertTest, AppendRefusesAFileThatIsNoSpotColourFile)
+// Append adds spot-colour lines of one form to a spot-colour file of that
+// form. Onto a colour file they would spoil it, onto the other form's lines
+// or a notes file they make no file the RIP reads; a file whose every byte
+// cannot be read back would lose the rest. Each is named and kept.
+TEST_F(ConvertTest, AppendRefusesWhatItCannotKeepOrWouldSpoil)
 {
     writeFile(path("table.txt"), kTable);
+    const std::string p = "pigmora-convert: --append: other.txt ";
+    const std::string noSpotColourFile = ", not a spot-colour file: nothing appended to it; choose the spot-colour "
+                                         "file to add to\n";
+    const std::string kept = " the encoding its lines are written back in: ";
+    const std::string keptAfter = "; nothing appended to it, the file is as it was; save it as UTF-8, or as UTF-16 "
+                                  "with its byte-order mark, or choose another file\n";
     const struct {
         const char *name;
         std::string existing;
+        Arguments arguments;
         std::string message;
     } cases[] = {
-        {"colour table", "\xEF\xBB\xBFName\tL*\ta*\tb*\r\nPANTONE 1\t1\t2\t3\r\n",
-         "pigmora-convert: --append: other.txt looks like a PANTONE colour table, not a spot-colour file: "
-         "nothing appended to it; choose the spot-colour file to add to\n"},
+        {"colour table", "\xEF\xBB\xBFName\tL*\ta*\tb*\r\nPANTONE 1\t1\t2\t3\r\n", {},
+         p + "looks like a PANTONE colour table" + noSpotColourFile},
         {"CxF3 document",
          "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\">\n"
          "</cc:CxF>\n",
-         "pigmora-convert: --append: other.txt looks like a CxF3 document, not a spot-colour file: "
-         "nothing appended to it; choose the spot-colour file to add to\n"},
+         {}, p + "looks like a CxF3 document" + noSpotColourFile},
+        {"check report", "Line\tName\tL*\ta*\tb*\tCondition\tsRGB\tGamut\tWarnings\n", {},
+         p + "looks like a check report (pigmora-convert --check)" + noSpotColourFile},
+        {"notes", "Order list\nPANTONE 286 C: 2 kg\n", {},
+         p + "holds no spot-colour line of either form (line 1 reads \"Order list\"): it seems to be some other "
+             "text file; nothing appended to it; choose the spot-colour file to add to\n"},
+        {"CSV lines onto the special form", utf8File({"SPOTCOLOR_NAME:PANTONE 9; D50_LAB:1,2,3"}), {},
+         p + "holds spot-colour lines of the special-colours form (Wasatch 7.1 and below), line 1 the first, and the "
+             "new lines are of the CSV form: the RIP reads a file of one form; nothing appended to it; choose the "
+             "file's form, or another file\n"},
+        {"special lines onto CSV", utf8File({"PANTONE 9,1,2,3"}), {"--form", "special"},
+         p + "holds spot-colour lines of the CSV form, line 1 the first, and the new lines are of the special-colours "
+             "form (Wasatch 7.1 and below): the RIP reads a file of one form; nothing appended to it; choose the "
+             "file's form, or another file\n"},
+        {"a NUL amid the lines", std::string("PANTONE 9,1,2,3\n\0PANTONE 10,1,2,3\n", 34), {},
+         p + "cannot be kept whole as UTF-8 text," + kept
+             + "it holds a NUL byte at byte offset 16, and the 17 bytes after it would be lost" + keptAfter},
+        {"UTF-16 without its mark", utf16("PANTONE 9,1,2,3\n", true).substr(2), {},
+         p + "cannot be kept whole as UTF-8 text," + kept
+             + "it holds a NUL byte at byte offset 1, and the 30 bytes after it would be lost (UTF-16 text without "
+               "a byte-order mark reads so)" + keptAfter},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(path("other.txt"), c.existing);
-        const ProcessResult result = run({"--append", "table.txt", "other.txt"});
+        Arguments arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--append", "table.txt", "other.txt"});
+        const ProcessResult result = run(arguments);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_TRUE(result.err.starts_with(c.message)) << result.err;
         EXPECT_EQ(readFile(path("other.txt")), c.existing);
         EXPECT_EQ(files(), (std::vector<std::string>{"other.txt", "table.txt"}));
+    }
+}
+
+// A colour file where the output goes is most likely an input: two tables
+// given (a shell's *.txt), or the names swapped. Nothing is written over it.
+TEST_F(ConvertTest, RefusesToReplaceAColourFile)
+{
+    writeFile(path("a.txt"), kTable);
+    const std::string cxf = "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\">\n"
+                            "</cc:CxF>\n";
+    const std::string cgats = "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID\tLAB_L\nEND_DATA_FORMAT\nBEGIN_DATA\n1\t5\nEND_DATA\n";
+    const std::string then = ", a colour file to convert: saving ";
+    const std::string after = " there would replace it; nothing written, choose another name for the file to save\n";
+    const struct {
+        const char *name;
+        std::string existing;
+        Arguments arguments;
+        std::string message; // empty: replaced
+    } cases[] = {
+        {"two tables", kTable, {"a.txt", "b.txt"},
+         "pigmora-convert: b.txt looks like a PANTONE colour table" + then + "the spot-colour lines" + after},
+        {"the names swapped", cxf, {"--form", "special", "a.txt", "b.txt"},
+         "pigmora-convert: b.txt looks like a CxF3 document" + then + "the spot-colour lines" + after},
+        {"a measurement file as the default name", cgats, {"a.txt"},
+         "pigmora-convert: PANTONE_Color_Database.csv looks like a CGATS measurement file" + then
+             + "the spot-colour lines" + after},
+        {"a check report over a table", kTable, {"--check", "a.txt", "b.txt"},
+         "pigmora-convert: b.txt looks like a PANTONE colour table" + then + "the check report" + after},
+        {"a table over a swatch file", std::string("ASEF\0\1\0\0\0\0\0\0", 12), {"--table", "a.txt", "b.txt"},
+         "pigmora-convert: b.txt looks like an Adobe swatch exchange file" + then + "the colour table" + after},
+        {"a table over the table made before", kTable, {"--table", "a.txt", "b.txt"}, ""},
+        {"a spot-colour file", utf8File({"PANTONE 1,1,2,3"}), {"a.txt", "b.txt"}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = c.arguments.size() == 1 ? "PANTONE_Color_Database.csv" : "b.txt";
+        writeFile(path(target), c.existing);
+        const ProcessResult result = run(c.arguments);
+        if (c.message.empty()) {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_NE(readFile(path(target)), c.existing);
+        } else {
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_TRUE(result.err.starts_with(c.message)) << result.err;
+            EXPECT_EQ(readFile(path(target)), c.existing);
+        }
+        std::vector<std::string> names{"a.txt", target};
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(files(), names);
+        std::filesystem::remove(fsPath(path(target)));
     }
 }
 

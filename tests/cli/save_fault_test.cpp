@@ -235,8 +235,8 @@ TEST_P(RealFullDiskTest, KeepsTheOldFile)
 const RealFullDiskCase kRealFullDiskCases[] = {
     {"FullDisk", 2, false, "200k", oldFile(), true},
     {"FullDiskAppending", 2, true, "200k", oldFile(), true},
-    {"LastPieceDoesNotFit", 8300, false, "264k", "old line 1\nold line 2\n", false},
-    {"LastPieceDoesNotFitAppending", 8300, true, "264k", "old line 1\nold line 2\n", false},
+    {"LastPieceDoesNotFit", 8300, false, "264k", "old line,1,2,3\nold line,4,5,6\n", false},
+    {"LastPieceDoesNotFitAppending", 8300, true, "264k", "old line,1,2,3\nold line,4,5,6\n", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RealFullDiskTest, testing::ValuesIn(kRealFullDiskCases),

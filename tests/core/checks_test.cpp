@@ -1,5 +1,6 @@
 #include "core/table/checks.h"
 #include "core/table/cxftable.h"
+#include "core/texts.h"
 #include "core/wasatch/wasatch.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,10 @@ const CheckCase kCheckCases[] = {
       {5, "a* 127.0000000000001 is outside \u2212" "128\u2026127"}}},
     {"SameNameIgnoringCaseAndBlanks",
      {"PANTONE 100 C\t1\t2\t3", "Note\t1\t2\t3", "PANTONE 100 c \t1\t2\t3", "PANTONE 100 C\t1\t2\t3"},
-     {{4, "same name as line 2"}, {5, "same name as line 2"}}},
+     {{0, "1 of 4 colours skipped: its name does not begin with \"PANTONE\""},
+      {3, "name \"Note\" does not begin with \"PANTONE\": the row is passed over"},
+      {4, "same name as line 2"},
+      {5, "same name as line 2"}}},
     {"NonAsciiNamesIgnoreCaseToo",
      {"PANTONE \u00C9toile\t1\t2\t3", "PANTONE \u00E9TOILE\t1\t2\t3"},
      {{3, "same name as line 2"}}},
@@ -127,13 +131,32 @@ const CheckCase kCheckCases[] = {
     {"OnlyPantoneRowsAreChecked",
      {"pantone 1 C\tx\ty\tz", " PANTONE 2 C\tx\ty\tz", "PANTONE 3 C\t1\t2\t3", "Note, with a comma"},
      {}},
+    // Colours a person meant converted: letter case, a blank before the
+    // name, quotes that do not wrap it all. Rows of other text are notes.
+    {"ColoursPassedOverForTheirNames",
+     {"Pantone 286 C\t23.42\t22.53\t-66.25", " PANTONE 802 C\t87,5\t-80\t70\textra", "",
+      "\"PANTONE 185 C \"\"neu\"\"\"\t47.72\t70.28\t44.42", "\"PANTONE 186 C\" x\t1\t2\t3",
+      "\"Cyan \"\"Blau\"\"\"\t1\t2\t3", "\t1\t2\t3", "Note\t1\t2", "Note\tL\ta\tb", "Printed 2024"},
+     {{0, "5 of 6 colours skipped: their names do not begin with \"PANTONE\""},
+      {2, "name \"Pantone 286 C\" does not begin with \"PANTONE\" in capitals: the row is passed over"},
+      {3, "name \" PANTONE 802 C\" begins with a blank: the row is passed over"},
+      {6, "name \"\"PANTONE 186 C\" x\" does not begin with \"PANTONE\": the row is passed over"},
+      {7, "name \"Cyan \"Blau\"\" does not begin with \"PANTONE\": the row is passed over"},
+      {8, "the row has no name: it is passed over"}}},
     {"NothingToConvert",
      {"Pantone 1 C\t1\t2\t3", "", " \t", "Pantone 2 C\t1\t2\t3"},
-     {{0, "no colour name begins with \"PANTONE\": nothing to write (2 colours passed over; only "
-          "names that begin with \"PANTONE\", in capitals, are converted)"}}},
-    {"HeaderOnlyIsNothingToConvert",
-     {},
-     {{0, "no colour name begins with \"PANTONE\": nothing to write (the table holds no colours)"}}},
+     {{0, "2 of 2 colours skipped: their names do not begin with \"PANTONE\""},
+      {2, "name \"Pantone 1 C\" does not begin with \"PANTONE\" in capitals: the row is passed over"},
+      {5, "name \"Pantone 2 C\" does not begin with \"PANTONE\" in capitals: the row is passed over"}}},
+    {"HeaderOnlyIsNothingToConvert", {}, {}},
+    {"HiddenCharactersInNames",
+     {"PANTONE \u202Eevil\u202C C\t1\t2\t3", "PANTONE\u200B 1\u200B\t1\t2\t3", "PANTONE \x1B 2\t1\t2\t3",
+      "\"PANTONE \xC2\xAD\"\t1\t2\t3", "PANTONE \U000E0041 C\t1\t2\t3", "PANTONE \u00C9toile \u0645\t1\t2\t3"},
+     {{2, "name holds invisible or direction-control characters (U+202E, U+202C): the RIP gets them, no one sees them"},
+      {3, "name holds invisible or direction-control characters (U+200B): the RIP gets them, no one sees them"},
+      {4, "name holds invisible or direction-control characters (U+001B): the RIP gets them, no one sees them"},
+      {5, "name holds invisible or direction-control characters (U+00AD): the RIP gets them, no one sees them"},
+      {6, "name holds invisible or direction-control characters (U+E0041): the RIP gets them, no one sees them"}}},
     {"SeveralFindingsOfOneRowInOrder",
      {"PANTONE 1 C\t1\t2\t3", "PANTONE 1, C\t9,5\t2\t3\tx", "PANTONE 1 C\t1\t2\t3"},
      {{3, "L* \"9,5\" written as 9.5"},
@@ -182,9 +205,12 @@ TEST(CheckColourTable, RepeatedNamesAmongManyRowsNameTheFirstRow)
     rows.push_back(" PANTONE 5 C\t1\t2\t3");     // not converted, not compared
     rows.push_back("PANTONE 17 C \t1\t2\t3");    // line 20005
     const TableCheck check = checkColourTable(LineList::fromLines(rows), OutputForm::Csv);
-    EXPECT_EQ(found(check), (std::vector<Expected>{{20002, "same name as line 19"},
-                                                   {20003, "same name as line 20001"},
-                                                   {20005, "same name as line 19"}}));
+    EXPECT_EQ(found(check),
+              (std::vector<Expected>{{0, "1 of 20004 colours skipped: its name does not begin with \"PANTONE\""},
+                                     {20002, "same name as line 19"},
+                                     {20003, "same name as line 20001"},
+                                     {20004, "name \" PANTONE 5 C\" begins with a blank: the row is passed over"},
+                                     {20005, "same name as line 19"}}));
 }
 
 // Names are hashed eight bytes at a time: names of every length, so the
@@ -258,20 +284,91 @@ TEST(CheckColourTable, CxfWithoutPantoneColours)
         const char *what;
         Lines rows;
         std::vector<Expected> expected;
+        std::string refusal;
     };
     const std::string nothing = "no colour name begins with \"PANTONE\": nothing to write";
     const Row rows[] = {
         {"one skipped", {"Cool Gray\t1\t2\t3"},
-         {{0, "1 of 1 colours skipped: its name does not begin with \"PANTONE\""},
-          {0, nothing + " (1 colour passed over; only names that begin with \"PANTONE\", in capitals, "
-                        "are converted)"}}},
-        {"no colours at all", {}, {{0, nothing + " (the table holds no colours)"}}},
+         {{0, "1 of 1 colours skipped: its name does not begin with \"PANTONE\""}},
+         nothing + " (1 colour passed over; only names that begin with \"PANTONE\", in capitals, are converted)"},
+        {"no colours at all", {}, {}, nothing + " (the table holds no colours)"},
     };
     for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
         TableOrigin origin{true, std::vector<std::int64_t>(row.rows.size() + 1, 7)};
         const TableCheck check = checkColourTable(LineList::fromLines(withHeader(row.rows)), OutputForm::Csv, origin);
-        EXPECT_EQ(found(check), row.expected) << row.what;
+        EXPECT_EQ(found(check), row.expected);
+        ASSERT_TRUE(check.refusal);
+        EXPECT_EQ(check.refusal->text, row.refusal);
     }
+}
+
+// What stops the conversion stands apart from the findings, with its place,
+// in the conversion's words.
+TEST(CheckColourTable, TheRefusalStandsApartFromTheFindings)
+{
+    const NameRule pantoneOnly{false, "--all-names converts every name"};
+    const NameRule allNames{true, {}};
+    const struct {
+        const char *what;
+        Lines lines;
+        NameRule names;
+        std::optional<Expected> refusal;
+        std::string said; // by conversionRefusalText
+    } cases[] = {
+        {"converts", {kHeader, "PANTONE 1\t1\t2\t3\tx"}, pantoneOnly, std::nullopt, ""},
+        {"no PANTONE name", {kHeader, "Cyan\t1\t2\t3"}, pantoneOnly,
+         Expected{0, "no colour name begins with \"PANTONE\": nothing to write (1 colour passed over; only names "
+                     "that begin with \"PANTONE\", in capitals, are converted; --all-names converts every name)"},
+         "t.txt: no colour name begins with \"PANTONE\": nothing to write (1 colour passed over; only names that "
+         "begin with \"PANTONE\", in capitals, are converted; --all-names converts every name)"},
+        {"the first short row", {"note", kHeader, "PANTONE 1\t1\t2\t3", "PANTONE 2\t1\t\t2", "PANTONE 3"},
+         pantoneOnly, Expected{4, "List index out of bounds (3) (a PANTONE row needs four tab-separated fields)"},
+         "t.txt: line 4: List index out of bounds (3) (a PANTONE row needs four tab-separated fields)"},
+        {"a short row with every name", {kHeader, "House\t1"}, allNames,
+         Expected{2, "List index out of bounds (2) (a row with a name needs four tab-separated fields)"},
+         "t.txt: line 2: List index out of bounds (2) (a row with a name needs four tab-separated fields)"},
+        {"nothing to write comes first", {kHeader}, allNames,
+         Expected{0, "no row has a name: nothing to write (the table holds no colours)"},
+         "t.txt: no row has a name: nothing to write (the table holds no colours)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LineList table = LineList::fromLines(c.lines);
+        const TableCheck check = checkColourTable(table, OutputForm::Csv, {}, c.names);
+        ASSERT_EQ(check.refusal.has_value(), c.refusal.has_value());
+        if (!check.refusal)
+            continue;
+        EXPECT_EQ((Expected{check.refusal->line, check.refusal->text}), *c.refusal);
+        for (const Finding &f : check.findings)
+            EXPECT_NE(f.text, check.refusal->text) << "a finding besides";
+        EXPECT_EQ(conversionRefusalText("t.txt", {}, *check.refusal), c.said);
+    }
+
+    // A swatch exchange file's row is found by its byte offset.
+    TableOrigin swatches{true, {}};
+    swatches.byteOffsets = {-1, 12, 58};
+    const TableCheck check = checkColourTable(
+        LineList::fromLines({kHeader, "PANTONE 1\t1\t2\t3", "PANTONE 2\t1\t2"}), OutputForm::Csv, swatches);
+    ASSERT_TRUE(check.refusal);
+    EXPECT_EQ(conversionRefusalText("s.ase", swatches, *check.refusal),
+              "s.ase: byte offset 58: List index out of bounds (3) (a PANTONE row needs four tab-separated fields)");
+}
+
+// Rows above the header line of a text table are notes; with every name,
+// only a row without one is passed over.
+TEST(CheckColourTable, PassedOverColoursAreThoseBelowTheHeader)
+{
+    const LineList table = LineList::fromLines(
+        {"Cyan\t1\t2\t3", kHeader, "House red\t50\t60\t20", " \t1\t2\t3", "PANTONE 1\t1\t2\t3"});
+    EXPECT_EQ(found(checkColourTable(table, OutputForm::Csv, {}, {false, "--all-names converts every name"})),
+              (std::vector<Expected>{{0, "2 of 3 colours skipped: their names do not begin with \"PANTONE\"; "
+                                         "--all-names converts every name"},
+                                     {3, "name \"House red\" does not begin with \"PANTONE\": the row is passed over"},
+                                     {4, "the row has no name: it is passed over"}}));
+    EXPECT_EQ(found(checkColourTable(table, OutputForm::Csv, {}, {true, {}})),
+              (std::vector<Expected>{{0, "1 of 3 colours skipped: it has no name"},
+                                     {4, "the row has no name: it is passed over"}}));
 }
 
 TEST(CheckAgainstExistingFile, NamesAlreadyInTheFileInEitherForm)
@@ -334,23 +431,31 @@ TEST(TableChecker, PartsGiveTheFindingsOfOnePass)
         {kHeader, "PANTONE 1 C\t1\t2\t3", "Note\t1\t2\t3", "PANTONE 1 c\tx\t2\t3", "PANTONE 2 C\t1\t200\t3",
          "PANTONE 2, C\t1\t2", "PANTONE 3 C\t1,5\t2\t3\tx", "PANTONE 2 C\t1\t2\t3"},
     };
-    TableOrigin origin{true, {0, 10, 20, 30, 40, 50, 60, 70}};
-    origin.readerFindings = {{-1, 2, "about the file"}, {3, 30, "about a row"}};
-    const NameRule names{true, {}};
-    for (const Lines &lines : tables) {
-        const LineList table = LineList::fromLines(lines);
-        const std::vector<Finding> onePass = colourTableFindings(table, OutputForm::Csv, origin, names);
-        for (const int parts : {2, 3, 8}) {
-            TableChecker checker(table, OutputForm::Csv, origin, names, parts);
-            for (int part = checker.parts() - 1; part >= 0; --part)
-                checker.checkPart(part);
-            std::vector<std::string> got;
-            for (const Finding &f : checker.findings())
-                got.push_back(std::to_string(f.row) + " " + std::to_string(f.line) + " " + f.text);
-            std::vector<std::string> expected;
-            for (const Finding &f : onePass)
-                expected.push_back(std::to_string(f.row) + " " + std::to_string(f.line) + " " + f.text);
-            EXPECT_EQ(got, expected) << lines.size() << " lines in " << parts << " parts";
+    TableOrigin reader{true, {0, 10, 20, 30, 40, 50, 60, 70}};
+    reader.readerFindings = {{-1, 2, "about the file"}, {3, 30, "about a row"}};
+    const auto text = [](const std::optional<Finding> &f) {
+        return f ? std::to_string(f->row) + " " + std::to_string(f->line) + " " + f->text : std::string("none");
+    };
+    for (const TableOrigin &origin : {reader, TableOrigin{}}) {
+        for (const NameRule names : {NameRule{true, {}}, NameRule{false, {}}}) {
+            for (const Lines &lines : tables) {
+                const LineList table = LineList::fromLines(lines);
+                const TableCheck onePass = checkColourTable(table, OutputForm::Csv, origin, names);
+                for (const int parts : {2, 3, 8}) {
+                    SCOPED_TRACE(std::to_string(lines.size()) + " lines in " + std::to_string(parts) + " parts");
+                    TableChecker checker(table, OutputForm::Csv, origin, names, parts);
+                    for (int part = checker.parts() - 1; part >= 0; --part)
+                        checker.checkPart(part);
+                    std::vector<std::string> got;
+                    for (const Finding &f : checker.findings())
+                        got.push_back(text(f));
+                    std::vector<std::string> expected;
+                    for (const Finding &f : onePass.findings)
+                        expected.push_back(text(f));
+                    EXPECT_EQ(got, expected);
+                    EXPECT_EQ(text(checker.refusal()), text(onePass.refusal));
+                }
+            }
         }
     }
 }
@@ -394,6 +499,10 @@ TEST(CheckSpotColourLine, ReadsEitherFormAndChecksItsValues)
         {"PANTONE 5 C,", "PANTONE 5 C", {"L* \"\" is not a number", "missing a* and b*"}, false},
         {"PANTONE 6 C,1e2,2,3", "PANTONE 6 C", {"L* \"1e2\" is not a number"}, false},
         {"\u00c9cru \u0645\u0631,50,0,0", "\u00c9cru \u0645\u0631", {}, true},
+        {"SPOTCOLOR_NAME:PANTONE \u2066x\u2069; D50_LAB:1,2,3", "PANTONE \u2066x\u2069",
+         {"name holds invisible or direction-control characters (U+2066, U+2069): the RIP gets them, no one sees "
+          "them"},
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);

@@ -89,6 +89,12 @@ const DecodeCase kDecodeCases[] = {
      raw({0xFF, 0xFE, 'a', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0, 0x3C, 0xD8, 0xA8, 0xDF, 'f', 0}),
      "abcde\U0001F3A8f", -1, TextEncoding::Utf16LE},
     {"Utf16OddByteCount", raw({0xFF, 0xFE, 'A', 0, 'B'}), {}, 4, TextEncoding::Utf16LE},
+    // After units read eight bytes at a time: the offset is still the unit's.
+    {"Utf16LoneSurrogateAfterAsciiRuns",
+     raw({0xFF, 0xFE, 'a', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0, 'f', 0, 'g', 0, 'h', 0, 'i', 0, 0x00, 0xDC}), {}, 20,
+     TextEncoding::Utf16LE},
+    {"Utf16BEHighSurrogateAfterAsciiRuns",
+     raw({0xFE, 0xFF, 0, 'a', 0, 'b', 0, 'c', 0, 'd', 0xD8, 0x3C, 0, 'e'}), {}, 10, TextEncoding::Utf16BE},
     {"Utf16LoneHighSurrogate", raw({0xFF, 0xFE, 0x3C, 0xD8, 'A', 0}), {}, 2, TextEncoding::Utf16LE},
     {"Utf16HighSurrogateAtEnd", raw({0xFE, 0xFF, 0, 'A', 0xD8, 0x3C}), {}, 4, TextEncoding::Utf16BE},
     {"Utf16LoneLowSurrogate", raw({0xFE, 0xFF, 0xDF, 0xA8}), {}, 2, TextEncoding::Utf16BE},

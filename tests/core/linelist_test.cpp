@@ -59,7 +59,10 @@ std::string loadedInPieces(std::string_view bytes, std::size_t piece)
         for (std::size_t at = 0; at < bytes.size(); at += piece)
             loader.feed(bytes.substr(at, piece));
         const LineList list = loader.finish();
-        return list.join('|') + (list.encoding() == TextEncoding::Utf8 ? " utf-8" : " utf-16");
+        std::string nul;
+        if (const std::optional<LineList::NulEnd> end = list.nulEnd())
+            nul = " NUL at " + std::to_string(end->offset) + ", " + std::to_string(end->bytesAfter) + " after";
+        return list.join('|') + (list.encoding() == TextEncoding::Utf8 ? " utf-8" : " utf-16") + nul;
     } catch (const DecodeError &e) {
         return "DecodeError at " + std::to_string(e.byteOffset()) + ": " + e.reason();
     }
@@ -72,6 +75,38 @@ TEST_P(LineSplitTest, AlsoInPieces)
     const std::string whole = loadedInPieces(GetParam().bytes, std::max<std::size_t>(GetParam().bytes.size(), 1));
     for (const std::size_t piece : {1, 2, 3, 5})
         EXPECT_EQ(loadedInPieces(GetParam().bytes, piece), whole) << "pieces of " << piece;
+}
+
+// What a NUL cut off is known: where it stood in the file, and how many
+// bytes came after it when the size is known.
+TEST(LineListTest, TheNulThatEndsTheTextIsPlaced)
+{
+    const struct {
+        std::string bytes;
+        std::optional<std::int64_t> offset;
+        std::int64_t bytesAfter;
+    } cases[] = {
+        {"a\nb\n", std::nullopt, 0},
+        {std::string("a\nb\0c\nd\n", 8), 3, 4},
+        {std::string("\xEF\xBB\xBF" "a\0", 5), 4, 0},
+        {std::string("\xFF\xFEx\0\0\0\0\xDC", 8), 4, 2},
+        {std::string("\0", 1), 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        const std::optional<LineList::NulEnd> end = LineList::fromBytes(c.bytes).nulEnd();
+        ASSERT_EQ(end.has_value(), c.offset.has_value());
+        if (!end)
+            continue;
+        EXPECT_EQ(end->offset, *c.offset);
+        EXPECT_EQ(end->bytesAfter, c.bytesAfter);
+    }
+    // Handed over without a size, the bytes after it are not counted.
+    LineList::Loader loader;
+    loader.feed(std::string("a\0bc", 4));
+    const LineList unsized = loader.finish();
+    ASSERT_TRUE(unsized.nulEnd());
+    EXPECT_EQ(unsized.nulEnd()->bytesAfter, -1);
 }
 
 TEST(LineListLoaderTest, FailuresInPiecesAsWhole)
@@ -224,6 +259,9 @@ TEST_F(LineListFileTest, Utf16NulOnAReadBoundaryEndsTheText)
         bytes += std::string("\0\0\0\xDC", 4);
         const LineList list = LineList::fromFile(write("ends-at-nul.txt", bytes));
         EXPECT_EQ(list.toStrings(), Lines{std::string(units, 'a')}) << units << " units";
+        ASSERT_TRUE(list.nulEnd());
+        EXPECT_EQ(list.nulEnd()->offset, std::int64_t(2 + 2 * units));
+        EXPECT_EQ(list.nulEnd()->bytesAfter, 2);
     }
 }
 

@@ -57,13 +57,22 @@ TEST_F(SpecialColourFileTest, ReplacesAnExistingFileWithoutAppendKeepingItsPermi
 #ifdef PIGMORA_POSIX_FILES
 TEST_F(SpecialColourFileTest, ALinkKeepsPointingAtTheReplacedFile)
 {
-    writeFile(path("real.csv"), "old\n");
+    writeFile(path("real.csv"), "P,1,2,3\n");
     ASSERT_EQ(::symlink("real.csv", path("link.csv").c_str()), 0);
     writeSpecialColourFile(path("link.csv"), {"new"}, false);
     EXPECT_EQ(readFile(path("real.csv")), "\xEF\xBB\xBFnew\n");
     EXPECT_TRUE(std::filesystem::is_symlink(path("link.csv")));
 }
 #endif
+
+// ASCII as UTF-16 units, without a mark.
+std::string utf16(std::string_view ascii, bool little)
+{
+    std::string out;
+    for (const char c : ascii)
+        out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+}
 
 struct AppendCase {
     const char *name;
@@ -87,11 +96,13 @@ TEST_P(AppendTest, MergesTheExistingLinesFirst)
 const AppendCase kAppendCases[] = {
     {"MissingFileIsCreated", "<none>", "\xEF\xBB\xBFnew\n"},
     {"EmptyFile", "", "\xEF\xBB\xBFnew\n"},
-    {"Utf8WithoutMarkGainsTheMark", "old\n", "\xEF\xBB\xBFold\nnew\n"},
-    {"MissingFinalBreakIsSupplied", "\xEF\xBB\xBFold", "\xEF\xBB\xBFold\nnew\n"},
-    {"CrLfAndCrBecomeLf", "a\r\nb\rc", "\xEF\xBB\xBF" "a\nb\nc\nnew\n"},
-    {"Utf16LEStaysUtf16LE", std::string("\xFF\xFEo\0\r\0\n\0", 8), std::string("\xFF\xFEo\0\n\0n\0e\0w\0\n\0", 14)},
-    {"Utf16BEStaysUtf16BE", std::string("\xFE\xFF\0o", 4), std::string("\xFE\xFF\0o\0\n\0n\0e\0w\0\n", 14)},
+    {"MarkAlone", "\xEF\xBB\xBF", "\xEF\xBB\xBFnew\n"},
+    {"Utf8WithoutMarkGainsTheMark", "P,1,2,3\n", "\xEF\xBB\xBFP,1,2,3\nnew\n"},
+    {"MissingFinalBreakIsSupplied", "\xEF\xBB\xBFP,1,2,3", "\xEF\xBB\xBFP,1,2,3\nnew\n"},
+    {"CrLfAndCrBecomeLf", "a,1,2,3\r\n\r b, c,-1, 2.5 ,+3", "\xEF\xBB\xBF" "a,1,2,3\n\n b, c,-1, 2.5 ,+3\nnew\n"},
+    {"Utf16LEStaysUtf16LE", "\xFF\xFE" + utf16("o,1,2,3\r\n", true), "\xFF\xFE" + utf16("o,1,2,3\nnew\n", true)},
+    {"Utf16BEStaysUtf16BE", "\xFE\xFF" + utf16("o,1,2,3", false), "\xFE\xFF" + utf16("o,1,2,3\nnew\n", false)},
+    {"ALineOfNoFormAmongTheFilesOwn", "Colours of 2024\nP,1,2,3\n", "\xEF\xBB\xBF" "Colours of 2024\nP,1,2,3\nnew\n"},
 };
 
 // The page merges bytes it was handed, without a file system.
@@ -99,7 +110,7 @@ TEST_P(AppendTest, MergesTheSameInMemory)
 {
     LineList existing;
     if (GetParam().existing != "<none>")
-        existing = existingSpotColourFile(GetParam().existing, "out.csv");
+        existing = existingSpotColourFile(GetParam().existing, "out.csv", OutputForm::Csv);
     SpecialColourFileBytes file(existing);
     file.addLine("new");
     EXPECT_EQ(file.take(), GetParam().expected);
@@ -108,17 +119,184 @@ TEST_P(AppendTest, MergesTheSameInMemory)
 INSTANTIATE_TEST_SUITE_P(Cases, AppendTest, testing::ValuesIn(kAppendCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(SpecialColourFileTest, UndecodableExistingFileIsNeitherMergedNorLost)
+// Append rewrites the whole file: what it cannot read back whole in the
+// encoding it writes it in would be lost, so the file is refused and kept.
+TEST_F(SpecialColourFileTest, AppendRefusesAFileItCannotKeepWhole)
 {
-    const std::string old("old \xAE line\n");
-    writeFile(path("out.csv"), old);
-    EXPECT_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, true), OutputFileError);
-    EXPECT_EQ(readFile(path("out.csv")), old);
-    try {
-        existingSpotColourFile(old, "out.csv");
-        ADD_FAILURE() << "merged in memory";
-    } catch (const OutputFileError &e) {
-        EXPECT_TRUE(e.message().starts_with("out.csv: cannot read the existing file: ")) << e.message();
+    const std::string kept = " cannot be kept whole as ";
+    const std::string after = "; nothing appended to it, the file is as it was; save it as UTF-8, or as UTF-16 "
+                              "with its byte-order mark, or choose another file";
+    const struct {
+        const char *name;
+        std::string existing;
+        std::string reason; // after "out.csv cannot be kept whole as "
+    } cases[] = {
+        {"a NUL amid the lines", std::string("P,1,2,3\n\0Q,4,5,6\n", 16),
+         "UTF-8 text, the encoding its lines are written back in: it holds a NUL byte at byte offset 8, and the "
+         "7 bytes after it would be lost"},
+        {"a NUL at the end", std::string("\xEF\xBB\xBFP,1,2,3\n\0", 12),
+         "UTF-8 text, the encoding its lines are written back in: it ends with a NUL byte at byte offset 11, "
+         "which would be lost"},
+        {"UTF-16 without a mark", utf16("PANTONE 1,1,2,3\n", true),
+         "UTF-8 text, the encoding its lines are written back in: it holds a NUL byte at byte offset 1, and the "
+         "30 bytes after it would be lost (UTF-16 text without a byte-order mark reads so)"},
+        {"UTF-16 big-endian without a mark", utf16("P,1,2,3\n", false),
+         "UTF-8 text, the encoding its lines are written back in: it holds a NUL byte at byte offset 0, and the "
+         "15 bytes after it would be lost (UTF-16 text without a byte-order mark reads so)"},
+        {"a NUL unit in UTF-16", "\xFF\xFE" + utf16("P,1,2,3\n", true) + std::string(2, '\0') + utf16("x", true),
+         "UTF-16 little-endian text, the encoding its lines are written back in: it holds a NUL byte at byte "
+         "offset 18, and the 2 bytes after it would be lost"},
+        {"bytes invalid in UTF-8", "P,1,2,3\n\xAE\n",
+         "UTF-8 text, the encoding its lines are written back in: invalid UTF-8 byte sequence at byte offset 8"},
+        {"a lone byte in UTF-16", "\xFE\xFF" + utf16("P,1,2,3", false) + "\n",
+         "UTF-16 big-endian text, the encoding its lines are written back in: odd number of bytes in UTF-16 "
+         "text: a lone byte at byte offset 16"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path("out.csv"), c.existing);
+        try {
+            writeSpecialColourFile(path("out.csv"), {"new"}, true);
+            ADD_FAILURE() << "appended";
+        } catch (const NotASpotColourFileError &e) {
+            EXPECT_EQ(e.message(), path("out.csv") + kept + c.reason + after);
+        }
+        EXPECT_EQ(readFile(path("out.csv")), c.existing);
+        EXPECT_EQ(files(), std::vector<std::string>{"out.csv"});
+        try {
+            existingSpotColourFile(c.existing, "out.csv", OutputForm::Csv);
+            ADD_FAILURE() << "merged in memory";
+        } catch (const NotASpotColourFileError &e) {
+            EXPECT_EQ(e.message(), "out.csv" + kept + c.reason + after);
+        }
+    }
+}
+
+// The lines already in the file say its form; a file of another kind of
+// text is no file to add spot-colour lines to.
+TEST_F(SpecialColourFileTest, AppendTakesTheFilesOwnFormOnly)
+{
+    const std::string special = "SPOTCOLOR_NAME:PANTONE 1; D50_LAB:1,2,3";
+    const std::string csv = "PANTONE 1,1,2,3";
+    const std::string nothing = "; nothing appended to it; ";
+    const struct {
+        const char *name;
+        std::string existing;
+        OutputForm form;
+        std::string message; // after "out.csv "; empty when it is appended to
+    } cases[] = {
+        {"CSV onto special", "\n" + special + "\n", OutputForm::Csv,
+         "holds spot-colour lines of the special-colours form (Wasatch 7.1 and below), line 2 the first, and the "
+         "new lines are of the CSV form: the RIP reads a file of one form" + nothing + "choose the file's form, or "
+         "another file"},
+        {"special onto CSV", csv + "\n" + special + "\n", OutputForm::SpecialColours,
+         "holds spot-colour lines of the CSV form, line 1 the first, and the new lines are of the special-colours "
+         "form (Wasatch 7.1 and below): the RIP reads a file of one form" + nothing + "choose the file's form, or "
+         "another file"},
+        {"notes", "\nMeeting notes, Tuesday: order PANTONE 286 C and the rest of the list\n", OutputForm::Csv,
+         "holds no spot-colour line of either form (line 2 reads \"Meeting notes, Tuesday: order PANTONE 28...\"): "
+         "it seems to be some other text file" + nothing + "choose the spot-colour file to add to"},
+        {"the check report", "Line\tName\tL*\ta*\tb*\tCondition\tsRGB\tGamut\tWarnings\n2\tPANTONE 1\t1\t2\t3\t\t#\tin\t\n",
+         OutputForm::Csv,
+         "looks like a check report (pigmora-convert --check), not a spot-colour file: nothing appended to it; "
+         "choose the spot-colour file to add to"},
+        {"special onto special", special + "\n", OutputForm::SpecialColours, ""},
+        {"blank lines take either form", " \n\t\n", OutputForm::SpecialColours, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path("out.csv"), c.existing);
+        const std::optional<std::string> refusal =
+            appendRefusal(LineList::fromBytes(c.existing), c.form, "out.csv");
+        EXPECT_EQ(refusal.value_or(""), c.message.empty() ? "" : "out.csv " + c.message);
+        if (c.message.empty()) {
+            EXPECT_NO_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, true, c.form));
+            continue;
+        }
+        EXPECT_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, true, c.form), NotASpotColourFileError);
+        EXPECT_THROW(existingSpotColourFile(c.existing, "out.csv", c.form), NotASpotColourFileError);
+        EXPECT_EQ(readFile(path("out.csv")), c.existing);
+    }
+}
+
+TEST(SpotColourLineFormTest, TellsTheFormsFromOtherText)
+{
+    const struct {
+        std::string_view line;
+        std::optional<OutputForm> form;
+    } cases[] = {
+        {"PANTONE 100 C,92.8,-4.05,61.68", OutputForm::Csv},
+        {"PANTONE 286, C,23.42,22.53,-66.25", OutputForm::Csv}, // a comma in the name
+        {"SPOTCOLOR_NAME:PANTONE 100 C; D50_LAB:92.8,-4.05,61.68", OutputForm::SpecialColours},
+        {"SPOTCOLOR_NAME:odd; D50_LAB:x", OutputForm::SpecialColours},
+        {"SPOTCOLOR_NAME:PANTONE 100 C", std::nullopt},
+        {"PANTONE 100 C,92.8,-4.05", std::nullopt},
+        {"PANTONE 100 C,92.8,n/a,61.68", std::nullopt},
+        {"3\tPANTONE 1,2\t1\t2,3", std::nullopt},
+        {"Dear all, the colours, as agreed", std::nullopt},
+        {",,,", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(spotColourLineForm(c.line), c.form);
+    }
+}
+
+// A colour file named where the output goes is most likely an input: two
+// tables given, or the names swapped. A spot-colour file is replaced.
+TEST_F(SpecialColourFileTest, RefusesToReplaceAColourFile)
+{
+    const std::string cxf =
+        "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\"\n</cc:CxF>\n";
+    const std::string notes(6000, 'n');
+    const struct {
+        const char *name;
+        std::string existing;  // "<none>": no file
+        WrittenFile written;
+        const char *looksLike; // nullptr: replaced
+    } cases[] = {
+        {"colour table", "Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\n", WrittenFile::SpotColourFile,
+         "a PANTONE colour table"},
+        {"colour table, its header far down", notes + "\nName\tL*\ta*\tb*\n", WrittenFile::CheckReport,
+         "a PANTONE colour table"},
+        {"UTF-16 colour table", "\xFF\xFE" + utf16("Name\tL*\ta*\tb*\n", true), WrittenFile::SpotColourFile,
+         "a PANTONE colour table"},
+        {"CxF3 document", cxf, WrittenFile::SpotColourFile, "a CxF3 document"},
+        {"CxF3 document under --table", cxf, WrittenFile::ColourTable, "a CxF3 document"},
+        {"CGATS file", "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID\nEND_DATA_FORMAT\nBEGIN_DATA\n1\nEND_DATA\n",
+         WrittenFile::SpotColourFile, "a CGATS measurement file"},
+        {"swatch exchange file", std::string("ASEF\0\1\0\0\0\0\0\0", 12), WrittenFile::CheckReport,
+         "an Adobe swatch exchange file"},
+        {"a table is what --table writes", "Name\tL*\ta*\tb*\n", WrittenFile::ColourTable, nullptr},
+        {"spot-colour file", "\xEF\xBB\xBF\nPANTONE 1,1,2,3\nName\tL*\ta*\tb*\n", WrittenFile::SpotColourFile, nullptr},
+        {"a report", "Line\tName\tL*\ta*\tb*\tCondition\tsRGB\tGamut\tWarnings\n", WrittenFile::CheckReport, nullptr},
+        {"notes", notes, WrittenFile::SpotColourFile, nullptr},
+        {"undecodable", "Name\tL*\ta*\tb*\n\xAE\n", WrittenFile::SpotColourFile, nullptr},
+        {"empty", "", WrittenFile::SpotColourFile, nullptr},
+        {"no file", "<none>", WrittenFile::SpotColourFile, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path("out.csv"));
+        if (c.existing != "<none>")
+            writeFile(path("out.csv"), c.existing);
+        const std::optional<std::string> refusal = replacedFileRefusal(path("out.csv"), c.written);
+        if (!c.looksLike) {
+            EXPECT_EQ(refusal, std::nullopt);
+            continue;
+        }
+        const std::string what = c.written == WrittenFile::CheckReport ? "the check report"
+                                 : c.written == WrittenFile::ColourTable ? "the colour table"
+                                                                         : "the spot-colour lines";
+        EXPECT_EQ(refusal.value_or(""), path("out.csv") + " looks like " + c.looksLike
+                                            + ", a colour file to convert: saving " + what
+                                            + " there would replace it; nothing written, choose another name for "
+                                              "the file to save");
+        if (c.written == WrittenFile::SpotColourFile) {
+            EXPECT_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, false), ReplacesColourFileError);
+            EXPECT_EQ(readFile(path("out.csv")), c.existing);
+            EXPECT_EQ(files(), std::vector<std::string>{"out.csv"});
+        }
     }
 }
 
@@ -127,11 +305,11 @@ TEST_F(SpecialColourFileTest, UnreadableExistingFileIsNeitherMergedNorLost)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
-    writeFile(path("out.csv"), "old\n");
+    writeFile(path("out.csv"), "P,1,2,3\n");
     ::chmod(path("out.csv").c_str(), 0200);
     EXPECT_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, true), OutputFileError);
     ::chmod(path("out.csv").c_str(), 0600);
-    EXPECT_EQ(readFile(path("out.csv")), "old\n");
+    EXPECT_EQ(readFile(path("out.csv")), "P,1,2,3\n");
 }
 #endif
 
@@ -154,7 +332,7 @@ TEST_F(SpecialColourFileTest, FailedWriteKeepsThePreviousFile)
     // An abandoned writer (a conversion that failed midway) leaves the old bytes.
     writeFile(path("out.csv"), "old\n");
     {
-        SpecialColourFileWriter writer(path("out.csv"), false);
+        SpecialColourFileWriter writer(path("out.csv"), false, OutputForm::Csv);
         writer.addLine("half");
     }
     EXPECT_EQ(readFile(path("out.csv")), "old\n");
@@ -188,11 +366,11 @@ TEST_F(SpecialColourFileTest, AppendRefusesAFileThatIsNoSpotColourFile)
         writeFile(path("out.csv"), c.existing);
         if (!c.looksLike) {
             EXPECT_NO_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, true));
-            EXPECT_NO_THROW(existingSpotColourFile(c.existing, "out.csv"));
+            EXPECT_NO_THROW(existingSpotColourFile(c.existing, "out.csv", OutputForm::Csv));
             continue;
         }
         try {
-            existingSpotColourFile(c.existing, "out.csv");
+            existingSpotColourFile(c.existing, "out.csv", OutputForm::Csv);
             ADD_FAILURE() << "taken in memory";
         } catch (const NotASpotColourFileError &e) {
             EXPECT_EQ(e.message(), std::string("out.csv looks like ") + c.looksLike

@@ -109,6 +109,26 @@ TEST(ConvertColourTableTest, RowsThatAreNotFourPlainFieldsSplitAsTheSplitterSays
     EXPECT_EQ(convert(table, OutputForm::SpecialColours).lines[1], "SPOTCOLOR_NAME:PANTONE 1; D50_LAB:1,2,3 ");
 }
 
+// A name as a spreadsheet quotes a cell that holds a quote is read as the
+// cell's text; a cell that is not so wrapped stays as it is.
+TEST(ConvertColourTableTest, QuotedNameCellsAreReadAsTheirText)
+{
+    const Lines table{"Name\tL*\ta*\tb*",
+                      "\"PANTONE 185 C \"\"neu\"\"\"\t47.72\t70.28\t44.42",
+                      "\"PANTONE 1, C\"\t1\t2\t3",
+                      "\"PANTONE 2\" x\t1\t2\t3",
+                      "\"PANTONE \"3\"\t1\t2\t3",
+                      "\"House \"\"red\"\"\"\t50\t60\t30",
+                      "PANTONE \"4\"\t1\t2\t3"};
+    EXPECT_EQ(convert(table).lines,
+              (Lines{"PANTONE 185 C \"neu\",47.72,70.28,44.42", "PANTONE 1, C,1,2,3", "PANTONE \"4\",1,2,3"}));
+    EXPECT_EQ(convert(table, OutputForm::SpecialColours).lines[0],
+              "SPOTCOLOR_NAME:PANTONE 185 C \"neu\"; D50_LAB:47.72,70.28,44.42");
+    EXPECT_EQ(convert(table, OutputForm::Csv, {true, {}}).lines,
+              (Lines{"PANTONE 185 C \"neu\",47.72,70.28,44.42", "PANTONE 1, C,1,2,3", "\"PANTONE 2\" x,1,2,3",
+                     "\"PANTONE \"3\",1,2,3", "House \"red\",50,60,30", "PANTONE \"4\",1,2,3"}));
+}
+
 TEST(ConvertColourTableTest, ShortRowStopsAfterDeliveringEarlierLines)
 {
     const LineList table = LineList::fromLines(

@@ -1,7 +1,7 @@
 // Append onto any existing file. The first two bytes give the length of the
 // existing file's bytes; the rest, split at LF, are the new lines. A failed
-// Append leaves the file byte for byte; a successful one holds exactly the
-// old lines, then the new ones, in the old file's encoding.
+// Append leaves the file byte for byte; a successful one read all of the old
+// file and holds exactly its lines, then the new ones, in its encoding.
 #include "invariant.h"
 
 #include "core/errors.h"
@@ -78,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     const LineList old = LineList::fromBytes(existing);
+    // Every byte of the old file was read back: no NUL cut it short.
+    FUZZ_CHECK(!old.nulEnd());
     std::string expected;
     LineEncoder encoder(old.encoding().value_or(TextEncoding::Utf8),
                         [&](std::string_view block) { expected += block; });

@@ -72,9 +72,10 @@ std::optional<std::vector<std::string>> convertedLines(const LineList &table, Ou
     return lines;
 }
 
-// One line per row that begins with PANTONE, in the form's shape; every
-// name takes those and more, in the same order. The checks only look, and
-// every finding names a row of the table, or none.
+// One line per row that begins with PANTONE (its name quoted as a
+// spreadsheet quotes, or not), in the form's shape; every name takes those
+// and more, in the same order. The checks only look, every finding names a
+// row of the table, or none, and the check refuses what the conversion does.
 void checkConversion(const LineList &table, const TableOrigin &origin)
 {
     const NameRule allNames{true, "--all-names converts every name"};
@@ -82,7 +83,7 @@ void checkConversion(const LineList &table, const TableOrigin &origin)
         const std::optional<std::vector<std::string>> pantone = convertedLines(table, form, {});
         std::int64_t rows = 0;
         for (std::int64_t i = 1; i < table.count(); ++i)
-            rows += table[i].starts_with("PANTONE") ? 1 : 0;
+            rows += table[i].starts_with("PANTONE") || ConvertedRowTest::quotedPantone(table[i]) ? 1 : 0;
         if (pantone) {
             FUZZ_CHECK(std::int64_t(pantone->size()) == rows);
             for (const std::string &line : *pantone)
@@ -100,6 +101,8 @@ void checkConversion(const LineList &table, const TableOrigin &origin)
         }
         for (const NameRule &names : {NameRule{}, allNames}) {
             const TableCheck check = checkColourTable(table, form, origin, names);
+            const std::optional<std::vector<std::string>> lines = convertedLines(table, form, names);
+            FUZZ_CHECK(check.refusal.has_value() == (!lines || lines->empty()));
             std::int64_t lastRow = -1;
             for (const Finding &finding : check.findings) {
                 FUZZ_CHECK(finding.row >= -1 && finding.row < table.count() && !finding.text.empty());

@@ -164,14 +164,14 @@ TEST_F(ConvertTest, AppendKeepsTheOldLinesAndTheirEncoding)
         return bytes;
     };
     writeFile(QStringLiteral("existing"),
-              "\xFF\xFE" + utf16le(QStringLiteral("old line\r\nlast without break")));
+              "\xFF\xFE" + utf16le(QStringLiteral("old line,1,2,3\r\nlast without break,4,5,6")));
     click(form->CheckBoxAppend);
     convert(path(QStringLiteral("existing")));
     convert(path(QStringLiteral("new.csv"))); // no file there yet
 
     const QByteArray expected =
         "\xFF\xFE"
-        + utf16le(QStringLiteral("old line\nlast without break\n") + csvLines.join(u'\n') + u'\n');
+        + utf16le(QStringLiteral("old line,1,2,3\nlast without break,4,5,6\n") + csvLines.join(u'\n') + u'\n');
     EXPECT_EQ(readFile(QStringLiteral("existing")), expected);
     EXPECT_EQ(readFile(QStringLiteral("new.csv")), utf8File(csvLines));
     EXPECT_TRUE(seam.messages.isEmpty());
@@ -204,7 +204,9 @@ TEST_F(ConvertTest, OutputFailuresShowTheMessageWithTheReasonAndKeepTheOldFile)
         {"target is a folder", dir.path(), true, false, u"Saving the CSV form failed: "_qs + dir.path() + u": is a folder"_qs},
         {"Append to an undecodable file", path(QStringLiteral("undecodable")), true, true,
          u"Appending the CSV form failed: "_qs + path(QStringLiteral("undecodable"))
-             + u": cannot read the existing file: invalid UTF-8 byte sequence at byte offset 4"_qs},
+             + u" cannot be kept whole as UTF-8 text, the encoding its lines are written back in: invalid UTF-8 "
+               "byte sequence at byte offset 4; nothing appended to it, the file is as it was; save it as UTF-8, or "
+               "as UTF-16 with its byte-order mark, or choose another file"_qs},
         {"Append to a colour table", path(QStringLiteral("table copy.txt")), true, true,
          u"Appending the CSV form failed: "_qs + path(QStringLiteral("table copy.txt"))
              + u" looks like a PANTONE colour table, not a spot-colour file: nothing appended to it; "

@@ -193,7 +193,7 @@ TEST(RealDialogs, SavingOverAFileAsksOnlyWhenReplacingIt)
     const QString table = dir.filePath(QStringLiteral("t.txt"));
     const QString existing = dir.filePath(QStringLiteral("existing.csv"));
     for (const auto &[path, bytes] : {std::pair{table, textTable({"PANTONE 1\t1\t2\t3"})},
-                                      std::pair{existing, utf8File({QStringLiteral("old line")})}}) {
+                                      std::pair{existing, utf8File({QStringLiteral("old,1,2,3")})}}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -212,7 +212,7 @@ TEST(RealDialogs, SavingOverAFileAsksOnlyWhenReplacingIt)
         QByteArray after;
     } cases[] = {
         {"Append adds, nothing to ask", true, 0,
-         utf8File({QStringLiteral("old line"), QStringLiteral("PANTONE 1,1,2,3")})},
+         utf8File({QStringLiteral("old,1,2,3"), QStringLiteral("PANTONE 1,1,2,3")})},
         {"replacing asks first", false, 1, utf8File({QStringLiteral("PANTONE 1,1,2,3")})},
     };
     for (const auto &c : cases) {

@@ -415,9 +415,10 @@ TEST_F(WarningsLineTest, HiddenWithoutFindingsAndSingularForOne)
     EXPECT_EQ(form->memoPantone->warningsLine()->text(), "1 warning");
     open(writeFile("none.txt", textTable({"pantone 100 C\t92.8\t-4.05\t61.68"})));
     EXPECT_EQ(listed(form->memoPantone),
-              QStringList{"no colour name begins with \"PANTONE\": nothing to write (1 colour passed over; "
-                          "only names that begin with \"PANTONE\", in capitals, are converted; untick \"Only "
-                          "PANTONE names\" to convert every name)"});
+              (QStringList{"1 of 1 colours skipped: its name does not begin with \"PANTONE\"; untick \"Only PANTONE "
+                           "names\" to convert every name",
+                           "line 2: name \"pantone 100 C\" does not begin with \"PANTONE\" in capitals: the row is "
+                           "passed over"}));
 }
 
 TEST_F(WarningsLineTest, CsvCommaFindingFollowsTheFormBox)

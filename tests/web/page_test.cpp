@@ -376,7 +376,7 @@ TEST(PageConvert, RefusalsSayWhy)
                                     "not a spot-colour file: nothing appended to it; choose the spot-colour "
                                     "file to add to"}},
         {"append onto undecodable bytes", kTable, "PANTONE \xAE,1,2,3\n",
-         {outputFileErrorMessage(), "Appending the CSV form failed: old.txt: cannot read the existing file: "}},
+         {outputFileErrorMessage(), "Appending the CSV form failed: old.txt cannot be kept whole as UTF-8 text, "}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

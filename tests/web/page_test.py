@@ -211,7 +211,8 @@ class PageTest(unittest.TestCase):
                 folder = self.fresh_folder(f"report-{form}")
                 status, _, expected = run_converter(
                     ["--check", "--form", form, table.name, "report.tsv"], {table.name: table.read_bytes()}, folder)
-                self.assertIn(status, (0, 4))
+                # 1 where the conversion would refuse the table (its short row): the report is written all the same.
+                self.assertIn(status, (0, 1, 4))
                 self.browser.pick_form(form)
                 name, data = self.browser.download("report")
                 self.assertEqual(name, "check-table-check.tsv")
