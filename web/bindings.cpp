@@ -244,6 +244,18 @@ public:
         out.set("colours", ownedArray(bench_.swatchColours().data(), bench_.swatchColours().size()));
         out.set("convertedRows", ownedArray(check.convertedRows.data(), check.convertedRows.size()));
         out.set("findings", findingsOf(check.findings, bench_.origin()));
+        // Why the conversion would refuse the table, apart from the findings:
+        // its row (-1 for the whole table), as the list shows it (its place
+        // first), and in the conversion's words.
+        val refusal = val::null();
+        if (check.refusal) {
+            refusal = val::object();
+            refusal.set("row", std::int32_t(check.refusal->row));
+            const std::string place = bench_.origin().place(*check.refusal);
+            refusal.set("text", place.empty() ? check.refusal->text : place + ": " + check.refusal->text);
+            refusal.set("words", *bench_.refusalText());
+        }
+        out.set("refusal", refusal);
         return out;
     }
 

@@ -268,6 +268,7 @@ bool Workbench::stepCheck()
     }
     if (!c.foundAll) {
         check_.findings = c.checker.findings();
+        check_.refusal = c.checker.refusal();
         check_.convertedRows = convertedRows(table_, c.names);
         c.foundAll = true;
         return false;
@@ -362,6 +363,13 @@ Conversion Workbench::convert(OutputForm form, bool allNames, const std::optiona
         return failed(Problem{outputFileErrorMessage(), reason});
     }
     return out;
+}
+
+std::optional<std::string> Workbench::refusalText() const
+{
+    if (!check_.refusal)
+        return std::nullopt;
+    return conversionRefusalText(name_, origin_, *check_.refusal);
 }
 
 std::string Workbench::checkReport() const

@@ -140,6 +140,11 @@ public:
     Conversion convert(OutputForm form, bool allNames, const std::optional<Existing> &existing,
                        const ProgressCallback &progress = {}) const;
 
+    // Why convert() would refuse the table as last checked, in its words
+    // (the table's name first), so the page says so before Convert; nothing
+    // when it converts.
+    std::optional<std::string> refusalText() const;
+
     // The converter's --check report of the table as last checked: UTF-8
     // without a mark.
     std::string checkReport() const;

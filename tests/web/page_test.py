@@ -163,6 +163,13 @@ class PageTest(unittest.TestCase):
             "not-a-spot-colour-file.csv": (ROOT / "tests" / "differential" / "inputs"
                                            / "not-a-spot-colour-file.csv").read_bytes(),
             "undecodable.csv": b"PANTONE \xae,1,2,3\n",
+            # Append's refusals: bytes it would lose, the other form, a file of no spot-colour lines.
+            "nul.csv": b"PANTONE 1 C,1,2,3\n\0PANTONE 2 C,4,5,6\n",
+            "unmarked-utf16.csv": spot_lines.encode("utf-16-le"),
+            "special-form.txt": b"SPOTCOLOR_NAME:PANTONE 1 C; D50_LAB:1,2,3\n",
+            "notes.txt": b"Meeting notes, Tuesday\nbring the swatches\n",
+            "check-report.tsv": (ROOT / "tests" / "cli" / "data" / "check-report.tsv").read_bytes(),
+            "empty.csv": b"",
         }
         self.browser.choose("file", table)
         for existing, data in existing_files.items():
@@ -192,6 +199,59 @@ class PageTest(unittest.TestCase):
                     self.assertEqual((folder / "chosen" / existing).read_bytes(), data)
         self.browser.set_append(False)
         self.browser.pick_form("csv")
+
+    def listed_findings(self):
+        """The lines of the list under the table in sight: (text, marked as the refusal)."""
+        return self.browser.driver.execute_script("""
+            return [...document.querySelectorAll('#warnings .lineview-row[data-index]')]
+              .sort((a, b) => a.dataset.index - b.dataset.index)
+              .map((row) => [row.textContent, row.classList.contains('refusal')]);""")
+
+    def test_a_table_that_cannot_convert_says_so_before_convert(self):
+        tables = {
+            "no-pantone.txt": "Name\tL*\ta*\tb*\nPantone 286 C\t23\t22\t-66\nCyan\t55\t-37\t-50\n",
+            "short-row.txt": "Name\tL*\ta*\tb*\nPANTONE 1 C\t50,5\t1\t2\nPANTONE 2 C\t1\t2\n",
+        }
+        browser = self.browser
+        for name, text in tables.items():
+            with self.subTest(table=name):
+                folder = self.fresh_folder(name)
+                status, reason, _ = run_converter([name, "out.csv"], {name: text.encode()}, folder)
+                self.assertEqual(status, 1, reason)
+                self.assertIn(browser.choose("file", folder / name), ("opened", "refused"), browser.message())
+                browser.wait_checked()
+                # Said once the table is checked, in the conversion's words: not "N colours to convert".
+                self.assertEqual(browser.state(), "refused", browser.message())
+                self.assertTrue(browser.message().startswith("Cannot convert: "), browser.message())
+                self.assertRefusedWith(reason, status)
+                listed = self.listed_findings()
+                self.assertGreater(len(listed), 1, listed)
+                self.assertTrue(listed[0][0].startswith("Cannot convert: ") and listed[0][1], listed)
+                self.assertEqual([marked for _, marked in listed[1:]], [False] * (len(listed) - 1), listed)
+                self.assertEqual(browser.element("warnings-title").text, f"Cannot convert (and {len(listed) - 1} "
+                                 f"warning{'s' if len(listed) > 2 else ''})")
+                self.assertEqual(browser.convert(), "refused")
+                self.assertRefusedWith(reason, status)
+
+    def test_text_from_a_file_is_shown_as_text(self):
+        markup = '<img src=x onerror="window.ran=1"><b>bold</b><!--'
+        folder = self.fresh_folder("markup")
+        table = folder / "<b>bold file<i>.txt"
+        table.write_text(f"Name\tL*\ta*\tb*\nPANTONE {markup} C\t50\t1\t<b>2</b><!--\n", encoding="utf-8")
+        browser = self.browser
+        self.assertEqual(browser.choose("file", table), "opened", browser.message())
+        browser.wait_checked()
+        self.assertTrue(browser.message().startswith("<b>bold file<i>.txt: 1 colour to convert"), browser.message())
+        self.assertEqual(browser.convert(), "converted", browser.message())
+        elements = browser.driver.execute_script("""
+            const shown = '.status, #read, #build';
+            return [...document.querySelectorAll(shown.split(', ').map((s) => `${s} img, ${s} b, ${s} i`).join())]
+              .map((e) => e.outerHTML)
+              .concat(window.ran ? ['ran'] : []);""")
+        self.assertEqual(elements, [])
+        self.assertIn(f"PANTONE {markup} C", browser.element("table").text)
+        self.assertIn(markup, browser.element("output").text)
+        self.assertIn("<b>2</b><!--", self.listed_findings()[0][0])
 
     def test_append_without_a_file_to_add_to_says_what_to_do(self):
         self.browser.driver.refresh()

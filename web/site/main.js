@@ -43,6 +43,7 @@ const state = {
   colours: null,
   convertedRows: null,
   checkFindings: null, // {rows, texts}: the checks'
+  refusal: null, // {row, text, words}: why the conversion would refuse the table, apart from the findings
   appendFindings: null, // the conversion's: names the file appended to already holds
   findings: null, // both, in table order, as the list shows them
   result: null, // {fileName, count, first}, then {bytes, lines: {text, ends}}, when ready resolves
@@ -316,19 +317,31 @@ const outputView = new LineView(ui.output, {
   },
 });
 
+// The list: why the conversion would refuse the table, first and marked
+// apart, then the findings, which are warnings only.
+function listed(index) {
+  if (state.refusal) {
+    if (index === 0) return { row: state.refusal.row, text: `Cannot convert: ${state.refusal.text}`, refusal: true };
+    --index;
+  }
+  return { row: state.findings.rows[index], text: state.findings.texts[index], refusal: false };
+}
+
 const warningsView = new LineView(ui.warnings, {
   label: 'Warnings: Enter shows the row',
   rowRole: 'option',
   renderRow(index, row) {
-    row.textContent = state.findings.texts[index];
-    row.title = row.textContent;
+    const item = listed(index);
+    row.textContent = item.text;
+    row.title = item.text;
+    row.classList.toggle('refusal', item.refusal);
   },
   // A long finding is cut in the list: the chosen one is shown whole below it.
   onCurrent(index) {
-    ui['warning-detail'].textContent = state.findings.texts[index];
+    ui['warning-detail'].textContent = listed(index).text;
   },
   onActivate(index) {
-    const row = state.findings.rows[index];
+    const { row } = listed(index);
     if (row < 0) return;
     tableView.reveal(row);
     if (state.result && state.convertedRows) {
@@ -342,8 +355,10 @@ function showFindings(findings) {
   state.findings = findings;
   ui['warning-detail'].textContent = '';
   const count = findings ? findings.texts.length : 0;
-  ui['warnings-title'].textContent = count === 0 ? 'No warnings' : plural(count, 'warning');
-  warningsView.setCount(count);
+  const warnings = count === 0 ? 'No warnings' : plural(count, 'warning');
+  ui['warnings-title'].textContent = !state.refusal ? warnings
+    : count === 0 ? 'Cannot convert' : `Cannot convert (and ${warnings})`;
+  warningsView.setCount(count + (state.refusal ? 1 : 0));
 }
 
 // The list holds the checks' findings and, after an Append, the names the
@@ -372,6 +387,7 @@ function applyCheck(check) {
   state.colours = check.colours;
   state.convertedRows = check.convertedRows;
   state.checkFindings = check.findings;
+  state.refusal = check.refusal;
   document.body.dataset.checks = 'done';
   showFindings(mergedFindings());
   tableView.refresh();
@@ -399,6 +415,7 @@ function clearTable() {
   state.flags = null;
   state.convertedRows = null;
   state.checkFindings = null;
+  state.refusal = null;
   state.appendFindings = null;
   showFindings(null);
   tableView.setCount(0);
@@ -451,7 +468,18 @@ function conditionWords() {
   return state.condition ? `, read under ${state.condition}` : '';
 }
 
+// A table the conversion would refuse says so once it is checked, in the
+// conversion's words, before Convert is pressed (true when it did).
+function sayRefusal() {
+  if (!state.refusal) return false;
+  const count = state.findings ? state.findings.texts.length : 0;
+  const besides = count === 0 ? '' : ` (and ${plural(count, 'warning')}, listed under the table)`;
+  say(`Cannot convert: ${state.refusal.words}${besides}`, 'refused');
+  return true;
+}
+
 function sayChecked() {
+  if (sayRefusal()) return;
   say(`${state.name}: ${plural(state.convertedRows.length, 'colour')} to convert${conditionWords()}, ${findingsWords()}`, 'opened');
 }
 
@@ -795,7 +823,7 @@ function checkAgain() {
   const conversion = state.conversion;
   requestChecks(() => {
     // The words of a conversion made again, or of a Convert pressed meanwhile, stand.
-    if (remade || conversion !== state.conversion || !state.table) return;
+    if (remade || conversion !== state.conversion || !state.table || sayRefusal()) return;
     say(
       `${state.name}: ${plural(state.convertedRows.length, 'colour')} to convert in ${FORM_WORDS[ui.form.value]}, ` +
         `${findingsWords()}. Convert makes the lines.`,
