@@ -220,11 +220,11 @@ TEST_F(CheckCliTest, HiddenCharactersAndFormulaCells)
 // size is known.
 TEST_F(CheckCliTest, TextAfterANulIsSaidToBeUnread)
 {
-    const std::string table = std::string("Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\n\0PANTONE 2\t1\t2\t3\n", 49);
+    const std::string table = "Name\tL*\ta*\tb*\nPANTONE 1\t1\t2\t3\n" + std::string(1, '\0') + "PANTONE 2\t1\t2\t3\n";
     writeFile(path("t.txt"), table);
     const ProcessResult file = run({"--check", "t.txt"});
     EXPECT_EQ(file.exitCode, 4);
-    EXPECT_EQ(file.err, "pigmora-convert: warning: t.txt: the text ends at a NUL byte at byte offset 30; the 18 "
+    EXPECT_EQ(file.err, "pigmora-convert: warning: t.txt: the text ends at a NUL byte at byte offset 30; the 16 "
                         "bytes after it were not read\n");
     const ProcessResult piped = run({"--check", "-"}, table);
     EXPECT_EQ(piped.exitCode, 4);
