@@ -4,12 +4,16 @@
 #include "web/page.h"
 
 #include <emscripten/bind.h>
+#include <emscripten/heap.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 using emscripten::val;
@@ -240,6 +244,18 @@ public:
         out.set("colours", ownedArray(bench_.swatchColours().data(), bench_.swatchColours().size()));
         out.set("convertedRows", ownedArray(check.convertedRows.data(), check.convertedRows.size()));
         out.set("findings", findingsOf(check.findings, bench_.origin()));
+        // Why the conversion would refuse the table, apart from the findings:
+        // its row (-1 for the whole table), as the list shows it (its place
+        // first), and in the conversion's words.
+        val refusal = val::null();
+        if (check.refusal) {
+            refusal = val::object();
+            refusal.set("row", std::int32_t(check.refusal->row));
+            const std::string place = bench_.origin().place(*check.refusal);
+            refusal.set("text", place.empty() ? check.refusal->text : place + ": " + check.refusal->text);
+            refusal.set("words", *bench_.refusalText());
+        }
+        out.set("refusal", refusal);
         return out;
     }
 
@@ -257,6 +273,8 @@ public:
         std::optional<Conversion> ahead;
         if (!append)
             ahead = bench_.takeConversionAhead(formOf(form), allNames);
+        // The last one's bytes, never taken, make room for these.
+        conversion_ = Conversion();
         conversion_ = ahead ? std::move(*ahead) : bench_.convert(formOf(form), allNames, existing, progressOf(progress));
         val out = val::object();
         out.set("fileName", conversion_.fileName);
@@ -327,6 +345,56 @@ private:
     std::size_t readyTouched_ = 0;
 };
 
+// A failure of the core reaches the worker as a JavaScript Error it can
+// word, not as a WebAssembly.Exception it cannot read: named OutOfMemory
+// when the memory ran out (the worker says how much the browser gives),
+// else CoreError with the exception's text. A JavaScript exception (a
+// callback's, or a copy the browser had no memory for) goes on as it is.
+[[noreturn]] void throwToWorker(const char *name, const std::string &message)
+{
+    val error = val::global("Error").new_(message);
+    error.set("name", std::string(name));
+    error.throw_();
+}
+
+template <typename Call>
+decltype(auto) guarded(const Call &call)
+{
+    try {
+        return call();
+    } catch (const std::bad_alloc &) {
+        throwToWorker("OutOfMemory", "out of memory");
+    } catch (const std::exception &e) {
+        throwToWorker("CoreError", e.what());
+    }
+}
+
+// Each binding of PageBindings, through guarded().
+template <auto Method>
+struct Guarded;
+
+template <typename Result, typename... Args, Result (PageBindings::*Method)(Args...)>
+struct Guarded<Method> {
+    static Result call(PageBindings &self, Args... args)
+    {
+        return guarded([&]() -> Result { return (self.*Method)(std::forward<Args>(args)...); });
+    }
+};
+
+template <typename Result, typename... Args, Result (PageBindings::*Method)(Args...) const>
+struct Guarded<Method> {
+    static Result call(const PageBindings &self, Args... args)
+    {
+        return guarded([&]() -> Result { return (self.*Method)(std::forward<Args>(args)...); });
+    }
+};
+
+// The memory the module may grow to, in bytes.
+double memoryLimit()
+{
+    return double(emscripten_get_heap_max());
+}
+
 // The browser compiles the module's code quickly first and well only once
 // the code has run a while: the first large table a person opens would be
 // read, converted and checked at a fraction of the speed of the second. So
@@ -369,27 +437,28 @@ EMSCRIPTEN_BINDINGS(pigmora_page)
 {
     emscripten::class_<PageBindings>("Workbench")
         .constructor<>()
-        .function("bytesRoom", &PageBindings::bytesRoom)
-        .function("bytesView", &PageBindings::bytesView)
-        .function("readyMemory", &PageBindings::readyMemory)
-        .function("memoryReady", &PageBindings::memoryReady)
-        .function("open", &PageBindings::open)
-        .function("beginOpen", &PageBindings::beginOpen)
-        .function("arrivingView", &PageBindings::arrivingView)
-        .function("arrived", &PageBindings::arrived)
-        .function("finishOpen", &PageBindings::finishOpen)
-        .function("reread", &PageBindings::reread)
-        .function("tableStart", &PageBindings::tableStart)
-        .function("tablePreview", &PageBindings::tablePreview)
-        .function("tableText", &PageBindings::tableText)
-        .function("beginCheck", &PageBindings::beginCheck)
-        .function("stepCheck", &PageBindings::stepCheck)
-        .function("checkResult", &PageBindings::checkResult)
-        .function("convert", &PageBindings::convert)
-        .function("conversionBytes", &PageBindings::conversionBytes)
-        .function("checkReport", &PageBindings::checkReport);
+        .function("bytesRoom", &Guarded<&PageBindings::bytesRoom>::call)
+        .function("bytesView", &Guarded<&PageBindings::bytesView>::call)
+        .function("readyMemory", &Guarded<&PageBindings::readyMemory>::call)
+        .function("memoryReady", &Guarded<&PageBindings::memoryReady>::call)
+        .function("open", &Guarded<&PageBindings::open>::call)
+        .function("beginOpen", &Guarded<&PageBindings::beginOpen>::call)
+        .function("arrivingView", &Guarded<&PageBindings::arrivingView>::call)
+        .function("arrived", &Guarded<&PageBindings::arrived>::call)
+        .function("finishOpen", &Guarded<&PageBindings::finishOpen>::call)
+        .function("reread", &Guarded<&PageBindings::reread>::call)
+        .function("tableStart", &Guarded<&PageBindings::tableStart>::call)
+        .function("tablePreview", &Guarded<&PageBindings::tablePreview>::call)
+        .function("tableText", &Guarded<&PageBindings::tableText>::call)
+        .function("beginCheck", &Guarded<&PageBindings::beginCheck>::call)
+        .function("stepCheck", &Guarded<&PageBindings::stepCheck>::call)
+        .function("checkResult", &Guarded<&PageBindings::checkResult>::call)
+        .function("convert", &Guarded<&PageBindings::convert>::call)
+        .function("conversionBytes", &Guarded<&PageBindings::conversionBytes>::call)
+        .function("checkReport", &Guarded<&PageBindings::checkReport>::call);
     emscripten::function("texts", &texts);
     emscripten::function("warmUp", &warmUp);
+    emscripten::function("memoryLimit", &memoryLimit);
 }
 
 } // namespace pigmora::page

@@ -10,6 +10,7 @@
 #include "core/wasatch/spotcolourfile.h"
 
 #include <algorithm>
+#include <new>
 #include <span>
 
 namespace pigmora::page {
@@ -77,6 +78,8 @@ Opened Workbench::read(const std::function<ColourFile(const ColourFileOptions &)
         opened.kind = file.kind;
         opened.conditions = std::move(file.conditions);
         opened.condition = file.condition;
+    } catch (const std::bad_alloc &) {
+        throw;
     } catch (...) {
         opened.status = Opened::Failed;
         opened.problem = {inputFileErrorMessage(), inputProblemText(name_)};
@@ -112,6 +115,9 @@ void Workbench::beginOpen(std::string_view name, std::size_t size, std::optional
 {
     forgetTable();
     name_ = name;
+    // The room of a larger file before is given back first: kept, it would
+    // be memory the rest of this one's reading could not have.
+    std::string().swap(bytes_);
     bytes_.assign(size, '\0');
     arriving_ = std::make_shared<Arriving>(size, name);
     arriving_->ahead = ahead;
@@ -136,6 +142,8 @@ void Workbench::arrived(std::size_t bytes)
     try {
         a->loader.feed(std::string_view(bytes_).substr(a->fed, bytes - a->fed));
         a->fed = bytes;
+    } catch (const std::bad_alloc &) {
+        throw; // read whole, it would run out again
     } catch (...) {
         a->whole = true;
         return;
@@ -170,7 +178,10 @@ void Workbench::makeLinesAhead(Arriving &a, const LineList &lines)
         a.lineCount += convertColourRows(lines, a.nextRow, lines.count(), *a.converted, a.ahead->form, a.file->sink());
         a.nextRow = lines.count();
     } catch (...) {
+        // convert() makes them, or says why it cannot; the room goes back
+        // meanwhile, for a table that ran out of memory.
         a.ahead.reset();
+        a.file.reset();
     }
 }
 
@@ -257,6 +268,7 @@ bool Workbench::stepCheck()
     }
     if (!c.foundAll) {
         check_.findings = c.checker.findings();
+        check_.refusal = c.checker.refusal();
         check_.convertedRows = convertedRows(table_, c.names);
         c.foundAll = true;
         return false;
@@ -313,7 +325,12 @@ Conversion Workbench::convert(OutputForm form, bool allNames, const std::optiona
         out.existingLineCount = existingLines.count();
         // The lines are made by the path the converter writes its files by,
         // once: into the file when it is UTF-8, where the view finds them too.
-        const std::size_t expected = table_.loadedText().size() + std::size_t(table_.count()) * 16;
+        // Room for them at once: a CSV line is as long as its row, a
+        // special-colours line adds its two fixed texts. (Too little, and the
+        // room is moved as it grows: for a moment twice the file, which a
+        // large table in the browser has no memory for.)
+        const std::size_t perLine = form == OutputForm::Csv ? 2 : 26;
+        const std::size_t expected = table_.loadedText().size() + std::size_t(table_.count()) * perLine;
         SpecialColourFileBytes file(existingLines);
         std::string &ownLines = out.ownLines;
         LineEncoder shown(
@@ -338,12 +355,21 @@ Conversion Workbench::convert(OutputForm form, bool allNames, const std::optiona
         out.fileBytes = file.take();
         if (append)
             checkAgainstExistingFile(out.findings, table_, origin_, existingLines, names);
+    } catch (const std::bad_alloc &) {
+        throw;
     } catch (...) {
         // The window's words: its output-file message over the reason.
         const std::string reason = outputProblemText(form, append);
         return failed(Problem{outputFileErrorMessage(), reason});
     }
     return out;
+}
+
+std::optional<std::string> Workbench::refusalText() const
+{
+    if (!check_.refusal)
+        return std::nullopt;
+    return conversionRefusalText(name_, origin_, *check_.refusal);
 }
 
 std::string Workbench::checkReport() const

@@ -3,6 +3,11 @@
 // the bytes of the files the person chose and hands back what it made, so
 // it runs and is tested like the rest of the core, natively too. It holds
 // one colour file at a time, as the window does.
+//
+// Running out of memory is no fault of the file: std::bad_alloc goes
+// through to the caller, which knows how much memory the browser gives and
+// says so. A read that runs out leaves no table; checks or a conversion that
+// run out leave the table as it was.
 #include "core/progress.h"
 #include "core/table/checks.h"
 #include "core/table/colourfile.h"
@@ -134,6 +139,11 @@ public:
     };
     Conversion convert(OutputForm form, bool allNames, const std::optional<Existing> &existing,
                        const ProgressCallback &progress = {}) const;
+
+    // Why convert() would refuse the table as last checked, in its words
+    // (the table's name first), so the page says so before Convert; nothing
+    // when it converts.
+    std::optional<std::string> refusalText() const;
 
     // The converter's --check report of the table as last checked: UTF-8
     // without a mark.

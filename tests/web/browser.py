@@ -89,11 +89,12 @@ class Browser:
     def message(self):
         return self.element("message").text
 
-    def wait_settled(self, after_step, timeout=60):
-        """Waits for the first message after after_step that ends a request."""
+    def wait_settled(self, after_step, timeout=60, among=SETTLED):
+        """Waits for the first message after after_step that ends a request
+        (or that is among the states given)."""
         try:
             WebDriverWait(self.driver, timeout, poll_frequency=0.02).until(
-                lambda _: self.step() > after_step and self.state() in SETTLED)
+                lambda _: self.step() > after_step and self.state() in among)
         except TimeoutException:
             raise AssertionError(f"the page did not finish within {timeout} s: "
                                  f"{self.state()}: {self.message()}") from None
@@ -124,6 +125,14 @@ class Browser:
                 lambda _: self.driver.find_element(By.TAG_NAME, "body").get_attribute("data-checks") == "done")
         except TimeoutException:
             raise AssertionError(f"the checks did not come in within {timeout} s: {self.message()}") from None
+
+    def wait_checks_ended(self, timeout=60):
+        """Waits until the checks are in or could not be made."""
+        try:
+            WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(
+                lambda _: self.driver.find_element(By.TAG_NAME, "body").get_attribute("data-checks") != "pending")
+        except TimeoutException:
+            raise AssertionError(f"the checks did not end within {timeout} s: {self.message()}") from None
 
     def last_row_text(self, view_id):
         """The text of a view's last line, scrolled into sight."""

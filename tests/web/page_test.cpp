@@ -380,7 +380,8 @@ TEST(PageConvert, RefusalsSayWhy)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const Workbench bench = opened(c.table);
+        Workbench bench = opened(c.table);
+        bench.check(OutputForm::Csv, c.allNames);
         std::optional<Workbench::Existing> existing;
         if (c.existing)
             existing = Workbench::Existing{*c.existing, "old.txt"};
@@ -390,6 +391,14 @@ TEST(PageConvert, RefusalsSayWhy)
         EXPECT_TRUE(result.problem->reason.starts_with(c.problem.reason)) << result.problem->reason;
         EXPECT_TRUE(result.fileBytes.empty());
         EXPECT_TRUE(result.lines().empty());
+        // The checks say the conversion's refusal of the table before Convert, apart from the findings.
+        if (c.existing) {
+            EXPECT_EQ(bench.refusalText(), std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(bench.refusalText(), result.problem->message);
+        for (const Finding &finding : bench.tableCheck().findings)
+            EXPECT_FALSE(result.problem->message.ends_with(finding.text)) << finding.text;
     }
 }
 

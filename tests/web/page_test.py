@@ -163,6 +163,13 @@ class PageTest(unittest.TestCase):
             "not-a-spot-colour-file.csv": (ROOT / "tests" / "differential" / "inputs"
                                            / "not-a-spot-colour-file.csv").read_bytes(),
             "undecodable.csv": b"PANTONE \xae,1,2,3\n",
+            # Append's refusals: bytes it would lose, the other form, a file of no spot-colour lines.
+            "nul.csv": b"PANTONE 1 C,1,2,3\n\0PANTONE 2 C,4,5,6\n",
+            "unmarked-utf16.csv": spot_lines.encode("utf-16-le"),
+            "special-form.txt": b"SPOTCOLOR_NAME:PANTONE 1 C; D50_LAB:1,2,3\n",
+            "notes.txt": b"Meeting notes, Tuesday\nbring the swatches\n",
+            "check-report.tsv": (ROOT / "tests" / "cli" / "data" / "check-report.tsv").read_bytes(),
+            "empty.csv": b"",
         }
         self.browser.choose("file", table)
         for existing, data in existing_files.items():
@@ -192,6 +199,59 @@ class PageTest(unittest.TestCase):
                     self.assertEqual((folder / "chosen" / existing).read_bytes(), data)
         self.browser.set_append(False)
         self.browser.pick_form("csv")
+
+    def listed_findings(self):
+        """The lines of the list under the table in sight: (text, marked as the refusal)."""
+        return self.browser.driver.execute_script("""
+            return [...document.querySelectorAll('#warnings .lineview-row[data-index]')]
+              .sort((a, b) => a.dataset.index - b.dataset.index)
+              .map((row) => [row.textContent, row.classList.contains('refusal')]);""")
+
+    def test_a_table_that_cannot_convert_says_so_before_convert(self):
+        tables = {
+            "no-pantone.txt": "Name\tL*\ta*\tb*\nPantone 286 C\t23\t22\t-66\nCyan\t55\t-37\t-50\n",
+            "short-row.txt": "Name\tL*\ta*\tb*\nPANTONE 1 C\t50,5\t1\t2\nPANTONE 2 C\t1\t2\n",
+        }
+        browser = self.browser
+        for name, text in tables.items():
+            with self.subTest(table=name):
+                folder = self.fresh_folder(name)
+                status, reason, _ = run_converter([name, "out.csv"], {name: text.encode()}, folder)
+                self.assertEqual(status, 1, reason)
+                self.assertIn(browser.choose("file", folder / name), ("opened", "refused"), browser.message())
+                browser.wait_checked()
+                # Said once the table is checked, in the conversion's words: not "N colours to convert".
+                self.assertEqual(browser.state(), "refused", browser.message())
+                self.assertTrue(browser.message().startswith("Cannot convert: "), browser.message())
+                self.assertRefusedWith(reason, status)
+                listed = self.listed_findings()
+                self.assertGreater(len(listed), 1, listed)
+                self.assertTrue(listed[0][0].startswith("Cannot convert: ") and listed[0][1], listed)
+                self.assertEqual([marked for _, marked in listed[1:]], [False] * (len(listed) - 1), listed)
+                self.assertEqual(browser.element("warnings-title").text, f"Cannot convert (and {len(listed) - 1} "
+                                 f"warning{'s' if len(listed) > 2 else ''})")
+                self.assertEqual(browser.convert(), "refused")
+                self.assertRefusedWith(reason, status)
+
+    def test_text_from_a_file_is_shown_as_text(self):
+        markup = '<img src=x onerror="window.ran=1"><b>bold</b><!--'
+        folder = self.fresh_folder("markup")
+        table = folder / "<b>bold file<i>.txt"
+        table.write_text(f"Name\tL*\ta*\tb*\nPANTONE {markup} C\t50\t1\t<b>2</b><!--\n", encoding="utf-8")
+        browser = self.browser
+        self.assertEqual(browser.choose("file", table), "opened", browser.message())
+        browser.wait_checked()
+        self.assertTrue(browser.message().startswith("<b>bold file<i>.txt: 1 colour to convert"), browser.message())
+        self.assertEqual(browser.convert(), "converted", browser.message())
+        elements = browser.driver.execute_script("""
+            const shown = '.status, #read, #build';
+            return [...document.querySelectorAll(shown.split(', ').map((s) => `${s} img, ${s} b, ${s} i`).join())]
+              .map((e) => e.outerHTML)
+              .concat(window.ran ? ['ran'] : []);""")
+        self.assertEqual(elements, [])
+        self.assertIn(f"PANTONE {markup} C", browser.element("table").text)
+        self.assertIn(markup, browser.element("output").text)
+        self.assertIn("<b>2</b><!--", self.listed_findings()[0][0])
 
     def test_append_without_a_file_to_add_to_says_what_to_do(self):
         self.browser.driver.refresh()
@@ -305,6 +365,104 @@ class PageTest(unittest.TestCase):
         self.assertFalse(browser.element("convert").is_enabled())
         self.assertFalse(browser.element("download").is_enabled())
 
+    def stage(self, path):
+        """A copy of path in a file input of the test's own, for a change made
+        from the page's side (see change_when_converting)."""
+        self.browser.driver.execute_script("""
+            if (document.getElementById('staged')) return;
+            const input = document.createElement('input');
+            input.type = 'file';
+            input.id = 'staged';
+            input.hidden = true;
+            document.body.append(input);""")
+        copy = self.fresh_folder(f"staged-{path.name}-{time.monotonic_ns()}") / path.name
+        copy.write_bytes(path.read_bytes())
+        self.browser.element("staged").send_keys(str(copy))
+
+    def change_when_converting(self, how, target, value=None):
+        """Changes one input the moment the page says it converts, while the
+        worker is at it: a click, a choice in a list, or the staged file."""
+        self.browser.driver.execute_script("""
+            const [how, target, value] = arguments;
+            const observer = new MutationObserver(() => {
+              if (document.body.dataset.state !== 'converting') return;
+              observer.disconnect();
+              const element = document.getElementById(target);
+              if (how === 'click') {
+                element.click();
+                return;
+              }
+              if (how === 'choose') element.value = value;
+              else element.files = document.getElementById('staged').files;
+              element.dispatchEvent(new Event('change'));
+            });
+            observer.observe(document.body, { attributes: true, attributeFilter: ['data-state'] });""",
+                                           how, target, value)
+
+    def test_a_change_while_it_converts_makes_the_lines_again(self):
+        # An Append conversion of a large table (its lines are not made ahead)
+        # is under way when one of its inputs changes: what the page then
+        # offers is the converter's file for the inputs as they are now.
+        folder = self.fresh_folder("changed-while-converting")
+        large = folder / "large.txt"
+        large.write_text("Name\tL*\ta*\tb*\n" + "".join(
+            f"{f'PANTONE {n} C' if n % 10 else f'Process {n}'}\t{n % 100}.5\t-{n % 120}\t{n % 90}\n"
+            for n in range(1, 150001)), encoding="utf-8")
+        other = folder / "other.txt"
+        other.write_text("Name\tL*\ta*\tb*\nPANTONE 7 C\t1\t2\t3\n", encoding="utf-8")
+        data_set = "BEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n{}END_DATA\n"
+        measured = folder / "measured.txt"
+        measured.write_text("CGATS.17\n" + "".join(
+            f'MEASUREMENT_CONDITION "{condition}"\n' + data_set.format(
+                "".join(f'"PANTONE {n} C" {n % 100 + shift} 1 2\n' for n in range(1, 50001)))
+            for condition, shift in (("M0", 0.25), ("M1", 0.5))), encoding="utf-8")
+        existing = {"mine.csv": b"PANTONE 1 C,1,2,3\n", "yours.csv": b"PANTONE 2 C,4,5,6\n", "empty.csv": b""}
+        for name, data in existing.items():
+            (folder / name).write_bytes(data)
+        default_name = FILE_NAMES["csv"]
+        cases = [
+            # what changes, the table, the file appended to, the change, the converter's arguments
+            ("Append unticked", large, "mine.csv", ("click", "append", None), [large.name, default_name]),
+            ("another file to append to", large, "mine.csv", ("file", "existing", folder / "yours.csv"),
+             ["--append", large.name, "yours.csv"]),
+            ("the form", large, "empty.csv", ("choose", "form", "special"),
+             ["--append", "--form", "special", large.name, "empty.csv"]),
+            ("Only PANTONE names", large, "mine.csv", ("click", "pantone-only", None),
+             ["--append", "--all-names", large.name, "mine.csv"]),
+            ("the condition", measured, "mine.csv", ("choose", "condition", "M0"),
+             ["--append", "--condition", "M0", measured.name, "mine.csv"]),
+            ("the table", large, "mine.csv", ("file", "file", other), ["--append", other.name, "mine.csv"]),
+        ]
+        browser = self.browser
+        for what, table, appended_to, (how, target, value), arguments in cases:
+            with self.subTest(change=what):
+                browser.pick_form("csv")
+                if not browser.element("pantone-only").is_selected():
+                    browser.element("pantone-only").click()
+                self.assertEqual(browser.choose("file", table), "opened", browser.message())
+                browser.choose("existing", folder / appended_to)
+                if how == "file":
+                    self.stage(value)
+                self.change_when_converting(how, target, None if how == "file" else value)
+                before = browser.step()
+                browser.element("convert").click()
+                # Past the words of a table read meanwhile.
+                self.assertEqual(browser.wait_settled(before, among=("converted", "refused", "failed")), "converted",
+                                 browser.message())
+
+                expected_folder = self.fresh_folder(f"expected-{len(arguments)}-{time.monotonic_ns()}")
+                inputs = {path.name: path.read_bytes() for path in (large, other, measured)}
+                status, reason, data = run_converter(arguments, {**inputs, **existing}, expected_folder)
+                self.assertEqual(status, 0, reason)
+                output = arguments[-1]
+                expected = data if data is not None else (expected_folder / output).read_bytes()
+                self.assertEqual(browser.element("download").text, f"Download {output}")
+                name, downloaded = browser.download()
+                self.assertEqual(name, output)
+                self.assertEqual(downloaded, expected)
+        browser.set_append(False)
+        browser.pick_form("csv")
+
     def test_a_change_of_form_or_options_takes_the_result_away(self):
         self.browser.choose("file", ROOT / "examples" / "sample-table.txt")
         self.assertEqual(self.browser.convert(), "converted")
@@ -313,6 +471,86 @@ class PageTest(unittest.TestCase):
         self.assertFalse(self.browser.element("download").is_enabled(),
                          "the lines of the CSV form would be saved as specialColors")
         self.browser.pick_form("csv")
+
+    def assertOutOfMemoryWords(self, browser, subject):
+        """The page says what ran out of memory in words, how large a table
+        fits, and offers nothing to convert or download."""
+        message = browser.message()
+        self.assertEqual(browser.state(), "failed", message)
+        self.assertRegex(message, re.escape(subject) + r".*: too large for the browser's memory, which holds a table "
+                         r"of up to about \d+ MB on this page\. ")
+        self.assertNotIn("[object", message)
+        self.assertFalse(browser.element("download").is_enabled(), "a download is offered")
+
+    def test_memory_that_runs_out_is_said_in_words(self):
+        # The module's memory held to 128 MiB through the page's seam, which
+        # fails growing past it as a browser with no more to give does.
+        row = b"PANTONE 12-345 TCX\t12.34\t-56.78\t90.12\n"
+        folder = self.fresh_folder("memory")
+        large = folder / "large.txt"
+        large.write_bytes(b"Name\tL*\ta*\tb*\n" + row * (60 * 2**20 // len(row)))
+        spot_lines = folder / "large.csv"
+        spot_lines.write_bytes(b"PANTONE 12-345 TCX,12.34,-56.78,90.12\n" * (60 * 2**20 // len(row)))
+        table = ROOT / "examples" / "sample-table.txt"
+        browser = Browser()
+        try:
+            self.assertEqual(browser.open(self.server.url + "?memory-limit=128"), "ready", browser.message())
+            self.assertEqual(browser.choose("file", large), "failed", browser.message())
+            self.assertOutOfMemoryWords(browser, "large.txt (60 MB) cannot be read here")
+            self.assertFalse(browser.element("convert").is_enabled())
+
+            # The page goes on: a table that fits, appended to a file that does not.
+            self.assertEqual(browser.choose("file", table), "opened", browser.message())
+            browser.choose("existing", spot_lines)
+            browser.convert()
+            self.assertOutOfMemoryWords(browser, "sample-table.txt (286 bytes) could not be appended to large.csv (60 MB)")
+            browser.set_append(False)
+            self.assertEqual(browser.convert(), "converted", browser.message())
+            _, _, expected = run_converter([table.name, "out.csv"], {table.name: table.read_bytes()}, folder)
+            self.assertEqual(browser.download(), (FILE_NAMES["csv"], expected))
+
+            # A browser that cannot hold the bytes for the download says so.
+            browser.driver.execute_script("""
+                window.Blob = class extends Blob {
+                  constructor() { throw new RangeError('Array buffer allocation failed'); }
+                };""")
+            browser.element("download").click()
+            message = browser.message()
+            self.assertEqual(browser.state(), "failed", message)
+            self.assertIn(f"The download of {FILE_NAMES['csv']} ({len(expected)} bytes) could not be made: the browser "
+                          "had no memory for it (Array buffer allocation failed). Close other tabs and windows and "
+                          "press Download again", message)
+        finally:
+            browser.quit()
+
+    def test_a_table_too_large_for_the_browsers_memory_is_said_in_words(self):
+        # The real limit: larger than the module's 2 GB of memory hold.
+        folder = self.fresh_folder("too-large")
+        large = folder / "too-large.txt"
+        row = b"PANTONE 12-345 TCX\t12.34\t-56.78\t90.12\n"
+        rows = 700 * 2**20 // len(row)
+        with large.open("wb") as out:
+            out.write(b"Name\tL*\ta*\tb*\n")
+            for _ in range(rows // 100_000):
+                out.write(row * 100_000)
+            out.write(row * (rows % 100_000))
+        browser = Browser()
+        try:
+            self.assertEqual(browser.open(self.server.url), "ready", browser.message())
+            before = browser.step()
+            browser.element("file").send_keys(str(large))
+            if browser.wait_settled(before, timeout=300) == "opened":
+                # Read whole: its checks or its lines are what runs out.
+                browser.wait_checks_ended(timeout=300)
+                if browser.state() == "opened":
+                    browser.convert()
+            self.assertOutOfMemoryWords(browser, "too-large.txt (700 MB)")
+            large.unlink()
+            table = ROOT / "examples" / "sample-table.txt"
+            self.assertEqual(browser.choose("file", table), "opened", browser.message())
+            self.assertEqual(browser.convert(), "converted", browser.message())
+        finally:
+            browser.quit()
 
     def test_no_request_beyond_the_sites_own_files(self):
         browser = Browser(trace_requests=True)

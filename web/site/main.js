@@ -19,11 +19,23 @@ const DARK_MARK = 8;
 const HAS_FINDINGS = 16;
 
 const FILE_NAMES = { csv: 'PANTONE_Color_Database.csv', special: 'specialColors' };
+
+// A lower limit than the browser's for the module's memory, in MiB
+// (page.html?memory-limit=64): what the page says when a table is too large
+// for it can be tried with a small one.
+const MEMORY_LIMIT_MIB = Number(new URLSearchParams(location.search).get('memory-limit')) || 0;
+// Reading, checking and converting a text table take about this many bytes
+// of the module's memory for each byte of the table, in either form
+// (bench/web_memory.py measures it).
+const MEMORY_PER_TABLE_BYTE = 5;
+const MB = 1 << 20;
 const FORM_WORDS = { csv: 'the CSV form', special: 'the special-colours form (Wasatch 7.1 and below)' };
 
 const state = {
   texts: null, // the core's fixed messages, once it has started
   name: '', // the colour file's name
+  size: 0, // and its size in bytes
+  memoryLimit: 0, // the most memory the module can have, in bytes
   table: null, // the colour table: {count, first, lines, byteOffsets}, then {text, starts, ends} (see tableLine, place)
   preview: null, // while a text table is read, its first lines
   condition: '', // the measurement condition it was read under, if any
@@ -31,12 +43,17 @@ const state = {
   colours: null,
   convertedRows: null,
   checkFindings: null, // {rows, texts}: the checks'
+  refusal: null, // {row, text, words}: why the conversion would refuse the table, apart from the findings
   appendFindings: null, // the conversion's: names the file appended to already holds
   findings: null, // both, in table order, as the list shows them
   result: null, // {fileName, count, first}, then {bytes, lines: {text, ends}}, when ready resolves
   prepared: null, // {form, allNames, conversion}: the first part of the lines the worker made ahead
   opening: null, // the file being read, until it is shown (a promise)
-  generation: 0, // a newer choice makes answers to older ones stale
+  generation: 0, // a newer file (or condition) makes answers to reads of older ones stale
+  conversion: 0, // the same for conversions: a newer one, or a change to what it is made from
+  // Convert was pressed and its lines (or why there are none) are not shown
+  // yet: a change to what they are made from makes them again.
+  converting: false,
   reading: 0, // the same for the table's text: only another file (or condition) makes it stale
   checkGeneration: 0, // the same for the checks, which come in on their own
 };
@@ -68,7 +85,7 @@ class Core {
       this.pending.delete(data.id);
       if (data.op === 'more') request.rest?.(data.result);
       else if (data.op === 'done') request.resolve(data.result);
-      else this.fail(request, new Error(data.error));
+      else this.fail(request, Object.assign(new Error(data.error), { outOfMemory: data.outOfMemory }));
     };
     this.worker.onerror = (event) => {
       event.preventDefault();
@@ -300,19 +317,31 @@ const outputView = new LineView(ui.output, {
   },
 });
 
+// The list: why the conversion would refuse the table, first and marked
+// apart, then the findings, which are warnings only.
+function listed(index) {
+  if (state.refusal) {
+    if (index === 0) return { row: state.refusal.row, text: `Cannot convert: ${state.refusal.text}`, refusal: true };
+    --index;
+  }
+  return { row: state.findings.rows[index], text: state.findings.texts[index], refusal: false };
+}
+
 const warningsView = new LineView(ui.warnings, {
   label: 'Warnings: Enter shows the row',
   rowRole: 'option',
   renderRow(index, row) {
-    row.textContent = state.findings.texts[index];
-    row.title = row.textContent;
+    const item = listed(index);
+    row.textContent = item.text;
+    row.title = item.text;
+    row.classList.toggle('refusal', item.refusal);
   },
   // A long finding is cut in the list: the chosen one is shown whole below it.
   onCurrent(index) {
-    ui['warning-detail'].textContent = state.findings.texts[index];
+    ui['warning-detail'].textContent = listed(index).text;
   },
   onActivate(index) {
-    const row = state.findings.rows[index];
+    const { row } = listed(index);
     if (row < 0) return;
     tableView.reveal(row);
     if (state.result && state.convertedRows) {
@@ -326,8 +355,10 @@ function showFindings(findings) {
   state.findings = findings;
   ui['warning-detail'].textContent = '';
   const count = findings ? findings.texts.length : 0;
-  ui['warnings-title'].textContent = count === 0 ? 'No warnings' : plural(count, 'warning');
-  warningsView.setCount(count);
+  const warnings = count === 0 ? 'No warnings' : plural(count, 'warning');
+  ui['warnings-title'].textContent = !state.refusal ? warnings
+    : count === 0 ? 'Cannot convert' : `Cannot convert (and ${warnings})`;
+  warningsView.setCount(count + (state.refusal ? 1 : 0));
 }
 
 // The list holds the checks' findings and, after an Append, the names the
@@ -356,6 +387,7 @@ function applyCheck(check) {
   state.colours = check.colours;
   state.convertedRows = check.convertedRows;
   state.checkFindings = check.findings;
+  state.refusal = check.refusal;
   document.body.dataset.checks = 'done';
   showFindings(mergedFindings());
   tableView.refresh();
@@ -383,6 +415,7 @@ function clearTable() {
   state.flags = null;
   state.convertedRows = null;
   state.checkFindings = null;
+  state.refusal = null;
   state.appendFindings = null;
   showFindings(null);
   tableView.setCount(0);
@@ -435,7 +468,18 @@ function conditionWords() {
   return state.condition ? `, read under ${state.condition}` : '';
 }
 
+// A table the conversion would refuse says so once it is checked, in the
+// conversion's words, before Convert is pressed (true when it did).
+function sayRefusal() {
+  if (!state.refusal) return false;
+  const count = state.findings ? state.findings.texts.length : 0;
+  const besides = count === 0 ? '' : ` (and ${plural(count, 'warning')}, listed under the table)`;
+  say(`Cannot convert: ${state.refusal.words}${besides}`, 'refused');
+  return true;
+}
+
 function sayChecked() {
+  if (sayRefusal()) return;
   say(`${state.name}: ${plural(state.convertedRows.length, 'colour')} to convert${conditionWords()}, ${findingsWords()}`, 'opened');
 }
 
@@ -457,7 +501,12 @@ function requestChecks(then) {
       then();
     })
     .catch((error) => {
-      if (generation === state.checkGeneration) coreFailed(error);
+      if (generation !== state.checkGeneration) return;
+      delete document.body.dataset.checks;
+      ui['warnings-title'].textContent = 'Warnings: the colours are not checked';
+      coreFailed(error, () =>
+        tooLarge(`The colours of ${state.name} (${sizeWords(state.size)}) could not be checked`,
+          'Convert may still make its lines; pigmora-convert --check checks the whole table.'));
     });
 }
 
@@ -472,8 +521,12 @@ async function read(op, data) {
     // The first lines came before, and their rows stand.
     tableView.refresh(state.table.first.length);
   };
+  // Without the rest of its text the table cannot be shown: it goes.
   const failed = (error) => {
-    if (reading === state.reading) coreFailed(error);
+    if (reading !== state.reading) return;
+    clearTable();
+    setResult(null);
+    coreFailed(error, tooLargeToRead);
   };
   // A text table's first screen while the rest is read.
   const preview = ({ first }) => {
@@ -502,7 +555,7 @@ async function read(op, data) {
       if (reading === state.reading && result.prepared) state.prepared = result.prepared;
       if (generation === state.generation) showOpened(result);
     } catch (error) {
-      if (generation === state.generation) coreFailed(error);
+      if (generation === state.generation) coreFailed(error, tooLargeToRead);
     } finally {
       if (generation === state.generation) hideProgress();
       if (reading === state.reading) ui.convert.disabled = !state.table;
@@ -514,6 +567,8 @@ async function read(op, data) {
     }
   })();
   state.opening = opening;
+  // A conversion under way was of the table before: it converts this one once it is read.
+  inputsChanged();
   await opening;
   if (state.opening === opening) state.opening = null;
 }
@@ -521,6 +576,7 @@ async function read(op, data) {
 async function openFile(file) {
   ui['condition-choice'].hidden = true;
   state.name = file.name;
+  state.size = file.size;
   say(`Reading ${file.name}…`, 'reading');
   await read('open', { file, condition: '' });
 }
@@ -531,23 +587,34 @@ function findingsWords() {
 }
 
 async function convert() {
+  const conversion = ++state.conversion;
+  const current = () => conversion === state.conversion;
+  state.converting = true;
+  setResult(null);
+  const settle = () => {
+    if (current()) state.converting = false;
+  };
   if (!state.table && state.opening) {
     // Pressed while the file is read; if it cannot be, its message stands.
-    const reading = state.reading;
     await state.opening;
-    if (reading !== state.reading || !state.table) return;
+    if (!current()) return;
+    if (!state.table) {
+      settle();
+      return;
+    }
   }
   if (!state.table) {
+    settle();
     say('PANTONE file not selected', 'refused');
     return;
   }
-  const generation = ++state.generation;
+  // The options as the page shows them now: a change from here on makes the lines again.
   const { form, allNames } = checkOptions();
-  setResult(null);
   let existing = null;
   if (ui.append.checked) {
     existing = ui.existing.files[0];
     if (!existing) {
+      settle();
       say('Append adds the lines to a spot-colour file: choose it under "File to append to", or untick Append.', 'refused');
       return;
     }
@@ -557,21 +624,32 @@ async function convert() {
   const ahead = state.prepared;
   state.prepared = null;
   const madeAhead = !existing && ahead && ahead.form === form && ahead.allNames === allNames ? ahead.conversion : null;
+  // true once the bytes are in, false when they cannot come.
   let arrived;
   const ready = new Promise((resolve) => {
     arrived = resolve;
   });
   const rest = (bytes) => {
-    if (generation !== state.generation || !state.result) return;
+    if (!current() || !state.result) return;
     Object.assign(state.result, { bytes: bytes.fileBytes, lines: { text: bytes.lines, ends: bytes.lineEnds } });
     outputView.refresh(state.result.first.length);
-    arrived();
+    arrived(true);
   };
+  // The lines shown cannot be saved without their bytes: they go.
   const restFailed = (error) => {
-    if (generation === state.generation) coreFailed(error);
+    arrived(false);
+    if (!current()) return;
+    const fileName = state.result ? state.result.fileName : '';
+    setResult(null);
+    coreFailed(error, () => downloadTooLarge(fileName, error, 'convert again'));
   };
-  const answer = core.request('convert', { form, allNames, existing }, { progress: showProgress, rest, restFailed });
+  const ranOut = () => tooLargeToConvert(form, existing);
+  const progress = (width) => {
+    if (current()) showProgress(width);
+  };
+  const answer = core.request('convert', { form, allNames, existing }, { progress, rest, restFailed });
   if (madeAhead) {
+    settle();
     showConversion(madeAhead, form, null, ready);
     answer.catch(restFailed);
     return;
@@ -580,7 +658,8 @@ async function convert() {
   showProgress(0);
   try {
     const result = await answer;
-    if (generation !== state.generation) return;
+    if (!current()) return;
+    settle();
     if (result.readFailure !== undefined) {
       const reason = `Appending ${FORM_WORDS[form]} failed: ${existing.name}: cannot read the existing file: ${result.readFailure}`;
       sayProblem({ message: state.texts.outputFileError, reason }, 'refused');
@@ -588,9 +667,11 @@ async function convert() {
     }
     showConversion(result.conversion, form, existing, ready);
   } catch (error) {
-    if (generation === state.generation) coreFailed(error);
+    if (!current()) return;
+    settle();
+    coreFailed(error, ranOut);
   } finally {
-    if (generation === state.generation) hideProgress();
+    if (current()) hideProgress();
   }
 }
 
@@ -620,9 +701,20 @@ function showConversion(conversion, form, existing, ready) {
 }
 
 // The browser saves the bytes as they are, under the name given: no type
-// that would make it add an extension.
-function save(bytes, fileName) {
-  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+// that would make it add an extension. When it cannot hold them for the
+// download, the words say so (a download of nothing would say nothing).
+function save(bytes, fileName, button) {
+  try {
+    const blob = new Blob([bytes], { type: 'application/octet-stream' });
+    if (blob.size !== bytes.byteLength) throw new Error(`it held ${blob.size} of ${bytes.byteLength} bytes`);
+    saveBlob(blob, fileName);
+  } catch (error) {
+    say(downloadTooLarge(fileName, error, `press ${button} again`, bytes.byteLength), 'failed');
+  }
+}
+
+function saveBlob(blob, fileName) {
+  const url = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = url;
   link.download = fileName;
@@ -641,14 +733,67 @@ function reportName() {
 async function downloadReport() {
   try {
     const { report } = await core.request('report');
-    save(report, reportName());
+    save(report, reportName(), 'Download check report');
   } catch (error) {
-    coreFailed(error);
+    coreFailed(error, () =>
+      tooLarge(`The check report of ${state.name} (${sizeWords(state.size)}) could not be made`,
+        'pigmora-convert --check makes it for any size.'));
   }
 }
 
-function coreFailed(error) {
+// ---- memory that ran out ---------------------------------------------------
+
+function sizeWords(bytes) {
+  if (bytes < 1024) return plural(bytes, 'byte');
+  if (bytes < MB) return `${Math.round(bytes / 1024)} KB`;
+  return `${plural(Math.round(bytes / MB), 'MB', 'MB')}`;
+}
+
+// The largest text table the module's memory holds, rounded down.
+function tableThatFits() {
+  const fits = state.memoryLimit / MEMORY_PER_TABLE_BYTE / MB;
+  const step = fits >= 200 ? 50 : fits >= 20 ? 10 : 1;
+  return Math.max(1, Math.floor(fits / step) * step);
+}
+
+// What needed more memory than the browser gives the page, how much fits,
+// and what to do.
+function tooLarge(subject, whatToDo) {
+  return `${subject}: too large for the browser's memory, which holds a table of up to about ` +
+    `${tableThatFits()} MB on this page. ${whatToDo}`;
+}
+
+function tooLargeToRead() {
+  return tooLarge(`${state.name} (${sizeWords(state.size)}) cannot be read here`,
+    'Split it into smaller tables, or convert it with pigmora-convert, which reads any size.');
+}
+
+function tooLargeToConvert(form, existing) {
+  if (existing) {
+    return tooLarge(`${state.name} (${sizeWords(state.size)}) could not be appended to ${existing.name} ` +
+      `(${sizeWords(existing.size)})`,
+      'The file appended to takes its share. Append to a smaller file, split the table, or append with ' +
+      'pigmora-convert --append, which takes any size.');
+  }
+  return tooLarge(`${state.name} (${sizeWords(state.size)}) could not be converted to ${FORM_WORDS[form]}`,
+    'Split it into smaller tables, or convert it with pigmora-convert, which takes any size.');
+}
+
+// again: what makes the download once there is more memory.
+function downloadTooLarge(fileName, error, again, size = 0) {
+  return `The download of ${fileName}${size ? ` (${sizeWords(size)})` : ''} could not be made: the browser ` +
+    `had no memory for it (${readFailure(error)}). Close other tabs and windows and ${again}, or ` +
+    'convert the table with pigmora-convert.';
+}
+
+// A failure in the worker, in words: memory that ran out says what needed
+// it (ranOut's words); anything else, that the converter stopped.
+function coreFailed(error, ranOut = tooLargeToRead) {
   hideProgress();
+  if (error && error.outOfMemory && state.memoryLimit) {
+    say(ranOut(), 'failed');
+    return;
+  }
   say(
     `The converter stopped: ${readFailure(error)}. Reload the page and try again; if it happens again, ` +
       `contact ${state.texts ? state.texts.supportEmail : 'support'} with the file's kind and size.`,
@@ -656,23 +801,39 @@ function coreFailed(error) {
   );
 }
 
+// Something the lines are made from changed: the table, the form, the
+// names converted, the condition, Append or its file. The lines of a
+// conversion under way are stale: they are dropped, and made again for what
+// the page shows now (true when they are).
+function inputsChanged() {
+  ++state.conversion;
+  if (!state.converting) return false;
+  state.converting = false;
+  convert();
+  return true;
+}
+
 // The checks depend on the form (a comma in a name breaks a CSV line only)
 // and on the names converted.
 function checkAgain() {
-  setResult(null);
-  if (!state.table) return;
-  ++state.generation; // a conversion under the old options is stale
-  requestChecks(() =>
+  const remade = inputsChanged();
+  if (!remade) setResult(null);
+  // While a file is read, the checks asked for it follow its read in the worker.
+  if (!state.table && !state.opening) return;
+  const conversion = state.conversion;
+  requestChecks(() => {
+    // The words of a conversion made again, or of a Convert pressed meanwhile, stand.
+    if (remade || conversion !== state.conversion || !state.table || sayRefusal()) return;
     say(
       `${state.name}: ${plural(state.convertedRows.length, 'colour')} to convert in ${FORM_WORDS[ui.form.value]}, ` +
         `${findingsWords()}. Convert makes the lines.`,
       'opened',
-    ),
-  );
+    );
+  });
 }
 
 function optionsChanged() {
-  if (!state.result) return;
+  if (inputsChanged() || !state.result) return;
   setResult(null);
   say('The options changed: Convert makes the lines again.', 'opened');
 }
@@ -696,8 +857,9 @@ ui.convert.addEventListener('click', convert);
 ui.download.addEventListener('click', async () => {
   const { result } = state;
   if (!result) return;
-  await result.ready; // the bytes come a moment after the first lines
-  save(result.bytes, result.fileName);
+  // The bytes come a moment after the first lines; without them, the words say why.
+  if (!(await result.ready) || state.result !== result) return;
+  save(result.bytes, result.fileName, 'Download');
 });
 ui.report.addEventListener('click', downloadReport);
 
@@ -725,9 +887,10 @@ document.addEventListener('drop', (event) => {
 say('Starting the converter…', 'starting');
 ui.file.disabled = true;
 core
-  .request('start', { wasmBinary: inlineModule() })
-  .then(({ texts }) => {
+  .request('start', { wasmBinary: inlineModule(), memoryLimit: MEMORY_LIMIT_MIB * MB })
+  .then(({ texts, memoryLimit }) => {
     state.texts = texts;
+    state.memoryLimit = memoryLimit;
     ui.file.disabled = false;
     say('Choose a colour file: a PANTONE text table, a CxF3 document, a CGATS measurement file or a swatch exchange file.', 'ready');
   })

@@ -1,6 +1,6 @@
 // The core runs here, away from the page, so the page never freezes: each
 // request ({id, op, ...}) is answered by {id, op: 'done', result} or
-// {id, op: 'failed', error}, with {id, op: 'progress', width} (0 to 400)
+// {id, op: 'failed', error, outOfMemory}, with {id, op: 'progress', width} (0 to 400)
 // meanwhile; a result marked `more` is followed by {id, op: 'more', result}.
 // While a text table is read, {id, op: 'preview', result} brings its first
 // lines; the answer brings the lines made ahead too (see prepare).
@@ -13,8 +13,19 @@ let starting = null;
 
 // The single-file page hands over the module's bytes itself: it has no
 // server to fetch them from, and the module no address to find them by.
-function start(wasmBinary) {
+// memoryLimit (bytes) lowers what the module's memory may grow to, as a
+// browser with less to give would: growing past it fails as it does there.
+function start(wasmBinary, memoryLimit) {
   if (!starting) {
+    if (memoryLimit) {
+      const grow = WebAssembly.Memory.prototype.grow;
+      WebAssembly.Memory.prototype.grow = function growWithin(pages) {
+        if (this.buffer.byteLength + pages * 65536 > memoryLimit) {
+          throw new RangeError('WebAssembly.Memory.grow(): Maximum memory size exceeded');
+        }
+        return grow.call(this, pages);
+      };
+    }
     const options = wasmBinary ? { wasmBinary, locateFile: (name) => name } : {};
     starting = createPigmora(options).then((core) => {
       pigmora = core;
@@ -38,8 +49,22 @@ function errorText(error) {
   return String(error && error.message ? error.message : error);
 }
 
+// The core's memory (OutOfMemory, see bindings.cpp) or the browser's for a
+// copy of it ran out: no fault of the file, and the page says how much fits.
+function outOfMemory(error) {
+  if (!error) return false;
+  if (error.name === 'OutOfMemory') return true;
+  return (error instanceof RangeError || error.name === 'InternalError')
+    && /allocation|out of memory|memory size|array length|too large/i.test(String(error.message));
+}
+
 function failed(id, error) {
-  self.postMessage({ id, op: 'failed', error: errorText(error) });
+  self.postMessage({ id, op: 'failed', error: errorText(error), outOfMemory: outOfMemory(error) });
+}
+
+// A failure to read a chosen file, unless the memory for it ran out.
+function readFailure(error) {
+  return outOfMemory(error) ? error : new ReadFailure(errorText(error));
 }
 
 // Reads the file to append to into the core's memory, for the convert that
@@ -56,7 +81,7 @@ async function readInto(file, progress) {
     }
     await readPieces(file, bench.bytesRoom(file.size), () => bench.bytesView(), progress);
   } catch (error) {
-    throw new ReadFailure(errorText(error));
+    throw readFailure(error);
   }
 }
 
@@ -86,7 +111,7 @@ async function readArriving(file, options, progress, preview) {
       Boolean(options));
     await readPieces(file, room, () => bench.arrivingView(), progress, arrived, reader, first);
   } catch (error) {
-    throw new ReadFailure(errorText(error));
+    throw readFailure(error);
   }
   return previewed;
 }
@@ -207,7 +232,12 @@ function prepare(options) {
   prepared = null;
   if (!hasTable || !options) return;
   const { form, allNames } = options;
-  prepared = { form, allNames, conversion: bench.convert(form, allNames, false, '', null) };
+  try {
+    prepared = { form, allNames, conversion: bench.convert(form, allNames, false, '', null) };
+  } catch (error) {
+    // The table is read; Convert makes the lines, or says why it cannot.
+    if (!outOfMemory(error)) throw error;
+  }
 }
 
 function conversionAnswer(conversion) {
@@ -254,17 +284,22 @@ function opened(result, options, previewed = false) {
 const NOT_YET = Symbol('answered later');
 
 const operations = {
-  async start({ wasmBinary }) {
-    await start(wasmBinary);
+  async start({ wasmBinary, memoryLimit }) {
+    await start(wasmBinary, memoryLimit);
     // Once the page says it is ready: the browser compiles the code well
     // only after it has run a while (see warmUp in bindings.cpp), and the
     // memory a file read whole takes is touched once beforehand
     // (see readyMemory there).
     setTimeout(() => {
-      pigmora.warmUp(WARM_UP_ROWS);
+      try {
+        pigmora.warmUp(WARM_UP_ROWS);
+      } catch (error) {
+        // Only slower for it; a real failure shows with the first file.
+      }
       readyMemory();
     }, 0);
-    return { texts: pigmora.texts() };
+    const limit = pigmora.memoryLimit();
+    return { texts: pigmora.texts(), memoryLimit: memoryLimit ? Math.min(memoryLimit, limit) : limit };
   },
 
   async open({ file, condition, prepare: options }, progress, preview) {
