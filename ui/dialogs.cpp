@@ -31,6 +31,7 @@ QString toQtNameFilters(const QString &pairs)
 bool OpenFileDialog::execute(DialogSeam &seam, QWidget *parent)
 {
     FileRequest request;
+    request.title = title;
     request.folder = initialDir;
     request.nameFilters = toQtNameFilters(filter);
     const std::optional<QString> chosen = seam.chooseFileToOpen(parent, request);
@@ -44,7 +45,9 @@ bool OpenFileDialog::execute(DialogSeam &seam, QWidget *parent)
 bool SaveFileDialog::execute(DialogSeam &seam, QWidget *parent)
 {
     FileRequest request;
-    request.folder = initialDir;
+    request.title = title;
+    request.acceptLabel = acceptLabel;
+    request.folder = initialDir.isEmpty() ? fallbackDir : initialDir;
     request.proposedName = fileName;
     request.confirmOverwrite = confirmOverwrite;
     const std::optional<QString> chosen = seam.chooseFileToSave(parent, request);
@@ -68,7 +71,7 @@ std::optional<QString> chosenFile(QFileDialog &dialog)
 
 std::optional<QString> QtDialogSeam::chooseFileToOpen(QWidget *parent, const FileRequest &request)
 {
-    QFileDialog dialog(parent, QString(), request.folder);
+    QFileDialog dialog(parent, request.title, request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(request.nameFilters);
@@ -77,8 +80,10 @@ std::optional<QString> QtDialogSeam::chooseFileToOpen(QWidget *parent, const Fil
 
 std::optional<QString> QtDialogSeam::chooseFileToSave(QWidget *parent, const FileRequest &request)
 {
-    QFileDialog dialog(parent, QString(), request.folder);
+    QFileDialog dialog(parent, request.title, request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (!request.acceptLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.selectFile(request.proposedName);

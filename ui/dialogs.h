@@ -20,6 +20,8 @@ struct FileRequest {
     QString folder;       // where it starts; empty: the platform's choice
     QString nameFilters;  // open: "name (masks);;name (masks)"
     QString proposedName; // save: a name, or a full path
+    QString title;        // the dialog's title: a native dialog has none of its own
+    QString acceptLabel;  // the button that chooses; empty: the platform's word
     // Save: ask before replacing an existing file. Not when the lines are
     // added to it: that question would say the file is about to be lost.
     bool confirmOverwrite = true;
@@ -62,6 +64,7 @@ QString messageTitle(MessageType type);
 // A dialog the window keeps as a control: remembers its file name and
 // folder, like the person would expect from one dialog shown again and again.
 struct OpenFileDialog {
+    QString title;
     QString filter;     // "name|mask|name|mask..." pairs
     QString fileName;   // full path after a completed dialog
     QString initialDir; // where it starts; the chosen file's folder afterwards
@@ -69,8 +72,12 @@ struct OpenFileDialog {
 };
 
 struct SaveFileDialog {
+    QString title;
+    QString acceptLabel;
     QString fileName;   // proposed name before, full path after a completed dialog
     QString initialDir; // where it starts; the chosen file's folder afterwards
+    // Where it starts while no folder was chosen in it yet.
+    QString fallbackDir;
     bool confirmOverwrite = true;
     bool execute(DialogSeam &seam, QWidget *parent);
 };

@@ -52,6 +52,17 @@ inline constexpr auto kPantoneNamesHint =
     u"Untick to convert every named row, not only those whose names begin with \"PANTONE\"";
 // What a finding about passed-over rows adds, as the converter names its option.
 inline constexpr std::string_view kPantoneNamesRuleHint = "untick \"Only PANTONE names\" to convert every name";
+// A short row met with the box unticked: the row fails only for that.
+inline constexpr auto kPantoneNamesUntickedNote =
+    u"\"Only PANTONE names\" is unticked, and stays so from one run to the next: every named row is "
+    u"converted, this one too. Tick it to convert only the rows whose names begin with \"PANTONE\".";
+inline constexpr auto kSaveDialogTitle = u"Save Wasatch File";
+inline constexpr auto kAppendDialogTitle = u"Append to";
+inline constexpr auto kOpenDialogTitle = u"Open Pantone File";
+// What the saved-file label says when the last save did not happen, or
+// the view no longer holds what the last action left in it.
+inline constexpr auto kSaveCancelledText = u"Not saved: the save was cancelled";
+inline constexpr auto kChangedByHandText = u"Changed by hand, not saved";
 inline constexpr auto kConditionText = u"Measurement condition";
 inline constexpr auto kConditionHint =
     u"The file holds its colours measured under more than one condition: the one to convert";

@@ -269,7 +269,11 @@ void LineMemo::startEditing(QEvent *trigger)
         editor_->setLines(lines_);
         editor_->setColourRows(rows_, rowsView_);
         editor_->setStickyFirstLine(stickyFirstLine_);
-        editor_->onFindingsChanged = [this] { showFindingCount(currentFindingCount()); };
+        editor_->onFindingsChanged = [this] {
+            showFindingCount(currentFindingCount());
+            if (onEdited)
+                onEdited();
+        };
         stack_->addWidget(editor_);
         stack_->setCurrentWidget(editor_);
         setFocusProxy(editor_);

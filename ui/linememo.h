@@ -14,6 +14,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,9 @@ public:
 
     // Whether the frame that marks the focused view is shown.
     bool focusFrameShown() const;
+
+    // Called once the changes a person made in one turn of the event loop are done.
+    std::function<void()> onEdited;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -73,17 +73,30 @@ QString shownPath(const QString &path)
     return path;
 }
 
-// What the saved-file label says after a save.
-QString savedText(qsizetype lines, const QString &path, bool appended)
+// What the saved-file label says after a save: the colours written, each
+// one line.
+QString savedText(qsizetype colours, const QString &path, bool appended)
 {
-    const QString colours = lines == 1 ? QStringLiteral("1 colour") : QStringLiteral("%1 colours").arg(lines);
+    const QString counted = colours == 1 ? QStringLiteral("1 colour") : QStringLiteral("%1 colours").arg(colours);
     return (appended ? QStringLiteral("Added %1 to %2") : QStringLiteral("Saved %1 to %2"))
-        .arg(colours, shownPath(path));
+        .arg(counted, shownPath(path));
 }
 
 QString notSavedText(const QString &path)
 {
     return QStringLiteral("Not saved: %1").arg(shownPath(path));
+}
+
+QString notConvertedText(const QString &reason)
+{
+    return QStringLiteral("Not converted: %1").arg(reason);
+}
+
+// A line of blanks alone is no colour: the RIP would read it as nothing,
+// and a person who ends the view with Enter means no line by it.
+bool blankLine(std::string_view line)
+{
+    return !readSpotColourLine(line).has_value();
 }
 
 std::size_t formIndex(OutputForm form)
@@ -136,6 +149,7 @@ TTabbedForm::TTabbedForm(DialogSeam *seam, QWidget *parent)
     createControls();
     memoPantone->setAlignColumns(true);
     memoPantone->setStickyFirstLine(true);
+    memoWasatchSpecialColors->onEdited = [this] { showResultOrEdits(); };
     connectHandlers();
     connectShortcuts();
     restoreSettings();
@@ -354,6 +368,8 @@ void TTabbedForm::FormCreate(QObject *)
     TabControl1->tabBar()->setTabTextColor(kBuildTab, QColor::fromRgba(kMidnightBlue));
     buttonConvertWasatch->setEnabled(false);
     buttonSaveWasatch->setEnabled(false);
+    // Open is the first thing to do: Enter at start opens the dialog.
+    btnOpenPantoneFile->setFocus(Qt::OtherFocusReason);
 }
 
 void TTabbedForm::btnOpenPantoneFileClick(QObject *)
@@ -653,6 +669,7 @@ void TTabbedForm::buildWasatchTable()
     try {
         ensureLinesToWrite(*colourTable_, chosenNames());
     } catch (const NothingToWriteError &e) {
+        showResult(notConvertedText(widened(e.message())), QString());
         seam_->showMessage(this, MessageType::Error, widened(e.message()));
         return;
     }
@@ -682,6 +699,11 @@ void TTabbedForm::buildWasatchTable()
             },
             names);
         batch.flush();
+    } catch (const ShortRowError &e) {
+        batch.flush();
+        restoreAfterConversion();
+        reportShortRow(e, names);
+        return;
     } catch (...) {
         batch.flush();
         restoreAfterConversion();
@@ -698,6 +720,37 @@ void TTabbedForm::buildWasatchTable()
     saveSpecialColourFile();
 }
 
+// The box keeps the words the default report gives the index error; under
+// them, where the row is and what it lacks, as the converter says it.
+void TTabbedForm::reportShortRow(const ShortRowError &e, const NameRule &names)
+{
+    const std::string place = tableOrigin_.place(e.tableLine());
+    QString details = widened(shortRowText(narrowed(QFileInfo(tablePath_).fileName()), place, e, names));
+    // The box's state outlives the run that unticked it: a table that
+    // converted before can fail for it alone.
+    const std::int64_t row = e.tableLine();
+    if (names.allNames && row >= 0 && row < colourTable_->count()
+        && !ConvertedRowTest(*colourTable_, NameRule{})(row, (*colourTable_)[row]))
+        details += u'\n' + QString::fromUtf16(kPantoneNamesUntickedNote);
+    showResult(notConvertedText(widened(place + ": " + shortRowReason(e.index(), names))), details);
+    seam_->showMessage(this, MessageType::Error, defaultErrorText(widened(e.message())), details);
+}
+
+void TTabbedForm::showResult(const QString &text, const QString &toolTip)
+{
+    resultText_ = text;
+    resultToolTip_ = toolTip;
+    showResultOrEdits();
+}
+
+// Changes by hand make the last result's words untrue of what the view holds.
+void TTabbedForm::showResultOrEdits()
+{
+    const bool changed = unsavedEdits();
+    setLabelText(labelWasatchColorFile, changed ? QString::fromUtf16(kChangedByHandText) : resultText_);
+    labelWasatchColorFile->setToolTip(changed ? QString() : resultToolTip_);
+}
+
 void TTabbedForm::proposeSaveName(OutputForm form)
 {
     const QString &chosen = chosenSaveNames_[formIndex(form)];
@@ -711,8 +764,14 @@ void TTabbedForm::saveSpecialColourFile()
     proposeSaveName(form);
     // Appending adds to the file: there is nothing to confirm replacing.
     dlgSaveWasatchColorFile.confirmOverwrite = !append;
+    dlgSaveWasatchColorFile.title = QString::fromUtf16(append ? kAppendDialogTitle : kSaveDialogTitle);
+    dlgSaveWasatchColorFile.acceptLabel = append ? QString::fromUtf16(kAppendText) : QString();
+    // Until a folder was chosen for saving, the lines go beside the table they come from.
+    const QString madeFrom = linesMadeFrom_ ? linesMadeFrom_->tablePath : tablePath_;
+    dlgSaveWasatchColorFile.fallbackDir = madeFrom.isEmpty() ? QString() : QFileInfo(madeFrom).absolutePath();
     if (!dlgSaveWasatchColorFile.execute(*seam_, this)) {
         yieldProcessor();
+        showResult(QString::fromUtf16(kSaveCancelledText), QString());
         restoreAfterConversion();
         return;
     }
@@ -727,8 +786,7 @@ void TTabbedForm::saveSpecialColourFile()
     const auto notSaved = [&] {
         // The label must not go on naming an earlier save as if this one went there.
         const QString reason = widened(outputProblemText(form, append));
-        setLabelText(labelWasatchColorFile, notSavedText(path));
-        labelWasatchColorFile->setToolTip(plainToolTip(path));
+        showResult(notSavedText(path), plainToolTip(path));
         seam_->showMessage(this, MessageType::Error, widened(outputFileErrorMessage()), reason);
     };
     try {
@@ -747,12 +805,16 @@ void TTabbedForm::saveSpecialColourFile()
             }
         }
         SpecialColourFileWriter writer(corePath(path), append, form);
-        for (qsizetype i = 0; i < lines->count(); ++i)
+        qsizetype colours = 0;
+        for (qsizetype i = 0; i < lines->count(); ++i) {
+            if (blankLine((*lines)[i]))
+                continue;
             writer.addLine((*lines)[i]);
+            ++colours;
+        }
         writer.commit();
         savedLines_ = lines;
-        setLabelText(labelWasatchColorFile, savedText(lines->count(), path, append));
-        labelWasatchColorFile->setToolTip(plainToolTip(path));
+        showResult(savedText(colours, path, append), plainToolTip(path));
         if (appended)
             memoWasatchSpecialColors->setColourRows(appended, ColourRows::View::Output);
     } catch (const ReplacesColourFileError &) {

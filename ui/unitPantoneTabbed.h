@@ -22,6 +22,10 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
+namespace pigmora {
+class ShortRowError;
+}
+
 namespace pigmora::ui {
 class AnchorKeeper;
 class GradientRectangle;
@@ -127,6 +131,11 @@ private:
     void emptyTableView();
     void setBuildTabLoaded(bool loaded);
     void showProgress(int width);
+    void reportShortRow(const pigmora::ShortRowError &e, const pigmora::NameRule &names);
+    // The saved-file label says what the last conversion or save did, or
+    // that the lines were changed by hand since.
+    void showResult(const QString &text, const QString &toolTip);
+    void showResultOrEdits();
     void restoreAfterConversion();
     // What changed in the window since the output view's lines were made:
     // one phrase each, none while they are what the window shows.
@@ -178,6 +187,8 @@ private:
     // A read or a conversion is running; clicks that reach Open or Convert
     // through the pumping inside it are ignored.
     bool busy_ = false;
+    QString resultText_;
+    QString resultToolTip_;
     // The person clicked the Build tab during this conversion: the bar stays hidden.
     bool barDismissed_ = false;
 };

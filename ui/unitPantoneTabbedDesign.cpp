@@ -170,7 +170,9 @@ void TTabbedForm::createControls()
     placeButton(buttonSaveWasatch, kSaveButton);
     buttonSaveWasatch->setToolTip(QStringLiteral("Save the lines of the view below, as they are now (%1)")
                                       .arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)));
-    labelWasatchColorFile = named(autoSizedLabel(widened(pigmora::kCsvFileName),
+    // Empty until a conversion or a save has something to say: a file name
+    // here would read as a result.
+    labelWasatchColorFile = named(autoSizedLabel(QString(),
                                                  kWasatchColorFileLabel, TabItem2),
                                   "labelWasatchColorFile");
     memoWasatchSpecialColors = named(new LineMemo(false, TabItem2), "memoWasatchSpecialColors");
@@ -187,6 +189,7 @@ void TTabbedForm::createControls()
     RectangleProgress->hide();
     RectangleProgress->raise();
 
+    dlgOpenPantoneFile.title = QString::fromUtf16(kOpenDialogTitle);
     dlgOpenPantoneFile.filter = QString::fromUtf16(kOpenDialogFilter);
     dlgSaveWasatchColorFile.fileName = widened(pigmora::kSpecialColorsFileName);
 

@@ -116,7 +116,9 @@ TEST_F(ConvertTest, SaveDialogProposesTheFormsOwnName)
         QString proposed;
         QString folder; // where the dialog starts
     } steps[] = {
-        {"first CSV", true, path(QStringLiteral("gui-csv.csv")), QStringLiteral("PANTONE_Color_Database.csv"), {}},
+        // Beside the table, until a folder is chosen for saving.
+        {"first CSV", true, path(QStringLiteral("gui-csv.csv")), QStringLiteral("PANTONE_Color_Database.csv"),
+         dir.path()},
         {"special after a CSV save", false, path(QStringLiteral("mine")), QStringLiteral("specialColors"), dir.path()},
         {"CSV again: the name chosen for CSV", true, std::nullopt, path(QStringLiteral("gui-csv.csv")), dir.path()},
         {"special again: the name chosen for it", false, path(QStringLiteral("sub/specialColors")),
@@ -143,7 +145,7 @@ TEST_F(ConvertTest, CancelledSaveWritesNothingAndKeepsTheLines)
 {
     convert(std::nullopt);
     EXPECT_EQ(outputViewLines(), csvLines);
-    EXPECT_EQ(form->labelWasatchColorFile->text(), u"PANTONE_Color_Database.csv");
+    EXPECT_EQ(form->labelWasatchColorFile->text(), u"Not saved: the save was cancelled");
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).contains(QStringLiteral("table.txt")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(seam.messages.isEmpty());
@@ -165,6 +167,68 @@ TEST_F(ConvertTest, SavesTheOutputViewAsThePersonEditedIt)
     convert(path(QStringLiteral("edited.csv")));
     EXPECT_EQ(readFile(QStringLiteral("edited.csv")),
               utf8File({QStringLiteral("PANTONE 1,1,2,3"), QStringLiteral("no-break\u00A0space")}));
+}
+
+// The label says what the last conversion or save did and nothing older,
+// and that the lines were changed by hand until the changes are taken back.
+TEST_F(ConvertTest, SavedFileLabelSaysWhatTheLastActionDid)
+{
+    QLabel *label = form->labelWasatchColorFile;
+    ui::LineView *view = form->memoWasatchSpecialColors->view();
+    const QString a = path(QStringLiteral("a.csv"));
+    const QString b = path(QStringLiteral("b.csv"));
+    EXPECT_EQ(label->text(), QString());
+    convert(a);
+    EXPECT_EQ(label->text(), u"Saved 2 colours to "_qs + a);
+    convert(std::nullopt);
+    EXPECT_EQ(label->text(), u"Not saved: the save was cancelled");
+    EXPECT_EQ(label->toolTip(), QString());
+    seam.saveReplies.push_back(b);
+    click(form->buttonSaveWasatch);
+    EXPECT_EQ(label->text(), u"Saved 2 colours to "_qs + b);
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
+    QTest::keyClicks(view, QStringLiteral("x"));
+    EXPECT_TRUE(QTest::qWaitFor([label] { return label->text() == u"Changed by hand, not saved"; }, 2000))
+        << label->text().toStdString();
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label->text() == u"Saved 2 colours to "_qs + b; }, 2000))
+        << label->text().toStdString();
+
+    form->CheckBoxAppend->setChecked(true);
+    convert(b);
+    EXPECT_EQ(label->text(), u"Added 2 colours to "_qs + b);
+    form->CheckBoxAppend->setChecked(false);
+
+    open(writeFile(QStringLiteral("none.txt"), textTable({"Pantone 1\t1\t2\t3"})));
+    clickBuildTab();
+    convert(std::nullopt);
+    EXPECT_TRUE(label->text().startsWith(u"Not converted: no colour name begins with \"PANTONE\": nothing to write"))
+        << label->text().toStdString();
+}
+
+// The label counts the colours written, one a line; a line of blanks that a
+// person typed stays in the view but is no colour and is not written.
+TEST_F(ConvertTest, ColoursAreCountedAndTypedBlankLinesAreNotWritten)
+{
+    convert(std::nullopt);
+    ui::LineView *view = form->memoWasatchSpecialColors->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, QStringLiteral("PANTONE 7 C,1,2,3"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, QStringLiteral("  "));
+    const QStringList typed = csvLines + QStringList{QString(), QStringLiteral("PANTONE 7 C,1,2,3"), QStringLiteral("  ")};
+    ASSERT_EQ(outputViewLines(), typed);
+
+    seam.saveReplies.push_back(path(QStringLiteral("edited.csv")));
+    click(form->buttonSaveWasatch);
+    EXPECT_EQ(readFile(QStringLiteral("edited.csv")), utf8File(csvLines + QStringList{QStringLiteral("PANTONE 7 C,1,2,3")}));
+    EXPECT_EQ(form->labelWasatchColorFile->text(), u"Saved 3 colours to "_qs + path(QStringLiteral("edited.csv")));
+    EXPECT_EQ(outputViewLines(), typed);
+    EXPECT_TRUE(seam.messages.isEmpty());
 }
 
 // What an edit leaves of a surrogate pair cannot be written as UTF-8: the
@@ -385,15 +449,46 @@ TEST_F(ConvertTest, SaveButtonFollowsTheConversions)
     EXPECT_TRUE(seam.saveRequests.isEmpty());
 }
 
+// The box keeps the index error's own words; under them, the row and what
+// it lacks, and, when only the unticked "Only PANTONE names" takes the row
+// in, that the box is unticked.
 TEST_F(ConvertTest, ShortRowStopsTheRunAndIsReportedWithoutAFullStop)
 {
-    open(writeFile(QStringLiteral("short.txt"),
-                   textTable({"PANTONE 1\t1\t2\t3", "PANTONE 2\t1\t2", "PANTONE 3\t1\t2\t3"})));
-    clickBuildTab();
-    convert(path(QStringLiteral("never")));
-    ASSERT_EQ(seam.messages.size(), 1);
-    EXPECT_EQ(seam.messages[0].type, ui::MessageType::Error);
-    EXPECT_EQ(seam.messages[0].text, u"List index out of bounds (3)");
+    const QString unticked = u"\n\"Only PANTONE names\" is unticked, and stays so from one run to the next: every "
+                             "named row is converted, this one too. Tick it to convert only the rows whose names begin "
+                             "with \"PANTONE\"."_qs;
+    const struct {
+        const char *name;
+        bool allNames;
+        QList<QByteArray> rows;
+        QString text;
+        QString details;
+    } cases[] = {
+        {"a PANTONE row", false, {"PANTONE 1\t1\t2\t3", "PANTONE 2\t1\t2", "PANTONE 3\t1\t2\t3"},
+         u"List index out of bounds (3)"_qs,
+         u"short.txt: line 3: List index out of bounds (3) (a PANTONE row needs four tab-separated fields)"_qs},
+        {"a note, every name converted", true, {"PANTONE 1\t1\t2\t3", "Note: rows without PANTONE are skipped"},
+         u"List index out of bounds (1)"_qs,
+         u"short.txt: line 3: List index out of bounds (1) (a row with a name needs four tab-separated fields)"_qs
+             + unticked},
+        {"a PANTONE row, every name converted", true, {"PANTONE 1\t1\t2\t3", "PANTONE 2\t1"},
+         u"List index out of bounds (2)"_qs,
+         u"short.txt: line 3: List index out of bounds (2) (a row with a name needs four tab-separated fields)"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        seam.messages.clear();
+        open(writeFile(QStringLiteral("short.txt"), textTable(c.rows)));
+        clickBuildTab();
+        form->CheckBoxPantoneNames->setChecked(!c.allNames);
+        convert(path(QStringLiteral("never")));
+        ASSERT_EQ(seam.messages.size(), 1);
+        EXPECT_EQ(seam.messages[0].type, ui::MessageType::Error);
+        EXPECT_EQ(seam.messages[0].text, c.text);
+        EXPECT_EQ(seam.messages[0].details, c.details);
+        EXPECT_EQ(form->labelWasatchColorFile->text(),
+                  u"Not converted: "_qs + c.details.section(u": "_qs, 1).section(u'\n', 0, 0));
+    }
     EXPECT_EQ(outputViewLines(), QStringList{QStringLiteral("PANTONE 1,1,2,3")});
     EXPECT_TRUE(seam.proposedSaveNames.isEmpty());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("never"))));

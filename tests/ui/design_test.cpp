@@ -88,7 +88,7 @@ TEST_F(DesignTest, NamesTextsAndLooks)
     EXPECT_EQ(form->CheckBoxPantoneNames->text(), u"Only PANTONE names");
     EXPECT_TRUE(form->CheckBoxPantoneNames->isChecked());
     EXPECT_EQ(form->labelCondition->text(), u"Measurement condition");
-    EXPECT_EQ(form->labelWasatchColorFile->text(), u"PANTONE_Color_Database.csv");
+    EXPECT_EQ(form->labelWasatchColorFile->text(), QString()) << "nothing converted or saved yet";
     EXPECT_TRUE(form->memoPantone->isReadOnly());
     EXPECT_FALSE(form->memoWasatchSpecialColors->isReadOnly());
     EXPECT_EQ(form->RectangleProgress->startColor(), QColor(0x7F, 0xFF, 0xD4));

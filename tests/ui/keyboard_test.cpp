@@ -82,6 +82,15 @@ TEST_F(KeyboardTest, ShortcutsWorkWhereverTheFocusIs)
     }
 }
 
+// Enter at start opens the dialog that starts the work, not the guide.
+TEST_F(KeyboardTest, OpenHasTheFocusAtStart)
+{
+    EXPECT_EQ(QApplication::focusWidget(), form->btnOpenPantoneFile);
+    press(Qt::Key_Return);
+    EXPECT_EQ(seam.openRequests.size(), 1);
+    EXPECT_TRUE(seam.openedAddresses.isEmpty());
+}
+
 TEST_F(KeyboardTest, PagesThatCannotBeChosenAreSkippedAndTheBuildPageHidesTheBar)
 {
     open(writeFile(QStringLiteral("notes.txt"), "notes\n")); // unrecognised: the Build tab is disabled

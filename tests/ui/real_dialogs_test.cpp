@@ -50,11 +50,12 @@ struct Box {
     QString title;
     QString text;
     qsizetype buttons = 0;
+    QString details; // as a person reads the box's second text
 };
 
 Box acceptBox(QMessageBox *box)
 {
-    Box seen{box->windowTitle(), box->text(), box->buttons().size()};
+    Box seen{box->windowTitle(), box->text(), box->buttons().size(), shownText(box->informativeText())};
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     return seen;
 }
@@ -94,12 +95,14 @@ TEST(RealDialogs, OpenConvertSaveAndMessages)
     QTest::mouseClick(form.btnOpenPantoneFile, Qt::LeftButton);
     ASSERT_EQ(form.memoPantone->lineCount(), 3);
 
-    // The short row ends in the error box of the default report.
+    // The short row ends in the error box of the default report, with where
+    // and why under its words.
     seen = {};
     whenShown<QMessageBox>([&](QMessageBox *box) { seen = acceptBox(box); });
     QTest::mouseClick(form.buttonConvertWasatch, Qt::LeftButton);
     EXPECT_EQ(seen.title, u"Error");
     EXPECT_EQ(seen.text, u"List index out of bounds (3)");
+    EXPECT_EQ(seen.details, u"good.txt: line 3: List index out of bounds (3) (a PANTONE row needs four tab-separated fields)");
     EXPECT_EQ(seen.buttons, 1);
 
     write(good, textTable({"PANTONE 1\t1\t2\t3", "PANTONE 2\t4\t5\t6"}));
@@ -109,12 +112,15 @@ TEST(RealDialogs, OpenConvertSaveAndMessages)
     QTest::mouseClick(form.btnOpenPantoneFile, Qt::LeftButton);
 
     QString proposed;
+    QString title;
     whenShown<QFileDialog>([&](QFileDialog *dialog) {
         proposed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        title = dialog->windowTitle();
         typeFileName(dialog, saved);
     });
     QTest::mouseClick(form.buttonConvertWasatch, Qt::LeftButton);
     EXPECT_EQ(proposed, ui::widened(kCsvFileName));
+    EXPECT_EQ(title, u"Save Wasatch File");
     QFile result(saved);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(result.readAll(), utf8File({QStringLiteral("PANTONE 1,1,2,3"),
@@ -154,11 +160,13 @@ TEST(RealDialogs, OpenDialogOffersBothKindsFirstAndStartsWhereItWasLastUsed)
 
     QStringList filters;
     QString selectedFilter;
+    QString title;
     {
         TTabbedForm form;
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         whenShown<QFileDialog>([&](QFileDialog *dialog) {
+            title = dialog->windowTitle();
             filters = dialog->nameFilters();
             selectedFilter = dialog->selectedNameFilter();
             typeFileName(dialog, table);
@@ -174,6 +182,7 @@ TEST(RealDialogs, OpenDialogOffersBothKindsFirstAndStartsWhereItWasLastUsed)
                                     QStringLiteral("Adobe swatch exchange files (*.ase)"),
                                     QStringLiteral("All files (*)")}));
     EXPECT_EQ(selectedFilter, u"Colour files (*.cxf *.txt *.cgats *.it8 *.ti3 *.ase)");
+    EXPECT_EQ(title, u"Open Pantone File");
 
     // The next run of the program starts the dialog in that folder.
     TTabbedForm again;
@@ -207,22 +216,34 @@ TEST(RealDialogs, SavingOverAFileAsksOnlyWhenReplacingIt)
     QTest::mouseClick(form.btnOpenPantoneFile, Qt::LeftButton);
     ASSERT_EQ(form.memoPantone->lineCount(), 2);
 
+    // The dialog says what it is for: a file to add to, or the file to write.
     const struct {
         const char *name;
         bool append;
         qsizetype questions;
         QByteArray after;
+        QString title;
+        QString accept;
     } cases[] = {
         {"Append adds, nothing to ask", true, 0,
-         utf8File({QStringLiteral("old,1,2,3"), QStringLiteral("PANTONE 1,1,2,3")})},
-        {"replacing asks first", false, 1, utf8File({QStringLiteral("PANTONE 1,1,2,3")})},
+         utf8File({QStringLiteral("old,1,2,3"), QStringLiteral("PANTONE 1,1,2,3")}), u"Append to"_qs, u"Append"_qs},
+        {"replacing asks first", false, 1, utf8File({QStringLiteral("PANTONE 1,1,2,3")}), u"Save Wasatch File"_qs,
+         u"&Save"_qs},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         form.CheckBoxAppend->setChecked(c.append);
         ReplaceQuestionWatch watch;
-        whenShown<QFileDialog>([&](QFileDialog *dialog) { typeFileName(dialog, existing); });
+        QString title;
+        QString accept;
+        whenShown<QFileDialog>([&](QFileDialog *dialog) {
+            title = dialog->windowTitle();
+            accept = dialog->labelText(QFileDialog::Accept);
+            typeFileName(dialog, existing);
+        });
         QTest::mouseClick(form.buttonConvertWasatch, Qt::LeftButton);
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(accept, c.accept);
         EXPECT_EQ(watch.questions.size(), c.questions);
         QFile file(existing);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

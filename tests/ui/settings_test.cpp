@@ -29,7 +29,7 @@ TEST_F(SettingsTest, EachDialogStartsInTheFolderLastUsedAlsoInTheNextRun)
     EXPECT_EQ(seam.openRequests[0].folder, QString()); // nothing remembered yet
     EXPECT_EQ(seam.openRequests[1].folder, tables);
     EXPECT_EQ(seam.openRequests[2].folder, tables);
-    EXPECT_EQ(seam.saveRequests[0].folder, QString());
+    EXPECT_EQ(seam.saveRequests[0].folder, tables) << "beside the table, until a folder is chosen";
     EXPECT_EQ(seam.saveRequests[1].folder, out);
 
     // A new run of the program.
