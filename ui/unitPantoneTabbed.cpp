@@ -15,6 +15,7 @@
 #include "ui/pumping.h"
 #include "ui/tabcontrol.h"
 #include "ui/userguide.h"
+#include "ui/windowplacement.h"
 #include "ui/windowsettings.h"
 #include "ui/windowtexts.h"
 
@@ -28,6 +29,7 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -35,6 +37,8 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QToolTip>
@@ -242,8 +246,36 @@ void TTabbedForm::restoreSettings()
     const QSettings settings = openWindowSettings();
     dlgOpenPantoneFile.initialDir = settings.value(QLatin1String(kOpenFolderKey)).toString();
     dlgSaveWasatchColorFile.initialDir = settings.value(QLatin1String(kSaveFolderKey)).toString();
-    restoreGeometry(settings.value(QLatin1String(kGeometryKey)).toByteArray());
     CheckBoxPantoneNames->setChecked(settings.value(QLatin1String(kPantoneNamesKey), true).toBool());
+    placeWindow(settings);
+}
+
+// Before the window is shown its frame is unknown: a title bar and a
+// border of the style's measures stand in for it.
+QMargins TTabbedForm::expectedFrame() const
+{
+    const int border = 4;
+    return QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
+}
+
+void TTabbedForm::placeWindow(const QSettings &settings)
+{
+    std::optional<LastPlace> last;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect saved = settings.value(QLatin1String(kGeometryKey)).toRect();
+    if (saved.isValid()) {
+        last = LastPlace{saved, settings.value(QLatin1String(kMaximizedKey)).toBool()};
+        if (QScreen *at = QGuiApplication::screenAt(saved.center()))
+            screen = at;
+    }
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QMargins frame = expectedFrame();
+    setMinimumSize(fittedMinimum(minimumSize(), available, frame));
+    setGeometry(openingGeometry(last, available, kClientSize, minimumSize(), frame));
+    if (last && last->maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TTabbedForm::rememberFolders()
@@ -267,7 +299,9 @@ void TTabbedForm::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    openWindowSettings().setValue(QLatin1String(kGeometryKey), saveGeometry());
+    QSettings settings = openWindowSettings();
+    settings.setValue(QLatin1String(kGeometryKey), normalGeometry());
+    settings.setValue(QLatin1String(kMaximizedKey), isMaximized());
     QWidget::closeEvent(event);
 }
 

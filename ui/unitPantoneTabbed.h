@@ -9,6 +9,7 @@
 #include "ui/colourrows.h"
 #include "ui/dialogs.h"
 
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -21,6 +22,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSettings;
 
 namespace pigmora {
 class ShortRowError;
@@ -103,6 +105,8 @@ private:
     void connectHandlers();
     void connectShortcuts();
     void restoreSettings();
+    void placeWindow(const QSettings &settings);
+    QMargins expectedFrame() const;
     void rememberFolders();
     // The open workflow; a dropped file takes the place of the dialog's choice.
     void openTable(const std::optional<QString> &dropped);

@@ -15,7 +15,9 @@ inline QSettings openWindowSettings()
 
 inline constexpr auto kOpenFolderKey = "dialogs/openFolder";
 inline constexpr auto kSaveFolderKey = "dialogs/saveFolder";
-inline constexpr auto kGeometryKey = "window/geometry";
+// The client area's place and size when it was last closed, and whether it was maximized.
+inline constexpr auto kGeometryKey = "window/normalGeometry";
+inline constexpr auto kMaximizedKey = "window/maximized";
 inline constexpr auto kPantoneNamesKey = "build/onlyPantoneNames";
 
 // Keeps every window's settings under folder from now on, away from the
