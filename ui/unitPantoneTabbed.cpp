@@ -360,6 +360,14 @@ void TTabbedForm::dropEvent(QDropEvent *event)
         Qt::QueuedConnection);
 }
 
+// The desktop may turn dark (or light) while the window is open.
+void TTabbedForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyDesignColours();
+}
+
 bool TTabbedForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == CheckBoxCSV || watched == CheckBoxAppend || watched == CheckBoxPantoneNames) {
@@ -399,7 +407,7 @@ void TTabbedForm::FormCreate(QObject *)
     memoWasatchSpecialColors->clearLines();
     // The Build tab can be chosen before anything is loaded, so it looks it.
     TabControl1->tabBar()->setTabEnabled(kBuildTab, true);
-    TabControl1->tabBar()->setTabTextColor(kBuildTab, QColor::fromRgba(kMidnightBlue));
+    setBuildTabColour(kMidnightBlue);
     buttonConvertWasatch->setEnabled(false);
     buttonSaveWasatch->setEnabled(false);
     // Open is the first thing to do: Enter at start opens the dialog.
@@ -906,8 +914,7 @@ void TTabbedForm::emptyTableView()
 void TTabbedForm::setBuildTabLoaded(bool loaded)
 {
     TabControl1->tabBar()->setTabEnabled(kBuildTab, loaded);
-    TabControl1->tabBar()->setTabTextColor(kBuildTab,
-                                           QColor::fromRgba(loaded ? kForestGreen : kDimGrey));
+    setBuildTabColour(loaded ? kForestGreen : kDimGrey);
 }
 
 void TTabbedForm::showProgress(int width)

@@ -9,6 +9,7 @@
 #include "ui/colourrows.h"
 #include "ui/dialogs.h"
 
+#include <QColor>
 #include <QMargins>
 #include <QString>
 #include <QWidget>
@@ -93,6 +94,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -101,6 +103,9 @@ protected:
 private:
     void createControls();
     void fitMinimumSize();
+    // The design's colours, or their readable tints on a dark palette.
+    void applyDesignColours();
+    void setBuildTabColour(QRgb design);
     void setTabOrder();
     void connectHandlers();
     void connectShortcuts();
@@ -191,6 +196,8 @@ private:
     // A read or a conversion is running; clicks that reach Open or Convert
     // through the pumping inside it are ignored.
     bool busy_ = false;
+    // The design's colour of the Build tab's text, as the window's state chose it.
+    QRgb buildTabColour_ = 0xFF696969;
     QString resultText_;
     QString resultToolTip_;
     // The person clicked the Build tab during this conversion: the bar stays hidden.

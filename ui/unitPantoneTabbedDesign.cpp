@@ -4,6 +4,7 @@
 #include "ui/coretext.h"
 #include "ui/anchors.h"
 #include "ui/colourwheel.h"
+#include "ui/designcolours.h"
 #include "ui/formdesign.h"
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"
@@ -39,11 +40,11 @@ void makeBold(QWidget *widget)
     widget->setFont(font);
 }
 
-void setTextColour(QWidget *widget, QRgb colour)
+void setTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        palette.setColor(role, QColor::fromRgba(colour));
+        palette.setColor(role, colour);
     widget->setPalette(palette);
 }
 
@@ -92,13 +93,11 @@ void TTabbedForm::createControls()
     ToolBarLabel->setWordWrap(false);
     ToolBarLabel->setToolTip(QString::fromUtf16(kToolBarHint));
     makeBold(ToolBarLabel);
-    setTextColour(ToolBarLabel, kBlue);
     toolBarAnchors->anchor(ToolBarLabel, Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
 
     btnHelp = named(new QPushButton(QStringLiteral("Help"), HeaderToolBar), "btnHelp");
     makeBold(btnHelp);
     placeButton(btnHelp, kHelpButton);
-    setTextColour(btnHelp, kIndigo);
     toolBarAnchors->anchor(btnHelp, Anchor::Top | Anchor::Right);
 
     TabControl1 = named(new TabControl(kTabHeight, this), "TabControl1");
@@ -111,10 +110,8 @@ void TTabbedForm::createControls()
 
     TabItem1 = named(new QWidget, "TabItem1");
     TabControl1->addTab(TabItem1, wheel, QStringLiteral("Read Pantone File"));
-    TabControl1->tabBar()->setTabTextColor(0, QColor::fromRgba(kMidnightBlue));
     TabItem2 = named(new QWidget, "TabItem2");
     TabControl1->addTab(TabItem2, QIcon(), QStringLiteral("Build Wasatch File"));
-    TabControl1->tabBar()->setTabTextColor(kBuildTab, QColor::fromRgba(kDimGrey));
     TabControl1->setCurrentIndex(kBuildTab);
     TabControl1->layout()->activate(); // the pages get their design size now
 
@@ -158,7 +155,6 @@ void TTabbedForm::createControls()
     CheckBoxPantoneNames->setToolTip(QString::fromUtf16(kPantoneNamesHint));
     for (QCheckBox *box : {CheckBoxCSV, CheckBoxAppend, CheckBoxPantoneNames}) {
         makeBold(box);
-        setTextColour(box, kBlue);
         box->installEventFilter(this);
     }
     // As wide as its bold text, as the design gives no width.
@@ -194,8 +190,30 @@ void TTabbedForm::createControls()
     dlgSaveWasatchColorFile.fileName = widened(pigmora::kSpecialColorsFileName);
 
     setAcceptDrops(true);
+    applyDesignColours();
     setTabOrder();
     fitMinimumSize();
+}
+
+// Text drawn on the window's own background, or on a button's.
+void TTabbedForm::applyDesignColours()
+{
+    const QPalette &shown = palette();
+    const bool dark = isDarkPalette(shown);
+    const QColor window = shown.color(QPalette::Window);
+    setTextColour(ToolBarLabel, readableColour(kBlue, window, dark));
+    setTextColour(btnHelp, readableColour(kIndigo, shown.color(QPalette::Button), dark));
+    for (QCheckBox *box : {CheckBoxCSV, CheckBoxAppend, CheckBoxPantoneNames})
+        setTextColour(box, readableColour(kBlue, window, dark));
+    TabControl1->tabBar()->setTabTextColor(0, readableColour(kMidnightBlue, window, dark));
+    TabControl1->tabBar()->setTabTextColor(kBuildTab, readableColour(buildTabColour_, window, dark));
+}
+
+void TTabbedForm::setBuildTabColour(QRgb design)
+{
+    buildTabColour_ = design;
+    TabControl1->tabBar()->setTabTextColor(
+        kBuildTab, readableColour(design, palette().color(QPalette::Window), isDarkPalette(palette())));
 }
 
 // Reading order: Help, the page tabs, then the page's controls left to right
