@@ -49,12 +49,6 @@ using namespace pigmora::ui::design;
 
 namespace {
 
-void setLabelText(QLabel *label, const QString &text)
-{
-    label->setText(text);
-    label->adjustSize();
-}
-
 // Marks the window busy for the life of a handler.
 class BusyScope {
 public:
@@ -360,12 +354,21 @@ void TTabbedForm::dropEvent(QDropEvent *event)
         Qt::QueuedConnection);
 }
 
-// The desktop may turn dark (or light) while the window is open.
+void TTabbedForm::setLabelText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    placeControls();
+}
+
+// The desktop may turn dark (or light), or change its font, while the window is open.
 void TTabbedForm::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyDesignColours();
+    else if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        // The controls hear of the new font after the window does: their sizes are known then.
+        QMetaObject::invokeMethod(this, [this] { placeControls(); }, Qt::QueuedConnection);
 }
 
 bool TTabbedForm::eventFilter(QObject *watched, QEvent *event)

@@ -31,6 +31,7 @@ class ShortRowError;
 
 namespace pigmora::ui {
 class AnchorKeeper;
+class ControlRows;
 class GradientRectangle;
 class LineMemo;
 class TabControl;
@@ -102,7 +103,10 @@ protected:
 
 private:
     void createControls();
+    // Places the pages' controls for the window's font and width.
+    void placeControls();
     void fitMinimumSize();
+    void setLabelText(QLabel *label, const QString &text);
     // The design's colours, or their readable tints on a dark palette.
     void applyDesignColours();
     void setBuildTabColour(QRgb design);
@@ -163,6 +167,8 @@ private:
     std::unique_ptr<pigmora::ui::DialogSeam> ownSeam_;
     pigmora::ui::DialogSeam *seam_;
     pigmora::ui::AnchorKeeper *windowAnchors_ = nullptr;
+    pigmora::ui::ControlRows *readPageRows_ = nullptr;
+    pigmora::ui::ControlRows *buildPageRows_ = nullptr;
     // Shared with the views' colour rows, so a long table is not copied for them.
     std::shared_ptr<const pigmora::LineList> colourTable_ = std::make_shared<const pigmora::LineList>();
     pigmora::TableOrigin tableOrigin_;

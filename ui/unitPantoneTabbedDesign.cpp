@@ -4,6 +4,8 @@
 #include "ui/coretext.h"
 #include "ui/anchors.h"
 #include "ui/colourwheel.h"
+#include "ui/controlrows.h"
+#include "ui/fittedlabel.h"
 #include "ui/designcolours.h"
 #include "ui/formdesign.h"
 #include "ui/gradientrectangle.h"
@@ -60,15 +62,19 @@ void placeButton(QPushButton *button, QRect design)
         button->resize(needed, design.height());
 }
 
+// File names are shown here: as written, never as markup.
 QLabel *autoSizedLabel(const QString &text, QPoint at, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    // File names are shown here: as written, never as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(false);
+    auto *label = new FittedLabel(text, parent);
     label->move(at);
     label->adjustSize();
     return label;
+}
+
+// A label's place in a row: its size is its text's.
+QRect at(QPoint place)
+{
+    return QRect(place, QSize(0, 0));
 }
 
 } // namespace
@@ -125,8 +131,7 @@ void TTabbedForm::createControls()
     labelCondition = named(autoSizedLabel(QString::fromUtf16(kConditionText), kConditionLabel, TabItem1),
                            "labelCondition");
     ComboBoxCondition = named(new QComboBox(TabItem1), "ComboBoxCondition");
-    ComboBoxCondition->setGeometry(kConditionChoice.translated(labelCondition->geometry().right() + 1
-                                                                   + kConditionGap, 0));
+    ComboBoxCondition->setGeometry(kConditionChoice);
     ComboBoxCondition->setToolTip(QString::fromUtf16(kConditionHint));
     ComboBoxCondition->setAccessibleName(QString::fromUtf16(kConditionText));
     labelCondition->setBuddy(ComboBoxCondition);
@@ -134,9 +139,11 @@ void TTabbedForm::createControls()
     ComboBoxCondition->hide();
     memoPantone = named(new LineMemo(true, TabItem1), "memoPantone");
     memoPantone->showSizeGrip();
-    memoPantone->setGeometry(0, kMemoTop, TabItem1->width(), TabItem1->height() - kMemoTop);
-    (new AnchorKeeper(TabItem1))
-        ->anchor(memoPantone, Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
+    readPageRows_ = new ControlRows(TabItem1, kEdgeMargin);
+    readPageRows_->addRow({{btnOpenPantoneFile, kOpenButton}, {labelPantoneFileName, at(kPantoneFileNameLabel)}});
+    readPageRows_->addRow({{labelCondition, at(kConditionLabel)},
+                           {ComboBoxCondition, kConditionChoice.translated(kConditionGap, 0), true}});
+    readPageRows_->setView(memoPantone, kMemoTop);
 
     buttonConvertWasatch = named(
         new QPushButton(QStringLiteral("Convert to Wasatch File"), TabItem2), "buttonConvertWasatch");
@@ -172,11 +179,13 @@ void TTabbedForm::createControls()
                                                  kWasatchColorFileLabel, TabItem2),
                                   "labelWasatchColorFile");
     memoWasatchSpecialColors = named(new LineMemo(false, TabItem2), "memoWasatchSpecialColors");
-    memoWasatchSpecialColors->setGeometry(0, kMemoTop, TabItem2->width(),
-                                          TabItem2->height() - kMemoTop);
-    (new AnchorKeeper(TabItem2))
-        ->anchor(memoWasatchSpecialColors,
-                 Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
+    buildPageRows_ = new ControlRows(TabItem2, kEdgeMargin);
+    buildPageRows_->addRow({{buttonConvertWasatch, kConvertButton},
+                            {CheckBoxCSV, kCsvBox},
+                            {CheckBoxAppend, kAppendBox},
+                            {buttonSaveWasatch, kSaveButton}});
+    buildPageRows_->addRow({{CheckBoxPantoneNames, kPantoneNamesBox}, {labelWasatchColorFile, at(kWasatchColorFileLabel)}});
+    buildPageRows_->setView(memoWasatchSpecialColors, kMemoTop);
 
     RectangleProgress = named(new GradientRectangle(QColor::fromRgba(kAquamarine),
                                                     QColor::fromRgba(kBlue), this),
@@ -192,6 +201,15 @@ void TTabbedForm::createControls()
     setAcceptDrops(true);
     applyDesignColours();
     setTabOrder();
+    placeControls();
+}
+
+void TTabbedForm::placeControls()
+{
+    btnHelp->resize(qMax(kHelpButton.width(), btnHelp->sizeHint().width()),
+                    textHeight(btnHelp, kHelpButton.height()));
+    readPageRows_->place();
+    buildPageRows_->place();
     fitMinimumSize();
 }
 
@@ -241,12 +259,13 @@ void TTabbedForm::setTabOrder()
 // Help never meet at that width.
 void TTabbedForm::fitMinimumSize()
 {
-    const int rightmost = std::max({RectangleProgress->geometry().right() + 1,
-                                    buttonSaveWasatch->geometry().right() + 1,
-                                    labelWasatchColorFile->geometry().right() + 1});
+    const int width = std::max({RectangleProgress->geometry().right() + 1 + kEdgeMargin,
+                                readPageRows_->minimumWidth(), buildPageRows_->minimumWidth()});
+    // The rows are deepest at the least width, where the most of them wrap.
+    const int rowsEnd = std::max(readPageRows_->viewTopAt(width), buildPageRows_->viewTopAt(width));
     const int viewLines = 4;
-    const int height = kToolBarHeight + kTabHeight + kMemoTop + fontMetrics().lineSpacing() * viewLines
+    const int height = kToolBarHeight + kTabHeight + rowsEnd + fontMetrics().lineSpacing() * viewLines
                        + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8
                        + memoPantone->warningsLine()->sizeHint().height();
-    setMinimumSize(rightmost + kEdgeMargin, qMax(height, RectangleProgress->geometry().bottom() + 1));
+    setMinimumSize(width, qMax(height, RectangleProgress->geometry().bottom() + 1));
 }

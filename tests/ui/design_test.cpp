@@ -1,4 +1,5 @@
 // The window as it first appears: controls, texts, looks and the start state.
+#include "ui/fittedlabel.h"
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"
 #include "ui/tabcontrol.h"
@@ -230,6 +231,112 @@ TEST_F(DesignTest, AtTheMinimumSizeNothingIsCutOffOrCovered)
                          - form->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         EXPECT_GE(free / memo->fontMetrics().lineSpacing(), 4) << memo->objectName().toStdString();
     }
+}
+
+} // namespace
+} // namespace pigmora::test
+
+namespace pigmora::test {
+namespace {
+
+// Every control shows its text whole (as wide as the text needs, as high as
+// its line), a label shows what fits of its text, and each control keeps
+// its design place or lies right of it or below it.
+void expectRoomForTheText(TTabbedForm &form)
+{
+    for (QWidget *page : {form.TabItem1, form.TabItem2}) {
+        for (QWidget *c : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            SCOPED_TRACE(c->objectName().toStdString());
+            if (auto *label = dynamic_cast<ui::FittedLabel *>(c)) {
+                EXPECT_TRUE(label->whole() || label->width() > 0);
+            } else if (!dynamic_cast<ui::LineMemo *>(c)) {
+                EXPECT_GE(c->width(), c->sizeHint().width());
+            }
+            EXPECT_GE(c->height(), c->fontMetrics().height());
+        }
+    }
+}
+
+struct DesignPlace {
+    const char *name;
+    QPoint place;
+};
+const DesignPlace kDesignPlaces[] = {
+    {"btnOpenPantoneFile", {16, 16}}, {"labelPantoneFileName", {176, 19}}, {"buttonConvertWasatch", {16, 16}},
+    {"CheckBoxCSV", {189, 16}},       {"CheckBoxAppend", {362, 16}},       {"labelWasatchColorFile", {188, 35}},
+    {"buttonSaveWasatch", {446, 16}}, {"CheckBoxPantoneNames", {16, 38}},  {"labelCondition", {16, 39}},
+};
+
+class FontSizeTest : public WindowTest {
+protected:
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        QApplication::setFont(font_);
+    }
+    void startAt(int points)
+    {
+        QFont font = font_;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        form = std::make_unique<TTabbedForm>(&seam);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    const QFont font_ = QApplication::font();
+};
+
+TEST_F(FontSizeTest, ControlsMakeRoomForALargerFontWithoutCoveringEachOther)
+{
+    for (const int points : {9, 11, 13}) {
+        SCOPED_TRACE(std::to_string(points) + " pt");
+        startAt(points);
+        // The condition choice shown, as for a file that holds two, and long texts in both labels.
+        open(writeFile(QStringLiteral("PANTONE+ Solid Coated-V4 measured under M0 to M3.txt"),
+                       textTable({"PANTONE 1\t1\t2\t3"})));
+        clickBuildTab();
+        convert(path(QStringLiteral("a folder of colour databases for the RIP in the print room.csv")));
+        form->labelCondition->show();
+        form->ComboBoxCondition->show();
+        QTest::qWait(0);
+        expectRoomForTheText(*form);
+        for (const DesignPlace &d : kDesignPlaces) {
+            SCOPED_TRACE(d.name);
+            const QWidget *c = form->findChild<QWidget *>(QLatin1String(d.name));
+            if (points == 9) {
+                EXPECT_EQ(c->pos(), d.place) << "the design's font keeps the design's places";
+            } else {
+                EXPECT_TRUE(c->x() >= d.place.x() || c->y() > d.place.y()) << "right of its place or below it";
+                EXPECT_GE(c->y(), d.place.y());
+            }
+        }
+        for (int width : {form->width(), form->minimumWidth(), 900}) {
+            SCOPED_TRACE(width);
+            form->resize(width, form->height());
+            QTest::qWait(0);
+            expectWholeAndUncovered({form->btnOpenPantoneFile, form->labelPantoneFileName, form->labelCondition,
+                                     form->ComboBoxCondition, form->memoPantone});
+            expectWholeAndUncovered({form->buttonConvertWasatch, form->CheckBoxCSV, form->CheckBoxAppend,
+                                     form->buttonSaveWasatch, form->labelWasatchColorFile,
+                                     form->CheckBoxPantoneNames, form->memoWasatchSpecialColors});
+        }
+        if (points == 9) {
+            EXPECT_EQ(form->memoWasatchSpecialColors->y(), 56);
+        }
+    }
+}
+
+// The desktop's font grows while the window is open: the rows make room at once.
+TEST_F(FontSizeTest, AFontChangedWhileOpenMakesRoomToo)
+{
+    QFont font = font_;
+    font.setPointSize(13);
+    QApplication::setFont(font);
+    QTest::qWait(0);
+    expectRoomForTheText(*form);
+    expectWholeAndUncovered({form->buttonConvertWasatch, form->CheckBoxCSV, form->CheckBoxAppend,
+                             form->buttonSaveWasatch, form->labelWasatchColorFile, form->CheckBoxPantoneNames,
+                             form->memoWasatchSpecialColors});
 }
 
 } // namespace
