@@ -141,25 +141,23 @@ std::optional<ViewFinding> ColourRows::refusal(View view) const
     return ViewFinding{qsizetype(check_.refusal->row), placedText(origin_, *check_.refusal)};
 }
 
+qsizetype ColourRows::viewLineOf(View view, const Finding &finding) const
+{
+    if (finding.row < 0)
+        return -1;
+    if (view == View::Table)
+        return finding.row;
+    const auto &rows = check_.convertedRows;
+    const auto it = std::lower_bound(rows.begin(), rows.end(), finding.row);
+    return it != rows.end() && *it == finding.row ? it - rows.begin() : -1;
+}
+
 std::vector<ViewFinding> ColourRows::findings(View view) const
 {
     std::vector<ViewFinding> out;
     out.reserve(check_.findings.size());
-    const auto &rows = check_.convertedRows;
-    for (const Finding &finding : check_.findings) {
-        ViewFinding shown;
-        if (finding.row >= 0) {
-            if (view == View::Table) {
-                shown.viewLine = finding.row;
-            } else {
-                const auto it = std::lower_bound(rows.begin(), rows.end(), finding.row);
-                if (it != rows.end() && *it == finding.row)
-                    shown.viewLine = it - rows.begin();
-            }
-        }
-        shown.text = placedText(origin_, finding);
-        out.push_back(std::move(shown));
-    }
+    for (const Finding &finding : check_.findings)
+        out.push_back({viewLineOf(view, finding), placedText(origin_, finding)});
     return out;
 }
 

@@ -58,6 +58,8 @@ public:
     std::optional<ViewFinding> refusal(View view) const;
     // As many as findings() lists, without a text made for each.
     std::size_t findingCount() const { return check_.findings.size(); }
+    // The view line findings() gives a finding of the check, or -1.
+    qsizetype viewLineOf(View view, const Finding &finding) const;
 
 private:
     std::shared_ptr<const LineList> table_;

@@ -70,4 +70,19 @@ qsizetype linePosition(QStringView line, QStringView shown, qsizetype shownPosit
     return before.size() - std::count_if(before.begin(), before.end(), isIsolate);
 }
 
+qsizetype shownPosition(QStringView line, QStringView shown, qsizetype linePosition)
+{
+    if (shown.size() == line.size())
+        return linePosition;
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (isIsolate(shown[i]))
+            continue;
+        if (characters == linePosition)
+            return i;
+        ++characters;
+    }
+    return shown.size();
+}
+
 } // namespace pigmora::ui

@@ -19,5 +19,8 @@ QString displayLine(QStringView line);
 
 // The position in the line of a position in displayLine(line).
 qsizetype linePosition(QStringView line, QStringView shown, qsizetype shownPosition);
+// The position in displayLine(line) of a position in the line: before the
+// isolates that stand there.
+qsizetype shownPosition(QStringView line, QStringView shown, qsizetype linePosition);
 
 } // namespace pigmora::ui

@@ -1,22 +1,16 @@
 #include "ui/linememo.h"
 #include "ui/coretext.h"
-#include "ui/lineeditor.h"
 #include "ui/lineview.h"
 #include "ui/plaintext.h"
 
 #include <QApplication>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSizeGrip>
-#include <QStackedLayout>
 #include <QStringListModel>
 #include <QStyle>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace pigmora::ui {
@@ -68,7 +62,7 @@ private:
 };
 } // namespace
 
-// Drawn over the edge of the view or editor that has the keyboard focus;
+// Drawn over the edge of the view that has the keyboard focus;
 // clicks pass through it.
 class LineMemo::FocusFrame : public QWidget {
 public:
@@ -121,16 +115,14 @@ private:
 
 LineMemo::LineMemo(bool readOnly, QWidget *parent)
     : QWidget(parent), readOnly_(readOnly), lines_(std::make_shared<const LineList>()),
-      view_(new LineView(lines_.get())),
-      stack_(new QStackedLayout), warningsLine_(new QPushButton(this)), focusFrame_(new FocusFrame(this))
+      view_(new LineView(readOnly)), warningsLine_(new QPushButton(this)), focusFrame_(new FocusFrame(this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addLayout(stack_, 1);
+    column->addWidget(view_, 1);
     column->addWidget(warningsLine_);
-    stack_->setContentsMargins(0, 0, 0, 0);
-    stack_->addWidget(view_);
+    view_->setLines(lines_.get());
     warningsLine_->setObjectName(QStringLiteral("warningsLine"));
     warningsLine_->setFlat(true);
     // Tab reaches it; Enter, like Space, opens the list.
@@ -141,7 +133,11 @@ LineMemo::LineMemo(bool readOnly, QWidget *parent)
     warningsLine_->hide();
     connect(warningsLine_, &QPushButton::clicked, this, [this] { showWarningsList(); });
     setFocusProxy(view_);
-    view_->onEditRequest = [this](QEvent *event) { startEditing(event); };
+    view_->onEdited = [this] {
+        showFindingCount(currentFindingCount());
+        if (onEdited)
+            onEdited();
+    };
     focusChanges_ = connect(qApp, &QApplication::focusChanged, this,
                             [this](QWidget *, QWidget *now) { followFocus(now); });
 }
@@ -153,16 +149,10 @@ LineMemo::~LineMemo()
     disconnect(focusChanges_);
 }
 
-QPlainTextEdit *LineMemo::editor() const
-{
-    return editor_;
-}
-
 qsizetype LineMemo::lineCount() const
 {
-    if (!editor_)
-        return lines_->count();
-    return editor_->document()->isEmpty() ? 0 : editor_->document()->blockCount();
+    const LineDocument &document = view_->document();
+    return document.count();
 }
 
 QStringList LineMemo::lines() const
@@ -177,29 +167,21 @@ QStringList LineMemo::lines() const
 
 std::shared_ptr<const LineList> LineMemo::lineList() const
 {
-    // A read-only editor holds the view's lines unchanged.
-    if (!editor_ || readOnly_)
+    const LineDocument &document = view_->document();
+    if (document.untouched())
         return lines_;
-    return std::make_shared<const LineList>(editor_->lineList());
+    return std::make_shared<const LineList>(document.toLineList());
 }
 
 bool LineMemo::edited() const
 {
     // Typing a character and taking it out again changed nothing.
-    return editor_ && !readOnly_ && editor_->anyEdited() && !holds(*lines_);
+    return view_->changedByHand() && !view_->document().untouched() && !view_->document().sameAs(*lines_);
 }
 
 bool LineMemo::holds(const LineList &lines) const
 {
-    const std::shared_ptr<const LineList> now = lineList();
-    if (now.get() == &lines)
-        return true;
-    if (now->count() != lines.count())
-        return false;
-    for (qsizetype i = 0; i < lines.count(); ++i)
-        if ((*now)[i] != lines[i])
-            return false;
-    return true;
+    return view_->document().sameAs(lines);
 }
 
 void LineMemo::clearLines()
@@ -217,94 +199,44 @@ void LineMemo::setLines(LineList lines)
 
 void LineMemo::setLines(std::shared_ptr<const LineList> lines)
 {
-    stopEditing();
     setColourRows(nullptr, ColourRows::View::Table);
+    // The view lets go of the old list before it goes.
+    view_->setLines(lines.get());
     lines_ = std::move(lines);
     addable_ = nullptr;
     view_->scrollToLine(0);
-    view_->setLines(lines_.get());
 }
 
 void LineMemo::appendLines(const LineList &lines)
 {
-    // In the editor, the person is working: what they typed stays, and the
-    // new lines go after it without moving their cursor. A read-only
-    // editor's lines are the view's, so the view's list grows too.
-    if (editor_)
-        editor_->appendLines(lines);
-    if (editor_ && !readOnly_)
-        return;
     const bool copied = !addable_ || lines_.use_count() > 1;
     if (copied) {
         auto own = std::make_shared<LineList>(*lines_);
         addable_ = own.get();
+        for (qsizetype i = 0; i < lines.count(); ++i)
+            addable_->add(lines[i]);
+        // The view moves to the copy before the list it showed goes.
+        view_->linesAdded(own.get());
         lines_ = std::move(own);
+        return;
     }
     for (qsizetype i = 0; i < lines.count(); ++i)
         addable_->add(lines[i]);
-    if (copied)
-        view_->setLines(lines_.get());
-    else
-        view_->linesChanged();
+    view_->linesAdded(lines_.get());
 }
 
 void LineMemo::showSizeGrip()
 {
-    sizeGrip_ = true;
     view_->setCornerWidget(new QSizeGrip(view_));
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-}
-
-void LineMemo::startEditing(QEvent *trigger)
-{
-    if (!editor_) {
-        editor_ = new LineEditor(readOnly_);
-        editor_->setTabStops(view_->tabStops());
-        if (sizeGrip_) {
-            editor_->setCornerWidget(new QSizeGrip(editor_));
-            editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        }
-        editor_->setLines(lines_);
-        editor_->setColourRows(rows_, rowsView_);
-        editor_->setStickyFirstLine(stickyFirstLine_);
-        editor_->onFindingsChanged = [this] {
-            showFindingCount(currentFindingCount());
-            if (onEdited)
-                onEdited();
-        };
-        stack_->addWidget(editor_);
-        stack_->setCurrentWidget(editor_);
-        setFocusProxy(editor_);
-        // Tab goes on from the editor where it went on from the view.
-        QWidget::setTabOrder(view_, editor_);
-        editor_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value());
-        editor_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->value());
-        editor_->setFocus(Qt::OtherFocusReason);
-    }
-    // The click or key that asked for the editor is its first input.
-    if (trigger->type() == QEvent::MouseButtonPress) {
-        const auto *press = static_cast<QMouseEvent *>(trigger);
-        // The editor's text starts right of the same gutter as the view's.
-        QMouseEvent copy(press->type(), press->position() - QPointF(editor_->gutterWidth(), 0),
-                         press->globalPosition(), press->button(), press->buttons(), press->modifiers());
-        QApplication::sendEvent(editor_->viewport(), &copy);
-    } else if (trigger->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(trigger);
-        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
-                       ushort(key->count()));
-        QApplication::sendEvent(editor_, &copy);
-    }
 }
 
 void LineMemo::setColourRows(SharedColourRows rows, ColourRows::View view)
 {
     rows_ = rows;
     rowsView_ = view;
-    view_->setColourRows(rows, view);
-    if (editor_)
-        editor_->setColourRows(std::move(rows), view);
+    view_->setColourRows(std::move(rows), view);
     if (warningsPopup_)
         warningsPopup_->hide();
     showFindingCount(currentFindingCount());
@@ -345,16 +277,12 @@ void LineMemo::resizeEvent(QResizeEvent *event)
 
 std::vector<ViewFinding> LineMemo::currentFindings() const
 {
-    if (editor_)
-        return editor_->findings();
-    return rows_ ? rows_->findings(rowsView_) : std::vector<ViewFinding>();
+    return view_->findings();
 }
 
 std::size_t LineMemo::currentFindingCount() const
 {
-    if (editor_)
-        return editor_->findingCount();
-    return rows_ ? rows_->findingCount() : 0;
+    return view_->findingCount();
 }
 
 void LineMemo::setAlignColumns(bool align)
@@ -364,10 +292,7 @@ void LineMemo::setAlignColumns(bool align)
 
 void LineMemo::setStickyFirstLine(bool sticky)
 {
-    stickyFirstLine_ = sticky;
     view_->setStickyFirstLine(sticky);
-    if (editor_)
-        editor_->setStickyFirstLine(sticky);
 }
 
 QListView *LineMemo::warningsList() const
@@ -377,11 +302,7 @@ QListView *LineMemo::warningsList() const
 
 int LineMemo::firstVisibleLine() const
 {
-    if (!editor_)
-        return view_->firstVisibleLine();
-    // As the view counts: the first line in sight below a sticky first line.
-    const int first = editor_->verticalScrollBar()->value();
-    return stickyFirstLine_ && first > 0 ? first + 1 : first;
+    return view_->firstVisibleLine();
 }
 
 void LineMemo::showWarningsList()
@@ -430,35 +351,13 @@ void LineMemo::showWarningsList()
 
 void LineMemo::scrollToViewLine(qsizetype line)
 {
-    if (line < 0)
-        return;
-    if (editor_)
-        editor_->verticalScrollBar()->setValue(int(stickyFirstLine_ ? qMax<qsizetype>(0, line - 1) : line));
-    else
+    if (line >= 0)
         view_->scrollToLine(int(line));
-}
-
-void LineMemo::stopEditing()
-{
-    if (!editor_)
-        return;
-    const bool hadFocus = editor_->hasFocus();
-    focusFrame_->attach(nullptr, this); // not deleted with the editor
-    setFocusProxy(view_);
-    stack_->setCurrentWidget(view_);
-    stack_->removeWidget(editor_);
-    editor_->onFindingsChanged = nullptr;
-    editor_->hide();
-    editor_->deleteLater();
-    editor_ = nullptr;
-    if (hadFocus)
-        view_->setFocus(Qt::OtherFocusReason);
 }
 
 void LineMemo::followFocus(QWidget *focused)
 {
-    const bool inView = focused && (focused == view_ || (editor_ && focused == editor_));
-    focusFrame_->attach(inView ? focused : nullptr, this);
+    focusFrame_->attach(focused == view_ ? view_ : nullptr, this);
 }
 
 bool LineMemo::focusFrameShown() const

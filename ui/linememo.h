@@ -2,13 +2,11 @@
 // A multi-line text view read and written as a list of lines. An empty view
 // has no lines (not one empty line).
 //
-// The lines are shown by a LineView, which costs nothing per line; the text
-// editor that lets a person select, copy and (unless read-only) change them is
-// built the first time a person clicks or types in the view, and keeps its
-// swatches, marks and column header. Filling the view again goes back to the
-// cheap view; adding lines does not. The view that has the keyboard focus is
-// framed in the highlight colour. The lines are the core's (UTF-8), shared
-// with whoever gave them rather than copied.
+// The lines are shown by a LineView, which costs what the lines in sight
+// cost, also while a person selects, copies or (unless read-only) changes
+// them. The view that has the keyboard focus is framed in the highlight
+// colour. The lines are the core's (UTF-8), shared with whoever gave them
+// rather than copied.
 #include "core/text/linelist.h"
 #include "ui/colourrows.h"
 
@@ -20,13 +18,10 @@
 
 class QFrame;
 class QListView;
-class QPlainTextEdit;
 class QPushButton;
-class QStackedLayout;
 
 namespace pigmora::ui {
 
-class LineEditor;
 class LineView;
 
 class LineMemo : public QWidget {
@@ -42,7 +37,7 @@ public:
     void clearLines();
     void setLines(std::shared_ptr<const LineList> lines);
     void setLines(LineList lines);
-    // Adds lines at the end; in the editor, what the person typed stays.
+    // Adds lines at the end; what the person typed stays.
     void appendLines(const LineList &lines);
     // Whether the lines differ from those set and added: a person changed them.
     bool edited() const;
@@ -51,9 +46,6 @@ public:
 
     // A size grip in the corner between the scroll bars.
     void showSizeGrip();
-    // The text editor, or null while nobody has clicked or typed in the view.
-    QPlainTextEdit *editor() const;
-    LineEditor *lineEditor() const { return editor_; }
     LineView *view() const { return view_; }
 
     // The gutter's colours and the findings below the view, until the lines
@@ -85,8 +77,6 @@ protected:
 private:
     class FocusFrame;
 
-    void startEditing(QEvent *trigger);
-    void stopEditing();
     void showWarningsList();
     void scrollToViewLine(qsizetype line);
     std::vector<ViewFinding> currentFindings() const;
@@ -96,17 +86,13 @@ private:
     void followFocus(QWidget *focused);
 
     bool readOnly_;
-    bool sizeGrip_ = false;
-    bool stickyFirstLine_ = false;
-    // What the view shows. Lines are added in place only to a list the memo
-    // made and shares with nobody (addable_); any other is copied first.
+    // What the view was given. Lines are added in place only to a list the
+    // memo made and shares with nobody (addable_); any other is copied first.
     std::shared_ptr<const LineList> lines_;
     LineList *addable_ = nullptr;
     SharedColourRows rows_;
     ColourRows::View rowsView_ = ColourRows::View::Table;
     LineView *view_;
-    LineEditor *editor_ = nullptr;
-    QStackedLayout *stack_;
     QPushButton *warningsLine_;
     QString warningsText_; // the line's whole text, shown cut to its width
     FocusFrame *focusFrame_;

@@ -11,7 +11,8 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QListView>
-#include <QPlainTextEdit>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -156,13 +157,11 @@ TEST_F(ConvertTest, SavesTheOutputViewAsThePersonEditedIt)
 {
     seam.whileSaveDialogShown = [&] {
         ui::LineMemo *view = form->memoWasatchSpecialColors;
-        QTest::mouseClick(view->findChild<ui::LineView *>()->viewport(), Qt::LeftButton, {},
-                          QPoint(200, 200));
-        ASSERT_NE(view->editor(), nullptr);
-        QTest::keyClick(view->editor(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(view->editor(), QStringLiteral("PANTONE 1,1,2,3"));
-        QTest::keyClick(view->editor(), Qt::Key_Return);
-        QTest::keyClicks(view->editor(), QStringLiteral("no-break\u00A0space"));
+        QTest::mouseClick(view->view()->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
+        QTest::keyClick(view->view(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(view->view(), QStringLiteral("PANTONE 1,1,2,3"));
+        QTest::keyClick(view->view(), Qt::Key_Return);
+        QTest::keyClicks(view->view(), QStringLiteral("no-break\u00A0space"));
     };
     convert(path(QStringLiteral("edited.csv")));
     EXPECT_EQ(readFile(QStringLiteral("edited.csv")),
@@ -236,11 +235,12 @@ TEST_F(ConvertTest, ColoursAreCountedAndTypedBlankLinesAreNotWritten)
 TEST_F(ConvertTest, HalfASurrogatePairLeftByAnEditIsSavedAsTheReplacementCharacter)
 {
     convert(std::nullopt);
-    QTest::mouseClick(form->memoWasatchSpecialColors->view()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-    QPlainTextEdit *editor = form->memoWasatchSpecialColors->editor();
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    editor->insertPlainText(QStringLiteral("PANTONE \u00c9") + QChar(0xD83C) + QStringLiteral(",1,2,3"));
+    // Pasted over every line, as a person would.
+    ui::LineView *view = form->memoWasatchSpecialColors->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QGuiApplication::clipboard()->setText(QStringLiteral("PANTONE \u00c9") + QChar(0xD83C) + QStringLiteral(",1,2,3"));
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
     seam.saveReplies.push_back(path(QStringLiteral("edited.csv")));
     click(form->buttonSaveWasatch);
     EXPECT_EQ(readFile(QStringLiteral("edited.csv")), QByteArray("\xEF\xBB\xBFPANTONE \xC3\x89\xEF\xBF\xBD,1,2,3\n"));
@@ -380,10 +380,9 @@ TEST_F(ConvertTest, SaveButtonSavesTheEditedView)
     ASSERT_TRUE(form->buttonSaveWasatch->isEnabled());
     ui::LineMemo *view = form->memoWasatchSpecialColors;
     QTest::mouseClick(view->view()->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
-    ASSERT_NE(view->editor(), nullptr);
-    QTest::keyClick(view->editor(), Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(view->editor(), Qt::Key_Return);
-    QTest::keyClicks(view->editor(), QStringLiteral("PANTONE 7 C,1,2,3"));
+    QTest::keyClick(view->view(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view->view(), Qt::Key_Return);
+    QTest::keyClicks(view->view(), QStringLiteral("PANTONE 7 C,1,2,3"));
     const QStringList edited = csvLines + QStringList{QStringLiteral("PANTONE 7 C,1,2,3")};
 
     seam.saveReplies.push_back(path(QStringLiteral("edited.csv")));
@@ -437,8 +436,8 @@ TEST_F(ConvertTest, SaveButtonFollowsTheConversions)
     convert(std::nullopt);
     ui::LineMemo *view = form->memoWasatchSpecialColors;
     QTest::mouseClick(view->view()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-    QTest::keyClick(view->editor(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(view->editor(), Qt::Key_Delete);
+    QTest::keyClick(view->view(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view->view(), Qt::Key_Delete);
     seam.messages.clear();
     seam.saveRequests.clear();
     click(form->buttonSaveWasatch);
@@ -693,11 +692,9 @@ TEST_F(ConvertTest, TextTypedIntoTheOutputViewDuringARunIsKept)
         if (typed || event->type() != QEvent::Resize || view->lineCount() < 10)
             return;
         typed = true;
-        QTest::mouseClick(view->findChild<ui::LineView *>()->viewport(), Qt::LeftButton, {},
-                          QPoint(2, 2));
-        ASSERT_NE(view->editor(), nullptr);
-        QTest::keyClick(view->editor(), Qt::Key_Home, Qt::ControlModifier);
-        QTest::keyClicks(view->editor(), QStringLiteral("typed "));
+        QTest::mouseClick(view->view()->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::keyClick(view->view(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(view->view(), QStringLiteral("typed "));
     });
     convert(path(QStringLiteral("kept.csv")));
     ASSERT_TRUE(typed);

@@ -10,7 +10,6 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
@@ -187,17 +186,17 @@ TEST_F(KeyboardTest, WarningsLineOpensFromTheKeyboard)
         press(Qt::Key_Escape);
         EXPECT_TRUE(QTest::qWaitFor([memo] { return memo->warningsList() == nullptr; }, 2000));
     }
-    // From the editor that takes the view's place too.
+    // Also once the arrow keys have moved through the lines.
     memo->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Down);
-    ASSERT_NE(memo->editor(), nullptr);
+    ASSERT_EQ(memo->view()->cursorPosition().line, 1);
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), memo->warningsLine());
 }
 
-// Tab types no tab into a spot-colour line: it leaves the output view's
-// editor for its warnings line.
-TEST_F(KeyboardTest, TabLeavesTheOutputEditor)
+// Tab types no tab into a spot-colour line: it leaves the output view for
+// its warnings line.
+TEST_F(KeyboardTest, TabLeavesTheOutputView)
 {
     open(writeFile(QStringLiteral("t.txt"), textTable({"PANTONE 1\t1\t2\t300"})));
     form->TabControl1->setCurrentIndex(TTabbedForm::kBuildTab);
@@ -205,24 +204,20 @@ TEST_F(KeyboardTest, TabLeavesTheOutputEditor)
     ui::LineMemo *output = form->memoWasatchSpecialColors;
     const QStringList converted = output->lines();
     output->setFocus(Qt::TabFocusReason);
-    press(Qt::Key_Down);
-    ASSERT_NE(output->editor(), nullptr);
+    press(Qt::Key_End);
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), output->warningsLine());
     EXPECT_EQ(output->lines(), converted);
 }
 
-// A frame in the highlight colour shows which view the keys go to, in the
-// cheap view and in the editor that takes its place.
+// A frame in the highlight colour shows which view the keys go to.
 TEST_F(KeyboardTest, TheFocusedViewIsFramed)
 {
     open(writeFile(QStringLiteral("t.txt"), textTable({"PANTONE 1\t1\t2\t3"})));
     ui::LineMemo *memo = form->memoPantone;
     const QColor highlight = memo->palette().color(QPalette::Active, QPalette::Highlight);
     const auto leftEdge = [memo] {
-        QWidget *shown = memo->editor() ? static_cast<QWidget *>(memo->editor())
-                                        : static_cast<QWidget *>(memo->view());
-        return shown->grab().toImage().pixelColor(0, shown->height() / 2);
+        return memo->view()->grab().toImage().pixelColor(0, memo->view()->height() / 2);
     };
     form->btnOpenPantoneFile->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(memo->focusFrameShown());
@@ -230,8 +225,7 @@ TEST_F(KeyboardTest, TheFocusedViewIsFramed)
     press(Qt::Key_Tab);
     EXPECT_TRUE(memo->focusFrameShown());
     EXPECT_EQ(leftEdge(), highlight);
-    press(Qt::Key_Down); // the editor takes the view's place, framed too
-    ASSERT_NE(memo->editor(), nullptr);
+    press(Qt::Key_Down); // moving through the lines keeps the frame
     EXPECT_TRUE(memo->focusFrameShown());
     EXPECT_EQ(leftEdge(), highlight);
     press(Qt::SHIFT | Qt::Key_Backtab);

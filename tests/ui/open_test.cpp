@@ -15,7 +15,6 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -109,14 +108,14 @@ TEST_F(OpenTest, TableViewCanBeSelectedButNotChanged)
     auto *view = form->memoPantone->findChild<ui::LineView *>();
     view->verticalScrollBar()->setValue(300);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-    QPlainTextEdit *editor = form->memoPantone->editor();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_TRUE(editor->isReadOnly());
-    EXPECT_EQ(editor->verticalScrollBar()->value(), 300); // no jump on the switch
-    EXPECT_EQ(editor->textCursor().blockNumber(), 301);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("typed"));
-    EXPECT_EQ(editor->textCursor().selectedText().size(), editor->document()->characterCount() - 1);
+    EXPECT_TRUE(view->isReadOnly());
+    EXPECT_EQ(view->verticalScrollBar()->value(), 300); // no jump
+    EXPECT_EQ(view->cursorPosition().line, 301);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(view, QStringLiteral("typed"));
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(view->selectedText(), tableViewLines().join(u'\n'));
+    EXPECT_FALSE(form->memoPantone->edited());
     EXPECT_EQ(tableViewLines().size(), 501);
     EXPECT_EQ(tableViewLines()[1], u"PANTONE 0\t1\t2\t3");
 }
@@ -387,8 +386,9 @@ TEST_F(OpenTest, DropsAreTakenOnlyAsCopyOrLink)
         const Dropped answer = drag(form.get(), {QUrl::fromLocalFile(table)}, c.offered, c.modifiers);
         EXPECT_EQ(answer.dragTaken, c.told != Qt::IgnoreAction);
         EXPECT_EQ(answer.action, c.told);
-        if (c.told != Qt::IgnoreAction)
+        if (c.told != Qt::IgnoreAction) {
             EXPECT_EQ(form->labelPantoneFileName->text(), u"kept.txt");
+        }
     }
     EXPECT_TRUE(QFile::exists(table));
     EXPECT_TRUE(seam.messages.isEmpty());

@@ -13,7 +13,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -271,8 +270,7 @@ TEST(RealDialogs, QuestionBoxOffersItsAnswersAndEscapeCancels)
     QTest::mouseClick(form.buttonConvertWasatch, Qt::LeftButton);
     ui::LineMemo *view = form.memoWasatchSpecialColors;
     QTest::mouseClick(view->view()->viewport(), Qt::LeftButton, {}, QPoint(200, 10));
-    ASSERT_NE(view->editor(), nullptr);
-    QTest::keyClicks(view->editor(), QStringLiteral("x"));
+    QTest::keyClicks(view->view(), QStringLiteral("x"));
 
     QString title;
     QStringList buttons;

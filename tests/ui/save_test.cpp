@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -49,10 +48,9 @@ protected:
     {
         ui::LineMemo *view = form->memoWasatchSpecialColors;
         QTest::mouseClick(view->view()->viewport(), Qt::LeftButton, {}, QPoint(200, 10));
-        ASSERT_NE(view->editor(), nullptr);
-        QTest::keyClick(view->editor(), Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClick(view->editor(), Qt::Key_Return);
-        QTest::keyClicks(view->editor(), line);
+        QTest::keyClick(view->view(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(view->view(), Qt::Key_Return);
+        QTest::keyClicks(view->view(), line);
     }
 
     QStringList answersAsked(qsizetype question) const

@@ -1,7 +1,6 @@
 // The views' swatch gutters, their hover text, aligned columns and the
 // warnings line below each view.
 #include "ui/linememo.h"
-#include "ui/lineeditor.h"
 #include "ui/lineview.h"
 #include "window_fixture.h"
 
@@ -17,9 +16,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QToolTip>
 
 #include <cstdlib>
@@ -54,17 +50,6 @@ protected:
         const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
         QToolTip::hideText();
         // Hiding takes a moment; the next hover must not see this text.
-        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
-        return text;
-    }
-    QString editorToolTipAt(ui::LineEditor *editor, int block)
-    {
-        QWidget *gutter = editor->gutter();
-        const QPoint at = editor->swatchRect(block).center();
-        QHelpEvent event(QEvent::ToolTip, at, gutter->mapToGlobal(at));
-        QApplication::sendEvent(gutter, &event);
-        const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
-        QToolTip::hideText();
         EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
         return text;
     }
@@ -179,9 +164,9 @@ TEST_F(SwatchTest, OutputGutterFollowsTheConvertedRows)
                                              "PANTONE 355 C,62.6.1,-61.35,40.32"}));
 }
 
-// A click or an arrow key turns the view into its editor; the swatches,
-// warning marks, tooltips and warnings line stay as they were.
-TEST_F(SwatchTest, TheEditorKeepsTheSwatchesMarksAndTooltips)
+// A click or an arrow key in the view keeps its swatches, warning marks,
+// tooltips and warnings line as they were.
+TEST_F(SwatchTest, AClickOrAKeyKeepsTheSwatchesMarksAndTooltips)
 {
     open(writeFile("table.txt", textTable(kRows)));
     ui::LineMemo *memo = form->memoPantone;
@@ -189,23 +174,18 @@ TEST_F(SwatchTest, TheEditorKeepsTheSwatchesMarksAndTooltips)
     const QString warningsBefore = memo->warningsLine()->text();
     for (const bool byKey : {false, true}) {
         SCOPED_TRACE(byKey ? "arrow key" : "click");
-        open(path("table.txt")); // back to the cheap view
-        ASSERT_EQ(memo->editor(), nullptr);
+        open(path("table.txt"));
         if (byKey) {
             memo->view()->setFocus();
             QTest::keyClick(memo->view(), Qt::Key_Down);
         } else {
             QTest::mouseClick(memo->view()->viewport(), Qt::LeftButton, {}, QPoint(100, 10));
         }
-        ui::LineEditor *editor = memo->lineEditor();
-        ASSERT_NE(editor, nullptr);
-        const QImage gutter = editor->gutter()->grab().toImage();
-        expectColour(gutter.pixelColor(editor->swatchRect(1).center()), 0xFEEB6E);
-        EXPECT_EQ(gutter.pixelColor(editor->swatchRect(0).center()), memo->palette().color(QPalette::Base));
-        const QRect hatched = editor->swatchRect(5).adjusted(2, 2, -2, -2);
-        EXPECT_TRUE(gutter.pixelColor(hatched.topLeft()) == QColor(Qt::white)
-                    || gutter.pixelColor(hatched.topLeft()) == QColor(Qt::darkGray));
-        EXPECT_EQ(editorToolTipAt(editor, 3), hoverBefore);
+        expectColour(swatchCentre(memo, 1), 0xFEEB6E);
+        EXPECT_EQ(swatchCentre(memo, 0), memo->palette().color(QPalette::Base));
+        const QColor hatched = picture(memo).pixelColor(memo->view()->swatchRect(5).adjusted(2, 2, -2, -2).topLeft());
+        EXPECT_TRUE(hatched == QColor(Qt::white) || hatched == QColor(Qt::darkGray));
+        EXPECT_EQ(toolTipAt(memo, 3), hoverBefore);
         EXPECT_TRUE(memo->warningsLine()->isVisible());
         EXPECT_EQ(memo->warningsLine()->text(), warningsBefore);
     }
@@ -220,30 +200,29 @@ TEST_F(SwatchTest, AnEditedOutputLineIsCheckedAgain)
     convert(std::nullopt);
     ui::LineMemo *memo = form->memoWasatchSpecialColors;
     EXPECT_FALSE(memo->warningsLine()->isVisible());
-    QTest::mouseClick(memo->view()->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
-    ui::LineEditor *editor = memo->lineEditor();
-    ASSERT_NE(editor, nullptr);
+    ui::LineView *view = memo->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
 
     // Line 2 becomes "PANTONE 1 C,150,0,0": L* out of range, a lighter grey.
-    QTextCursor cursor(editor->document()->findBlockByNumber(1));
-    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, int(qstrlen("PANTONE 1 C,")));
-    editor->setTextCursor(cursor);
-    QTest::keyClick(editor, Qt::Key_Delete);
-    QTest::keyClick(editor, Qt::Key_Delete);
-    QTest::keyClicks(editor, QStringLiteral("150"));
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Down);
+    for (std::size_t i = 0; i < qstrlen("PANTONE 1 C,"); ++i)
+        QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClicks(view, QStringLiteral("150"));
     ASSERT_EQ(memo->lines()[1], u"PANTONE 1 C,150,0,0");
     EXPECT_TRUE(QTest::qWaitFor([memo] { return memo->warningsLine()->isVisible(); }, 2000));
     EXPECT_EQ(memo->warningsLine()->text(), u"1 warning");
-    EXPECT_EQ(editorToolTipAt(editor, 1), u"L* 150  a* 0  b* 0  \u2192  #FFFFFF\noutside sRGB: shown clipped\n"
-                                          "L* 150 is outside 0\u2026100"_qs);
-    expectColour(editor->gutter()->grab().toImage().pixelColor(editor->swatchRect(1).bottomLeft() + QPoint(3, -3)),
-                 0xFFFFFF);
-    EXPECT_EQ(editorToolTipAt(editor, 0), u"L* 92.8  a* \u22124.05  b* 61.68  \u2192  #FEEB6E"_qs) << "unchanged";
+    EXPECT_EQ(toolTipAt(memo, 1), u"L* 150  a* 0  b* 0  \u2192  #FFFFFF\noutside sRGB: shown clipped\n"
+                                  "L* 150 is outside 0\u2026100"_qs);
+    expectColour(picture(memo).pixelColor(view->swatchRect(1).bottomLeft() + QPoint(3, -3)), 0xFFFFFF);
+    EXPECT_EQ(toolTipAt(memo, 0), u"L* 92.8  a* \u22124.05  b* 61.68  \u2192  #FEEB6E"_qs) << "unchanged";
 
     // A typed line of its own, and a line cut short.
-    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTest::keyClicks(editor, QStringLiteral("SPOTCOLOR_NAME:PANTONE 7 C; D50_LAB:50,x"));
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, QStringLiteral("SPOTCOLOR_NAME:PANTONE 7 C; D50_LAB:50,x"));
     EXPECT_TRUE(QTest::qWaitFor([memo] { return memo->warningsLine()->text() == u"3 warnings"; }, 2000))
         << memo->warningsLine()->text().toStdString();
     click(memo->warningsLine());
@@ -286,8 +265,7 @@ TEST_F(SwatchTest, HoverTextShowsMarkupFromTheFileAsWritten)
     EXPECT_EQ(hover(table->view()->viewport(), table->view()->swatchRect(1).center()), tip(comment));
     EXPECT_EQ(hover(table->view()->viewport(), table->view()->swatchRect(2).center()), tip(image));
     QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, QPoint(100, 10));
-    ASSERT_NE(table->lineEditor(), nullptr);
-    EXPECT_EQ(hover(table->lineEditor()->gutter(), table->lineEditor()->swatchRect(1).center()), tip(comment));
+    EXPECT_EQ(hover(table->view()->viewport(), table->view()->swatchRect(1).center()), tip(comment));
 
     clickBuildTab();
     convert(std::nullopt);
@@ -295,12 +273,10 @@ TEST_F(SwatchTest, HoverTextShowsMarkupFromTheFileAsWritten)
     EXPECT_EQ(hover(output->view()->viewport(), output->view()->swatchRect(1).center()), tip(image));
     // A line the person typed is read back and described the same way.
     QTest::mouseClick(output->view()->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
-    ui::LineEditor *editor = output->lineEditor();
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTest::keyClicks(editor, QStringLiteral("PANTONE 3 C,") + comment + QStringLiteral(",1,2"));
-    EXPECT_EQ(hover(editor->gutter(), editor->swatchRect(2).center()), tip(comment));
+    QTest::keyClick(output->view(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(output->view(), Qt::Key_Return);
+    QTest::keyClicks(output->view(), QStringLiteral("PANTONE 3 C,") + comment + QStringLiteral(",1,2"));
+    EXPECT_EQ(hover(output->view()->viewport(), output->view()->swatchRect(2).center()), tip(comment));
 }
 
 // WCAG 2 contrast ratio of two colours.
@@ -337,7 +313,7 @@ TEST_F(SwatchTest, OutOfGamutMarkIsLargeEnoughAndStandsOutOnAnyColour)
 }
 
 // The column header stays at the top while the rows scroll under it, in the
-// view and in the editor that takes its place.
+// view, also while a person works in it.
 TEST_F(SwatchTest, TheColumnHeaderStaysInSightWhileTheTableScrolls)
 {
     QList<QByteArray> rows;
@@ -365,23 +341,13 @@ TEST_F(SwatchTest, TheColumnHeaderStaysInSightWhileTheTableScrolls)
     EXPECT_EQ(headerRow(memo->view()->viewport(), gutter), atTop);
 
     QTest::mouseClick(memo->view()->viewport(), Qt::LeftButton, {}, QPoint(100, 5 * lineHeight));
-    ui::LineEditor *editor = memo->lineEditor();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(memo->firstVisibleLine(), 150) << "no jump on the switch";
-    // The header lies over the editor's viewport, in place of its top row.
-    const auto editorTopRow = [&] {
-        const QRect area = editor->viewport()->geometry();
-        const int top = editor->swatchRect(editor->cursorForPosition(QPoint(1, 1)).blockNumber()).top();
-        return editor->grab().toImage().copy(QRect(area.x(), area.y() + top, area.width(), lineHeight - 1));
-    };
-    const QImage editorHeader = editorTopRow();
-    EXPECT_LT(difference(editorHeader, atTop), 0.02);
-    editor->verticalScrollBar()->setValue(0);
-    QTest::qWait(0);
-    EXPECT_LT(difference(editorTopRow(), editorHeader), 0.02);
-    editor->verticalScrollBar()->setValue(40);
-    QTest::qWait(0);
-    EXPECT_LT(difference(editorTopRow(), editorHeader), 0.02);
+    EXPECT_EQ(memo->firstVisibleLine(), 150) << "no jump on a click";
+    EXPECT_EQ(memo->view()->cursorPosition().line, 153) << "the fifth row: the header, then 150 on";
+    EXPECT_EQ(headerRow(memo->view()->viewport(), gutter), atTop);
+    // The cursor moves a page down, and the lines with it.
+    QTest::keyClick(memo->view(), Qt::Key_PageDown);
+    EXPECT_GT(memo->firstVisibleLine(), 150);
+    EXPECT_LT(difference(headerRow(memo->view()->viewport(), gutter), atTop), 0.02);
 }
 
 // An Arabic name keeps to its column: b* reads "-25.0" as it does beside a
@@ -403,10 +369,8 @@ TEST_F(SwatchTest, RightToLeftNamesKeepTheColumnsInOrder)
     EXPECT_EQ(valueCells(2), valueCells(1));
 
     QTest::mouseClick(memo->view()->viewport(), Qt::LeftButton, {}, QPoint(100, 5));
-    QPlainTextEdit *editor = memo->editor();
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(memo->view(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo->view(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), tableViewLines().join(u'\n'));
     EXPECT_EQ(tableViewLines()[2], arabic + u"\t92.8\t-4.05\t-25.0"_qs);
 }
@@ -513,8 +477,9 @@ TEST_F(WarningsLineTest, WhatStopsTheConversionIsShownBeforeConvertApartFromTheW
         EXPECT_TRUE(bold(0));
         EXPECT_FALSE(bold(1));
         choose(memo, 0);
-        if (c.scrollsTo >= 0)
+        if (c.scrollsTo >= 0) {
             EXPECT_EQ(memo->firstVisibleLine(), c.scrollsTo);
+        }
     }
 
     // The rule that refused it changes: so does the line.
