@@ -2,7 +2,10 @@
 # The window against the command-line converter on the same generated table
 # (100,000 rows unless GUI_ROWS says otherwise): open, convert and save in the
 # window offscreen, side by side (paired, alternating rounds, medians) with
-# pigmora-convert, each the whole process.
+# pigmora-convert, each the whole process. Then the views on a larger table
+# (1,000,000 rows unless GUI_VIEW_ROWS says otherwise): what the first click
+# into each view, a key and a typed character cost in time and memory, and
+# the memory the window holds once a table of one row replaces it.
 # Usage: bench/compare_gui.sh [BUILD_DIR]   (BENCH_QUICK=1, ROUNDS=n: see common.sh)
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -30,5 +33,11 @@ identical cli.csv gui.csv "the window and pigmora-convert"
 paired gui --size "$(stat -c %s table.txt)" --ratio window/converter \
     converter "\"$convert\" --quiet table.txt cli.csv" \
     window "QT_QPA_PLATFORM=offscreen \"$window\" table.txt ."
+
+view_rows=${GUI_VIEW_ROWS:-$(sizes 1000000)}
+python3 "$here/generate_table.py" views.txt "$view_rows"
+printf 'Name\tL*\ta*\tb*\nPANTONE 1 C\t50\t1\t2\n' > one-row.txt
+echo "the views: $view_rows rows, then one-row.txt"
+QT_QPA_PLATFORM=offscreen "$window" views.txt . one-row.txt
 cd - > /dev/null
 finish
