@@ -25,7 +25,9 @@ declare -A lists=(
   # ElementTree, ArgyllCMS's cxf2ti3 and spec2cie; GNU time for the peak memory.
   [bench]="${build[*]} libbenchmark-dev time python3 gawk coreutils expat argyll"
   [package]="${build[*]} dpkg-dev file lintian desktop-file-utils appstream groff man-db"
-  [screenshot]="${build[*]} xvfb xauth fonts-dejavu-core"
+  # The window under Xvfb; a window manager frames and places it as a desktop
+  # does, and xdotool asks it where the window went (scripts/window-shots.sh).
+  [screenshot]="${build[*]} xvfb xauth fonts-dejavu-core openbox xdotool"
 )
 
 targets=("$@")
