@@ -777,7 +777,7 @@ void TTabbedForm::reportShortRow(const ShortRowError &e, const NameRule &names)
     if (names.allNames && row >= 0 && row < colourTable_->count()
         && !ConvertedRowTest(*colourTable_, NameRule{})(row, (*colourTable_)[row]))
         details += u'\n' + QString::fromUtf16(kPantoneNamesUntickedNote);
-    showResult(notConvertedText(widened(place + ": " + shortRowReason(e.index(), names))), details);
+    showResult(notConvertedText(widened(place + ": " + shortRowReason(e.index(), names))), plainToolTip(details));
     seam_->showMessage(this, MessageType::Error, defaultErrorText(widened(e.message())), details);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/linememo.h"
 #include "ui/lineview.h"
 #include "ui/tabcontrol.h"
+#include "ui/windowplacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <algorithm>
 
@@ -267,5 +269,7 @@ void TTabbedForm::fitMinimumSize()
     const int height = kToolBarHeight + kTabHeight + rowsEnd + fontMetrics().lineSpacing() * viewLines
                        + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8
                        + memoPantone->warningsLine()->sizeHint().height();
-    setMinimumSize(width, qMax(height, RectangleProgress->geometry().bottom() + 1));
+    // Never larger than the screen's room: the views then show fewer lines.
+    const QSize least(width, qMax(height, RectangleProgress->geometry().bottom() + 1));
+    setMinimumSize(screen() ? fittedMinimum(least, screen()->availableGeometry(), expectedFrame()) : least);
 }

@@ -332,7 +332,9 @@ TEST_F(FontSizeTest, AFontChangedWhileOpenMakesRoomToo)
     QFont font = font_;
     font.setPointSize(13);
     QApplication::setFont(font);
-    QTest::qWait(0);
+    // The controls hear of the font as the event loop turns.
+    QPushButton *convert = form->buttonConvertWasatch;
+    EXPECT_TRUE(QTest::qWaitFor([convert] { return convert->width() >= convert->sizeHint().width(); }, 5000));
     expectRoomForTheText(*form);
     expectWholeAndUncovered({form->buttonConvertWasatch, form->CheckBoxCSV, form->CheckBoxAppend,
                              form->buttonSaveWasatch, form->labelWasatchColorFile, form->CheckBoxPantoneNames,
