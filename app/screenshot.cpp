@@ -3,7 +3,7 @@
 // folder and writes screenshot-read.png and screenshot-build.png of the two
 // pages to OUTDIR. Dialogs are answered by script. Run it with HOME set to a
 // folder of its own: the window shows the saved path from "~".
-#include "core/texts.h"
+#include "core/model/messages.h"
 #include "ui/coretext.h"
 #include "ui/scriptedseam.h"
 #include "ui/tabcontrol.h"

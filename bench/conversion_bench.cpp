@@ -1,10 +1,10 @@
 // Load, classify, convert, check and save on a generated table of a million rows.
-#include "core/table/checks.h"
-#include "core/table/filekind.h"
+#include "core/check/checks.h"
+#include "core/read/filekind.h"
 #include "core/text/numbers.h"
-#include "core/text/linelist.h"
+#include "pigmora/linelist.h"
 #include "core/wasatch/spotcolourfile.h"
-#include "core/wasatch/wasatch.h"
+#include "core/wasatch/lineforms.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The converter's side of the checks: findings as warnings on stderr.
-#include "core/table/checks.h"
+#include "core/check/checks.h"
 
 #include <string>
 #include <string_view>

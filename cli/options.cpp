@@ -1,5 +1,5 @@
 #include "cli/options.h"
-#include "core/texts.h"
+#include "core/model/messages.h"
 
 #include <cstdio>
 #include <string_view>

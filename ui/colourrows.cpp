@@ -1,6 +1,6 @@
 #include "ui/colourrows.h"
 #include "colour/srgb.h"
-#include "core/wasatch/wasatch.h"
+#include "core/wasatch/lineforms.h"
 #include "ui/coretext.h"
 
 #include <algorithm>

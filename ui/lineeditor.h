@@ -6,7 +6,7 @@
 // came from; a block the person changes is read back as a spot-colour line
 // and checked again. It holds the whole text as Qt's: an editor is made only
 // when a person works in a view.
-#include "core/text/linelist.h"
+#include "pigmora/linelist.h"
 #include "ui/colourrows.h"
 
 #include <QList>

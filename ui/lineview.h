@@ -11,7 +11,7 @@
 // sticky first line, line 0 (a table's column header) stays at the top while
 // the lines below it scroll. The lines are the core's (UTF-8): a line becomes
 // a Qt string only when it is painted.
-#include "core/text/linelist.h"
+#include "pigmora/linelist.h"
 #include "ui/colourrows.h"
 
 #include <QAbstractScrollArea>

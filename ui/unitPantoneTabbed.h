@@ -2,10 +2,10 @@
 // The main window: open a colour table, look at it, convert it in either
 // form, save or append the result. The work is the core's; the window turns
 // its UTF-8 into Qt's strings where they meet a widget.
-#include "core/table/checks.h"
-#include "core/table/measurement.h"
-#include "core/text/linelist.h"
-#include "core/wasatch/wasatch.h"
+#include "core/check/checks.h"
+#include "pigmora/table.h"
+#include "pigmora/linelist.h"
+#include "core/wasatch/lineforms.h"
 #include "ui/colourrows.h"
 #include "ui/dialogs.h"
 

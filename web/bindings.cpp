@@ -1,6 +1,6 @@
 // The page's worker calls the core through these: Workbench with the bytes
 // of a chosen file in, plain JavaScript values and typed arrays out.
-#include "core/texts.h"
+#include "core/model/messages.h"
 #include "web/page.h"
 
 #include <emscripten/bind.h>

@@ -1,12 +1,12 @@
 #include "web/page.h"
 #include "colour/srgb.h"
-#include "core/errors.h"
-#include "core/table/ase.h"
-#include "core/table/checkreport.h"
-#include "core/table/colourfile.h"
-#include "core/table/filekind.h"
+#include "pigmora/errors.h"
+#include "core/read/ase.h"
+#include "core/check/checkreport.h"
+#include "core/read/colourfile.h"
+#include "core/read/filekind.h"
 #include "core/text/casefold.h"
-#include "core/texts.h"
+#include "core/model/messages.h"
 #include "core/wasatch/spotcolourfile.h"
 
 #include <algorithm>

@@ -8,12 +8,12 @@
 // through to the caller, which knows how much memory the browser gives and
 // says so. A read that runs out leaves no table; checks or a conversion that
 // run out leave the table as it was.
-#include "core/progress.h"
-#include "core/table/checks.h"
-#include "core/table/colourfile.h"
-#include "core/table/measurement.h"
-#include "core/text/linelist.h"
-#include "core/wasatch/wasatch.h"
+#include "pigmora/progress.h"
+#include "core/check/checks.h"
+#include "core/read/colourfile.h"
+#include "pigmora/table.h"
+#include "pigmora/linelist.h"
+#include "core/wasatch/lineforms.h"
 
 #include <cstdint>
 #include <functional>

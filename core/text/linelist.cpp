@@ -1,5 +1,5 @@
-#include "core/text/linelist.h"
-#include "core/errors.h"
+#include "pigmora/linelist.h"
+#include "pigmora/errors.h"
 #include "core/files/input.h"
 #include "core/text/casefold.h"
 #include "core/text/utf8.h"

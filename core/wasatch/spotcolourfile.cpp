@@ -1,10 +1,10 @@
 #include "core/wasatch/spotcolourfile.h"
-#include "core/errors.h"
+#include "pigmora/errors.h"
 #include "core/files/input.h"
-#include "core/table/ase.h"
-#include "core/table/checks.h"
-#include "core/table/filekind.h"
-#include "core/texts.h"
+#include "core/read/ase.h"
+#include "core/check/checks.h"
+#include "core/read/filekind.h"
+#include "core/model/messages.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,8 +4,8 @@
 // write error reported; a device or pipe written into directly).
 #include "core/files/outputfile.h"
 #include "core/text/encoding.h"
-#include "core/text/linelist.h"
-#include "core/wasatch/wasatch.h"
+#include "pigmora/linelist.h"
+#include "core/wasatch/lineforms.h"
 
 #include <functional>
 #include <memory>

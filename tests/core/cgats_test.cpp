@@ -1,4 +1,4 @@
-#include "core/table/cgats.h"
+#include "core/read/cgats.h"
 
 #include "readertest.h"
 

@@ -1,7 +1,7 @@
-#include "core/table/checks.h"
-#include "core/table/cxftable.h"
-#include "core/texts.h"
-#include "core/wasatch/wasatch.h"
+#include "core/check/checks.h"
+#include "tests/core/cxftable.h"
+#include "core/model/messages.h"
+#include "core/wasatch/lineforms.h"
 
 #include <gtest/gtest.h>
 

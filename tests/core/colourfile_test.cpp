@@ -1,12 +1,12 @@
 // The one entry that reads a colour file of any kind: which kind it is, the
 // table it gives, and what the table's origin carries from each reader.
-#include "core/table/colourfile.h"
+#include "core/read/colourfile.h"
 
 #include "asebytes.h"
-#include "core/errors.h"
+#include "pigmora/errors.h"
 #include "core/files/input.h"
-#include "core/table/filekind.h"
-#include "core/texts.h"
+#include "core/read/filekind.h"
+#include "core/model/messages.h"
 #include "readertest.h"
 #include "testfiles.h"
 

@@ -1,4 +1,4 @@
-#include "core/cxf/cxf.h"
+#include "core/read/cxf.h"
 #include "tests/core/cxf_test_support.h"
 
 #include <gtest/gtest.h>

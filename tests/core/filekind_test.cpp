@@ -1,4 +1,4 @@
-#include "core/table/filekind.h"
+#include "core/read/filekind.h"
 
 #include <gtest/gtest.h>
 

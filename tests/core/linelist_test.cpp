@@ -1,5 +1,5 @@
-#include "core/errors.h"
-#include "core/text/linelist.h"
+#include "pigmora/errors.h"
+#include "pigmora/linelist.h"
 #include "testfiles.h"
 
 #include <cstdlib>

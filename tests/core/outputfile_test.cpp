@@ -1,7 +1,7 @@
 // The save's own rules about the file it replaces: one save at a time,
 // nothing left behind when the program is ended midway, read-only files,
 // owners, and links planted in shared folders.
-#include "core/errors.h"
+#include "pigmora/errors.h"
 #include "core/files/filelock.h"
 #include "core/files/outputfile.h"
 #include "core/files/outputlinks.h"

@@ -1,4 +1,4 @@
-#include "core/errors.h"
+#include "pigmora/errors.h"
 #include "core/files/samefile.h"
 #include "core/wasatch/spotcolourfile.h"
 #include "testfiles.h"

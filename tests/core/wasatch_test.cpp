@@ -1,6 +1,6 @@
-#include "core/errors.h"
+#include "pigmora/errors.h"
 #include "core/wasatch/spotcolourfile.h"
-#include "core/wasatch/wasatch.h"
+#include "core/wasatch/lineforms.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // file and holds exactly its lines, then the new ones, in its encoding.
 #include "invariant.h"
 
-#include "core/errors.h"
-#include "core/text/linelist.h"
+#include "pigmora/errors.h"
+#include "pigmora/linelist.h"
 #include "core/wasatch/spotcolourfile.h"
 
 #include <cstddef>

@@ -5,7 +5,7 @@
 // form and the name rule.
 #include "invariant.h"
 
-#include "core/table/filekind.h"
+#include "core/read/filekind.h"
 #include "web/page.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // whose fields hold no TAB, CR or LF and name lines that exist.
 #include "invariant.h"
 
-#include "core/table/cgats.h"
+#include "core/read/cgats.h"
 #include "tests/core/splitlines.h"
 
 #include <cstddef>

@@ -3,16 +3,16 @@
 // name rules. A text file also loads, saves and loads again to the same lines.
 #include "invariant.h"
 
-#include "core/errors.h"
-#include "core/cxf/cxf.h"
-#include "core/table/checks.h"
-#include "core/table/colourfile.h"
-#include "core/table/filekind.h"
-#include "core/table/importedtable.h"
-#include "core/text/linelist.h"
-#include "core/texts.h"
+#include "pigmora/errors.h"
+#include "core/read/cxf.h"
+#include "core/check/checks.h"
+#include "core/read/colourfile.h"
+#include "core/read/filekind.h"
+#include "core/read/importedtable.h"
+#include "pigmora/linelist.h"
+#include "core/model/messages.h"
 #include "core/wasatch/spotcolourfile.h"
-#include "core/wasatch/wasatch.h"
+#include "core/wasatch/lineforms.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "colour/srgb.h"
-#include "core/table/filekind.h"
-#include "core/texts.h"
+#include "core/read/filekind.h"
+#include "core/model/messages.h"
 #include "web/page.h"
 
 #include <gtest/gtest.h>

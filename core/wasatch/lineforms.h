@@ -1,0 +1,141 @@
+#pragma once
+// Turning the colour table into special-colour lines for the Wasatch RIP.
+#include "pigmora/progress.h"
+#include "pigmora/linelist.h"
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pigmora {
+
+enum class OutputForm {
+    Csv,           // name,L,a,b
+    SpecialColours // SPOTCOLOR_NAME:name; D50_LAB:L,a,b  (Wasatch 7.1 and below)
+};
+
+using WordList = std::vector<std::string_view>;
+
+// Splits a table line at TAB. Blanks and tabs before a field are dropped,
+// blanks inside and after it kept; an empty field gives no word, so later
+// fields move up. An empty text leaves the list as it was.
+void SplitTextIntoWords(std::string_view text, WordList &words);
+
+// A name cell as a spreadsheet writes one that holds a quote: wrapped in
+// double quotes, each quote inside doubled. It is read as its text, so
+// "PANTONE 185 C ""neu""" is the name PANTONE 185 C "neu". Whether a cell is
+// so wrapped, and its text; nothing for any other cell.
+bool isQuotedCell(std::string_view cell);
+std::string unquotedCell(std::string_view cell);
+
+// The words of a table row as a conversion reads them: SplitTextIntoWords,
+// and a name that is a quoted cell read as its text, which `name` keeps
+// (words[0] views it then).
+void splitRowWords(std::string_view row, WordList &words, std::string &name);
+
+// A plain number written with a decimal comma: an optional sign, digits,
+// one comma, digits ("92,8", "-4,05"). A Lab value never needs a thousands
+// separator, so the comma is a decimal one; the RIP would read it as a field
+// separator.
+bool isDecimalCommaNumber(std::string_view value);
+
+// Appends a value as the spot-colour line holds it: a decimal-comma number
+// with a point instead of its comma, anything else exactly as it is.
+void appendWrittenValue(std::string &line, std::string_view value);
+std::string writtenValue(std::string_view value);
+
+// Builds the output line from the first four words, the values as
+// appendWrittenValue writes them; throws ListIndexError naming the first
+// missing index when there are fewer.
+void appendSpotColourLine(OutputForm form, const WordList &words, std::string &line);
+
+// Which table rows become lines. By default those whose names begin with
+// "PANTONE" (in capitals, at the first character), the colours the RIP's
+// PANTONE library knows. With allNames also every other row below the
+// header line whose name (its first field, up to the first TAB) holds more
+// than blanks: house colours and measured inks have names of their own.
+// Lines above the header of a text table are notes, never colours.
+// hint tells a person how to have every name converted, where rows are
+// passed over for their names (the converter's option, the window's box);
+// the rule itself never reads it.
+struct NameRule {
+    bool allNames = false;
+    std::string_view hint;
+};
+
+// Tells, row by row, whether a conversion under a rule makes a line of it.
+class ConvertedRowTest {
+public:
+    ConvertedRowTest(const LineList &table, const NameRule &names);
+    bool operator()(std::int64_t index, std::string_view row) const
+    {
+        return startsWithPantone(row) || (!row.empty() && row[0] == '"' && quotedPantone(row))
+               || (index >= allNamesFrom_ && hasName(row));
+    }
+    // starts_with("PANTONE") in two loads: some compilers (Emscripten's)
+    // call memcmp for it, which cost a twentieth of a conversion.
+    static bool startsWithPantone(std::string_view row)
+    {
+        if (row.size() < 7)
+            return false;
+        std::uint32_t head, tail;
+        std::memcpy(&head, row.data(), 4);
+        std::memcpy(&tail, row.data() + 3, 4);
+        std::uint32_t pant, tone;
+        std::memcpy(&pant, "PANT", 4);
+        std::memcpy(&tone, "TONE", 4);
+        return head == pant && tail == tone;
+    }
+    // Whether the first field holds more than blanks.
+    static bool hasName(std::string_view row);
+    // Whether the first field is a quoted cell whose text begins with "PANTONE".
+    static bool quotedPantone(std::string_view row);
+
+private:
+    std::int64_t allNamesFrom_;
+};
+
+// Receives each output line as soon as it is made; the view is only valid
+// during the call.
+using LineSink = std::function<void(std::string_view line)>;
+
+// Where the conversion writes its lines when speed counts: it asks for room
+// and writes each line in place, so a line is copied once, from the table
+// into the block that is written out.
+class LineBlockSink {
+public:
+    virtual ~LineBlockSink() = default;
+    // Room for at least `bytes` bytes of one line; the line is written there
+    // and handed back with commitLine().
+    virtual char *lineRoom(std::size_t bytes) = 0;
+    virtual void commitLine(char *end) = 0;
+};
+
+// One line per table row (line 0 excluded) that the name rule takes.
+// A short row throws ShortRowError after the lines before it were delivered.
+// The block path says how many lines it made.
+void convertColourTable(const LineList &table, OutputForm form, const LineSink &sink,
+                        const ProgressCallback &progress = {}, const NameRule &names = {});
+std::int64_t convertColourTable(const LineList &table, OutputForm form, LineBlockSink &sink,
+                                const ProgressCallback &progress = {}, const NameRule &names = {});
+// The block path over rows [from, to) alone, for a table that arrives in
+// pieces (see LineList::Loader): converting each piece's rows as they come
+// makes the lines of the whole table. converted must be of the table with
+// its header line, which settles the rule for every row after it.
+std::int64_t convertColourRows(const LineList &table, std::int64_t from, std::int64_t to,
+                               const ConvertedRowTest &converted, OutputForm form, LineBlockSink &sink);
+
+// Whether the rule takes some table row (line 0 excluded), so the
+// conversion gives at least one line.
+bool hasLinesToWrite(const LineList &table, const NameRule &names = {});
+// The colours a conversion passes over: rows after line 0 that hold more than
+// blanks and tabs and that the rule does not take.
+std::int64_t passedOverColours(const LineList &table, const NameRule &names = {});
+// Throws NothingToWriteError, with the count of colours passed over, when
+// the conversion would give no line: a file holding nothing is never written.
+void ensureLinesToWrite(const LineList &table, const NameRule &names = {});
+
+} // namespace pigmora
