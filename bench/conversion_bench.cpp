@@ -4,7 +4,7 @@
 #include "core/text/numbers.h"
 #include "pigmora/linelist.h"
 #include "core/wasatch/spotcolourfile.h"
-#include "core/wasatch/lineforms.h"
+#include "core/wasatch/conversion.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,11 +8,12 @@
 #include "core/model/messages.h"
 #include "core/check/checkreport.h"
 #include "core/check/checks.h"
+#include "core/wasatch/readback.h"
 #include "core/read/colourfile.h"
 #include "core/read/filekind.h"
 #include "pigmora/linelist.h"
 #include "core/wasatch/spotcolourfile.h"
-#include "core/wasatch/lineforms.h"
+#include "core/wasatch/conversion.h"
 
 #include <atomic>
 #include <cerrno>

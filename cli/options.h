@@ -3,7 +3,7 @@
 // value after '=' or as the next argument, short options that can be grouped
 // (-qh), options and arguments in any order, "--" ending the options.
 #include "pigmora/table.h"
-#include "core/wasatch/lineforms.h"
+#include "core/wasatch/conversion.h"
 
 #include <optional>
 #include <string>

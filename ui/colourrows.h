@@ -5,6 +5,7 @@
 // the n-th converted row. The core's texts (UTF-8) are widened only for the
 // tooltip and the list of findings a person asks for.
 #include "core/check/checks.h"
+#include "core/wasatch/readback.h"
 #include "pigmora/linelist.h"
 
 #include <QColor>

@@ -1,6 +1,7 @@
 #include "ui/unitPantoneTabbed.h"
 #include "pigmora/errors.h"
 #include "core/check/checks.h"
+#include "core/wasatch/readback.h"
 #include "core/read/colourfile.h"
 #include "core/read/filekind.h"
 #include "core/model/messages.h"

@@ -5,7 +5,7 @@
 #include "core/check/checks.h"
 #include "pigmora/table.h"
 #include "pigmora/linelist.h"
-#include "core/wasatch/lineforms.h"
+#include "core/wasatch/conversion.h"
 #include "ui/colourrows.h"
 #include "ui/dialogs.h"
 

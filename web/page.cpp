@@ -3,6 +3,7 @@
 #include "pigmora/errors.h"
 #include "core/read/ase.h"
 #include "core/check/checkreport.h"
+#include "core/wasatch/readback.h"
 #include "core/read/colourfile.h"
 #include "core/read/filekind.h"
 #include "core/text/casefold.h"

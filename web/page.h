@@ -13,7 +13,7 @@
 #include "core/read/colourfile.h"
 #include "pigmora/table.h"
 #include "pigmora/linelist.h"
-#include "core/wasatch/lineforms.h"
+#include "core/wasatch/conversion.h"
 
 #include <cstdint>
 #include <functional>

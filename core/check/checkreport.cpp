@@ -1,4 +1,5 @@
 #include "core/check/checkreport.h"
+#include "core/check/values.h"
 #include "core/model/messages.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "colour/srgb.h"
 #include "core/check/checks.h"
 #include "pigmora/linelist.h"
-#include "core/wasatch/lineforms.h"
+#include "core/model/rows.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,151 +1,19 @@
 #include "core/check/checks.h"
+#include "core/check/repeatednames.h"
+#include "core/check/values.h"
+#include "core/model/findings.h"
 #include "core/model/messages.h"
-#include "core/text/casefold.h"
 #include "core/text/hidden.h"
-#include "core/text/numbers.h"
+
+#include <cstring>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <iterator>
 #include <limits>
-#include <unordered_map>
 
 namespace pigmora {
 
 namespace {
-
-// A plain decimal number as written: its digits as one integer (the first
-// 19), how many there are, and how many follow the point.
-struct PlainDecimal {
-    bool negative = false;
-    std::uint64_t digits = 0;
-    int digitCount = 0;
-    int fractionDigits = 0;
-    std::string_view unsignedText;
-
-    // digits / 10^fractionDigits is exactly the number, and both fit a double.
-    bool exact() const { return digitCount <= 15 && fractionDigits <= 15; }
-};
-
-std::optional<PlainDecimal> readPlainDecimal(std::string_view text);
-
-constexpr std::array<std::string_view, 3> kValueNames = {"L*", "a*", "b*"};
-
-struct Range {
-    double low;
-    double high;
-    std::string_view text;
-};
-// a* and b* are stored as signed bytes by the Lab encodings of colour files.
-constexpr std::array<Range, 3> kRanges = {{
-    {0, 100, "0\u2026100"},
-    {-128, 127, "\u2212" "128\u2026127"},
-    {-128, 127, "\u2212" "128\u2026127"},
-}};
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string quoted(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    out += text;
-    out += '"';
-    return out;
-}
-
-// Names compare as a person reads them: letter case and surrounding blanks ignored.
-std::string nameKey(std::string_view name)
-{
-    std::string key;
-    appendCaseFolded(trimBlanks(name), key);
-    return key;
-}
-
-// The key of a repeated-name search, written into a buffer that is reused,
-// so a million names cost no million strings.
-void foldName(std::string_view name, std::string &key)
-{
-    name = trimBlanks(name);
-    key.resize(name.size());
-    char *out = key.data();
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            key.clear();
-            appendCaseFoldedBmp(name, key);
-            return;
-        }
-        *out++ = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-    }
-}
-
-// Lower-cases the ASCII letters of eight ASCII bytes at once.
-std::uint64_t asciiLower(std::uint64_t word)
-{
-    const std::uint64_t fromA = word + 0x3F3F3F3F3F3F3F3FULL; // high bit set from 'A' on
-    const std::uint64_t pastZ = word + 0x2525252525252525ULL; // high bit set past 'Z'
-    return word | ((fromA & ~pastZ & 0x8080808080808080ULL) >> 2);
-}
-
-// The last n < 8 bytes of a key as one word, the first byte lowest, the
-// rest zero. Read with loads of a fixed size: a copy of n bytes into a word
-// on the stack costs a stall on reading the word back, a third of the hash's
-// time on a million names.
-std::uint64_t tailBytes(const char *p, std::size_t n)
-{
-    if (n >= 4) {
-        std::uint32_t low;
-        std::uint32_t high;
-        std::memcpy(&low, p, 4);
-        std::memcpy(&high, p + n - 4, 4);
-        return std::uint64_t(low) | std::uint64_t(high) << ((n - 4) * 8);
-    }
-    if (n == 0)
-        return 0;
-    const auto byte = [p](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(p[i])) << (i * 8); };
-    return byte(0) | byte(n / 2) | byte(n - 1);
-}
-
-// A hash of 32 bits of a key's bytes, lower-cased first when `lower`;
-// equal hashes are only a reason to compare the names.
-template <bool lower>
-std::uint32_t hashBytes(std::string_view key)
-{
-    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ key.size();
-    std::size_t i = 0;
-    for (; i + 8 <= key.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, key.data() + i, 8);
-        h = (h ^ (lower ? asciiLower(word) : word)) * 0xBF58476D1CE4E5B9ULL;
-        h ^= h >> 31;
-    }
-    const std::uint64_t tail = tailBytes(key.data() + i, key.size() - i);
-    h = (h ^ (lower ? asciiLower(tail) : tail)) * 0x94D049BB133111EBULL;
-    h ^= h >> 29;
-    return std::uint32_t(h ^ (h >> 32));
-}
-
-bool isAscii(std::string_view text)
-{
-    unsigned char any = 0;
-    for (const char c : text)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
-}
 
 // Calls visit(row) for each row the conversion makes a line of, in order.
 template <typename Visit>
@@ -157,122 +25,14 @@ void forEachConvertedRow(const LineList &table, const NameRule &names, Visit &&v
             visit(row);
 }
 
-void prefetch(const void *address)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
-
-bool wouldBeNumberWithPoint(std::string_view text)
-{
-    if (std::count(text.begin(), text.end(), ',') != 1)
-        return false;
-    std::string withPoint(text);
-    std::replace(withPoint.begin(), withPoint.end(), ',', '.');
-    return plainDecimal(withPoint).has_value();
-}
-
-// "missing b*" and the like, for a name followed by valueCount values.
-std::string missingValuesText(std::size_t valueCount)
-{
-    static constexpr std::array<std::string_view, 3> missing = {
-        "missing L*, a* and b*", "missing a* and b*", "missing b*"};
-    return std::string(missing[std::min<std::size_t>(valueCount, 2)]);
-}
-
 std::string missingFieldsText(std::size_t wordCount)
 {
     return missingValuesText(wordCount == 0 ? 0 : wordCount - 1) + ": the conversion stops at this row";
 }
 
-// "extra field "3"" or "extra fields "4", "5"": the words from first on.
-std::string extraFieldsList(const WordList &words, std::size_t first)
-{
-    std::string text = words.size() == first + 1 ? "extra field " : "extra fields ";
-    for (std::size_t i = first; i < words.size(); ++i) {
-        if (i > first)
-            text += ", ";
-        text += quoted(words[i]);
-    }
-    return text;
-}
-
 std::string extraFieldsText(const WordList &words)
 {
     return extraFieldsList(words, 4) + (words.size() == 5 ? " after b* is ignored" : " after b* are ignored");
-}
-
-constexpr std::uint64_t kTensPowers[] = {
-    1,           10,           100,           1000,           10000,           100000,
-    1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
-    1000000000000, 10000000000000, 100000000000000, 1000000000000000};
-
-// Compared as integers where the number is exact (a million rows need no
-// division), as doubles where it is long.
-bool inRange(const PlainDecimal &number, const Range &range)
-{
-    if (!number.exact()) {
-        const double value = *plainDecimal(number.unsignedText) * (number.negative ? -1 : 1);
-        return value >= range.low && value <= range.high;
-    }
-    const double bound = number.negative ? -range.low : range.high;
-    // Bounds are whole numbers up to 128: times 10^15 they fit 64 bits.
-    return number.digits <= std::uint64_t(bound) * kTensPowers[number.fractionDigits];
-}
-
-// What is wrong with the value of L* (index 0), a* or b* as it stands: each
-// finding handed to add. A table row's values and a typed line's are judged alike.
-template <typename Add> void valueFindings(std::string_view value, std::size_t index, Add &&add)
-{
-    // text is the number as written.
-    const auto checkRange = [&](std::string_view text, const PlainDecimal &number) {
-        const Range &range = kRanges[index];
-        if (!inRange(number, range))
-            add(std::string(kValueNames[index]) + " " + std::string(trimBlanks(text)) + " is outside "
-                + std::string(range.text));
-    };
-    if (const std::optional<PlainDecimal> number = readPlainDecimal(value)) {
-        checkRange(value, *number);
-        return;
-    }
-    if (isDecimalCommaNumber(value)) {
-        const std::string written = writtenValue(value);
-        add(decimalCommaWrittenMessage(kValueNames[index], value, written));
-        checkRange(written, *readPlainDecimal(written));
-        return;
-    }
-    add(std::string(kValueNames[index]) + " " + quoted(value) + " is not a number"
-        + (wouldBeNumberWithPoint(value) ? " (decimal comma?)" : ""));
-}
-
-bool rowBefore(const Finding &a, const Finding &b)
-{
-    return a.row < b.row;
-}
-
-// Each row's findings stay together, those of `more` after those it had.
-void mergeByRow(std::vector<Finding> &findings, std::vector<Finding> &&more)
-{
-    if (more.empty())
-        return;
-    std::vector<Finding> merged;
-    merged.reserve(findings.size() + more.size());
-    std::merge(std::make_move_iterator(findings.begin()), std::make_move_iterator(findings.end()),
-               std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()),
-               std::back_inserter(merged), rowBefore);
-    findings = std::move(merged);
-}
-
-// The hidden characters of a name, as a finding's text; empty when it has none.
-std::string hiddenCharactersFinding(std::string_view name)
-{
-    if (!mayHoldHiddenCharacters(name))
-        return {};
-    const std::string codePoints = hiddenCodePoints(name);
-    return codePoints.empty() ? std::string() : invisibleCharactersMessage(codePoints);
 }
 
 class RowChecker {
@@ -283,7 +43,7 @@ public:
         : table_(table), form_(form), origin_(origin), names_(names), passedOverFrom_(passedOverFrom),
           findings_(findings)
     {
-        hashes_.reserve(std::size_t(std::max<std::int64_t>(rows, 0)));
+        repeats_.reserve(std::size_t(std::max<std::int64_t>(rows, 0)));
     }
 
     // The converted rows from begin to before end; how many there are.
@@ -318,10 +78,7 @@ public:
     std::size_t shortRowWords() const { return shortRowWords_; }
 
     // The names of the rows after this checker's, checked by another.
-    void appendNames(const RowChecker &later)
-    {
-        hashes_.insert(hashes_.end(), later.hashes_.begin(), later.hashes_.end());
-    }
+    void appendNames(const RowChecker &later) { repeats_.append(later.repeats_); }
 
     // A row the rule passes over, when it holds a colour: a person who
     // wrote a name in other letters, or after a blank, meant it converted.
@@ -367,7 +124,7 @@ public:
             add("name contains a comma: the CSV line gets extra fields");
         if (std::string hidden = hiddenCharactersFinding(name); !hidden.empty())
             add(std::move(hidden));
-        remember(name);
+        repeats_.remember(name);
     }
 
     // The row read in one pass, as nearly every row of a large table is
@@ -420,7 +177,7 @@ public:
                 return false;
             ++p; // past the tab
         }
-        remember(name, printableAscii);
+        repeats_.remember(name, printableAscii);
         return true;
     }
 
@@ -428,103 +185,13 @@ public:
 
     void checkValue(std::string_view value, std::size_t index)
     {
-        valueFindings(value, index, [this](std::string text) { add(std::move(text)); });
+        found_.clear();
+        valueFindings(value, index, found_);
+        for (std::string &text : found_)
+            add(std::move(text));
     }
 
-    // The hash of the name's key (see foldName); an ASCII name, nearly every
-    // one, is lower-cased as it is hashed. knownAscii spares a pass over it.
-    void remember(std::string_view name, bool knownAscii = false)
-    {
-        name = trimBlanks(name);
-        if (knownAscii || isAscii(name)) {
-            hashes_.push_back(hashBytes<true>(name));
-            return;
-        }
-        foldName(name, key_);
-        hashes_.push_back(hashBytes<false>(key_));
-    }
-
-    // Bits of the hashes that more than one name has. A name whose bit is
-    // already set may repeat an earlier one; most find their bit clear and
-    // are never looked at again. The bits lie all over memory: each is asked
-    // for well before it is needed.
-    // How far ahead the bits of names are asked for.
-    static constexpr std::size_t kAhead = 16;
-
-    std::vector<std::uint64_t> collidedBits()
-    {
-        // About sixteen bits a row: few names land on a bit already set.
-        int bits = 16;
-        while (bits < 32 && (std::uint64_t(1) << bits) < std::uint64_t(table_.count()) * 16)
-            ++bits;
-        bitShift_ = 32 - bits;
-        seen_.assign(std::size_t(1) << (bits > 6 ? bits - 6 : 0), 0);
-        std::vector<std::uint64_t> collided;
-        for (std::size_t i = 0; i < hashes_.size(); ++i) {
-            if (i + kAhead < hashes_.size())
-                prefetch(&seen_[std::size_t(bitOf(hashes_[i + kAhead]) >> 6)]);
-            const std::uint64_t bit = bitOf(hashes_[i]);
-            std::uint64_t &word = seen_[std::size_t(bit >> 6)];
-            const std::uint64_t mask = std::uint64_t(1) << (bit & 63);
-            if (word & mask)
-                collided.push_back(bit);
-            word |= mask;
-        }
-        return collided;
-    }
-
-    // Rows whose names came before, in row order. One hash and two bits a
-    // name find the few that may repeat; only those are compared, and a name
-    // is read again from its row only when two hashes meet.
-    std::vector<Finding> repeatedNames()
-    {
-        std::vector<Finding> found;
-        const std::vector<std::uint64_t> collided = collidedBits();
-        if (collided.empty())
-            return found;
-        std::fill(seen_.begin(), seen_.end(), 0);
-        for (const std::uint64_t bit : collided)
-            seen_[std::size_t(bit >> 6)] |= std::uint64_t(1) << (bit & 63);
-        // Hash above row: equal hashes meet when sorted, each group in row order.
-        std::vector<std::uint64_t> candidates;
-        std::size_t named = 0;
-        forEachConvertedRow(table_, names_, [&](std::int64_t row) {
-            if (named + kAhead < hashes_.size())
-                prefetch(&seen_[std::size_t(bitOf(hashes_[named + kAhead]) >> 6)]);
-            const std::uint32_t hash = hashes_[named++];
-            const std::uint64_t bit = bitOf(hash);
-            if (seen_[std::size_t(bit >> 6)] & (std::uint64_t(1) << (bit & 63)))
-                candidates.push_back(std::uint64_t(hash) << 32 | std::uint64_t(row));
-        });
-        std::sort(candidates.begin(), candidates.end());
-
-        WordList words;
-        std::string otherKey;
-        const auto hashOf = [](std::uint64_t n) { return n >> 32; };
-        const auto rowOf = [](std::uint64_t n) { return std::int64_t(n & 0xFFFFFFFFu); };
-        for (std::size_t group = 0; group < candidates.size();) {
-            std::size_t end = group + 1;
-            while (end < candidates.size() && hashOf(candidates[end]) == hashOf(candidates[group]))
-                ++end;
-            for (std::size_t i = group + 1; i < end; ++i) {
-                const std::int64_t row = rowOf(candidates[i]);
-                splitRowWords(table_[row], words, name_);
-                foldName(words[0], key_);
-                for (std::size_t j = group; j < i; ++j) {
-                    const std::int64_t earlier = rowOf(candidates[j]);
-                    splitRowWords(table_[earlier], words, name_);
-                    foldName(words[0], otherKey);
-                    if (otherKey == key_) {
-                        found.push_back({row, origin_.fileLine(row), "same name as " + origin_.place(earlier)});
-                        break;
-                    }
-                }
-            }
-            group = end;
-        }
-        std::sort(found.begin(), found.end(), rowBefore);
-        return found;
-    }
+    std::vector<Finding> repeatedNames() { return repeats_.find(table_, origin_, names_); }
 
 private:
     const LineList &table_;
@@ -533,159 +200,18 @@ private:
     const NameRule &names_;
     std::int64_t passedOverFrom_;
     std::vector<Finding> &findings_;
-    std::uint64_t bitOf(std::uint32_t hash) const { return hash >> bitShift_; }
     std::string name_; // a quoted name's text
     std::int64_t passedOver_ = 0;
     std::int64_t firstShortRow_ = -1;
     std::size_t shortRowWords_ = 0;
 
-    int bitShift_ = 32;
-    std::vector<std::uint64_t> seen_;        // a bit for each hash seen, by its top bits
-    std::vector<std::uint32_t> hashes_;      // of each converted row's name, in row order
-    std::string key_;
+    RepeatedNames repeats_;
+    std::vector<std::string> found_; // a value's findings
     std::int64_t row_ = 0;
     std::int64_t line_ = 0;
 };
 
-constexpr std::string_view kSpecialPrefix = "SPOTCOLOR_NAME:";
-constexpr std::string_view kLabPrefix = "; D50_LAB:";
-
-// A spot-colour line's name and the text of its values, as the RIP reads
-// them: the special-colours form's name between its two fixed texts, the
-// CSV form's up to its first comma. Nothing when the line has no values.
-struct NameAndValues {
-    std::string_view name;
-    std::string_view values;
-};
-std::optional<NameAndValues> splitSpotColourLine(std::string_view line)
-{
-    if (line.starts_with(kSpecialPrefix)) {
-        const std::size_t end = line.rfind(kLabPrefix);
-        if (end == std::string_view::npos || end < kSpecialPrefix.size())
-            return std::nullopt;
-        return NameAndValues{line.substr(kSpecialPrefix.size(), end - kSpecialPrefix.size()),
-                             line.substr(end + kLabPrefix.size())};
-    }
-    const std::size_t comma = line.find(',');
-    if (comma == std::string_view::npos)
-        return std::nullopt;
-    return NameAndValues{line.substr(0, comma), line.substr(comma + 1)};
-}
-
-// The name an existing special-colour line gives its colour.
-std::optional<std::string_view> existingName(std::string_view line)
-{
-    if (const std::optional<NameAndValues> split = splitSpotColourLine(line))
-        return split->name;
-    return std::nullopt;
-}
-
 } // namespace
-
-std::string TableOrigin::place(std::int64_t row) const
-{
-    if (!byteOffsets.empty())
-        return "byte offset "
-               + std::to_string(row >= 0 && std::size_t(row) < byteOffsets.size() ? byteOffsets[std::size_t(row)] : -1);
-    return "line " + std::to_string(fileLine(row));
-}
-
-std::string TableOrigin::place(const Finding &finding) const
-{
-    if (finding.line > 0)
-        return "line " + std::to_string(finding.line);
-    if (finding.row >= 0 && !byteOffsets.empty())
-        return place(finding.row);
-    return {};
-}
-
-std::span<const Finding> TableCheck::findingsOf(std::int64_t row) const
-{
-    const Finding probe{row, 0, {}};
-    const auto [first, last] = std::equal_range(findings.begin(), findings.end(), probe, rowBefore);
-    // Pointer and size: Emscripten's libc++ has no span of an iterator pair.
-    return {findings.data() + (first - findings.begin()), std::size_t(last - first)};
-}
-
-namespace {
-
-std::optional<PlainDecimal> readPlainDecimal(std::string_view text)
-{
-    text = trimBlanks(text);
-    if (text.empty())
-        return std::nullopt;
-    PlainDecimal number;
-    number.negative = text.front() == '-';
-    const std::size_t start = (number.negative || text.front() == '+') ? 1 : 0;
-    const char *p = text.data() + start;
-    const char *const end = text.data() + text.size();
-    // Up to 19 digits fit a 64-bit integer; Lab values have a handful.
-    const auto readDigits = [&] {
-        for (; p < end && unsigned(*p - '0') <= 9; ++p, ++number.digitCount)
-            if (number.digitCount < 19)
-                number.digits = number.digits * 10 + unsigned(*p - '0');
-    };
-    readDigits();
-    const int integerDigits = number.digitCount;
-    if (p < end && *p == '.') {
-        ++p;
-        readDigits();
-    }
-    if (p != end || number.digitCount == 0)
-        return std::nullopt;
-    number.fractionDigits = number.digitCount - integerDigits;
-    number.unsignedText = text.substr(start);
-    return number;
-}
-
-} // namespace
-
-std::optional<double> plainDecimal(std::string_view text)
-{
-    const std::optional<PlainDecimal> number = readPlainDecimal(text);
-    if (!number)
-        return std::nullopt;
-    // An integer and a power of ten both exact in a double give a correctly
-    // rounded quotient; longer numbers take the general route.
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    double value = 0;
-    if (number->exact()) {
-        value = double(number->digits) / kPowersOfTen[number->fractionDigits];
-    } else {
-        const std::optional<double> general = decimalValue(number->unsignedText);
-        if (!general)
-            return std::nullopt;
-        value = *general;
-    }
-    return number->negative ? -value : value;
-}
-
-std::optional<double> writtenNumber(std::string_view value)
-{
-    if (isDecimalCommaNumber(value))
-        return plainDecimal(writtenValue(value));
-    return plainDecimal(value);
-}
-
-std::optional<colour::Lab> rowLab(const WordList &words)
-{
-    if (words.size() < 4)
-        return std::nullopt;
-    const std::optional<double> L = writtenNumber(words[1]);
-    const std::optional<double> a = writtenNumber(words[2]);
-    const std::optional<double> b = writtenNumber(words[3]);
-    if (!L || !a || !b)
-        return std::nullopt;
-    return colour::Lab{*L, *a, *b};
-}
-
-std::optional<colour::Lab> rowLab(std::string_view row)
-{
-    WordList words;
-    SplitTextIntoWords(row, words);
-    return rowLab(words);
-}
 
 struct TableChecker::Part {
     Part(const TableChecker &checker, std::int64_t from, std::int64_t to)
@@ -805,79 +331,6 @@ TableCheck checkColourTable(const LineList &table, OutputForm form, const TableO
     }
     check.convertedRows = convertedRows(table, names);
     return check;
-}
-
-std::optional<SpotColourLine> readSpotColourLine(std::string_view line)
-{
-    if (trimBlanks(line).empty())
-        return std::nullopt;
-    SpotColourLine read;
-    const std::optional<NameAndValues> split = splitSpotColourLine(line);
-    if (!split) {
-        read.name = line.starts_with(kSpecialPrefix) ? line.substr(kSpecialPrefix.size()) : line;
-        return read;
-    }
-    read.name = split->name;
-    // Every comma separates two values, so an empty one between two commas counts.
-    std::string_view values = split->values;
-    for (;;) {
-        const std::size_t comma = values.find(',');
-        read.values.push_back(values.substr(0, comma));
-        if (comma == std::string_view::npos)
-            break;
-        values.remove_prefix(comma + 1);
-    }
-    return read;
-}
-
-LineCheck checkSpotColourLine(std::string_view text)
-{
-    LineCheck check;
-    check.line = readSpotColourLine(text);
-    if (!check.line)
-        return check;
-    const WordList &values = check.line->values;
-    const auto add = [&](std::string finding) { check.findings.push_back(std::move(finding)); };
-    for (std::size_t i = 0; i < std::min<std::size_t>(values.size(), 3); ++i)
-        valueFindings(values[i], i, add);
-    if (values.size() < 3)
-        add(missingValuesText(values.size()));
-    if (values.size() > 3)
-        add(extraFieldsList(values, 3) + " after b*");
-    if (std::string hidden = hiddenCharactersFinding(check.line->name); !hidden.empty())
-        add(std::move(hidden));
-    if (values.size() >= 3) {
-        const std::optional<double> L = plainDecimal(values[0]);
-        const std::optional<double> a = plainDecimal(values[1]);
-        const std::optional<double> b = plainDecimal(values[2]);
-        if (L && a && b)
-            check.lab = colour::Lab{*L, *a, *b};
-    }
-    return check;
-}
-
-void checkAgainstExistingFile(std::vector<Finding> &findings, const LineList &table, const TableOrigin &origin,
-                              const LineList &existingFile, const NameRule &names)
-{
-    std::unordered_map<std::string, std::int64_t> existing;
-    for (std::int64_t i = 0; i < existingFile.count(); ++i)
-        if (const std::optional<std::string_view> name = existingName(existingFile[i]))
-            existing.try_emplace(nameKey(*name), i + 1);
-    if (existing.empty())
-        return;
-
-    std::vector<Finding> found;
-    WordList words;
-    std::string name;
-    forEachConvertedRow(table, names, [&](std::int64_t row) {
-        splitRowWords(table[row], words, name);
-        const auto it = existing.find(nameKey(words[0]));
-        if (it != existing.end())
-            found.push_back({row, origin.fileLine(row),
-                             quoted(words[0]) + " is already in the file (line " + std::to_string(it->second)
-                                 + ")"});
-    });
-    mergeByRow(findings, std::move(found));
 }
 
 } // namespace pigmora

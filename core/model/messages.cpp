@@ -1,16 +1,19 @@
 #include "core/model/messages.h"
 #include "pigmora/errors.h"
-#include "core/check/checks.h"
+#include "pigmora/table.h"
 #include "core/text/casefold.h"
 #include "core/text/encoding.h"
-#include "core/wasatch/spotcolourfile.h"
-#include "core/wasatch/lineforms.h"
 #include "pigmora/settings.h"
 
 #include <exception>
 #include <new>
 
 namespace pigmora {
+
+std::string quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
 
 std::string supportEmail() { return PIGMORA_SUPPORT_EMAIL_VALUE; }
 std::string userGuideUrl() { return PIGMORA_USER_GUIDE_URL_VALUE; }
@@ -155,6 +158,11 @@ std::string_view formName(OutputForm form)
     return form == OutputForm::Csv ? "the CSV form" : "the special-colours form (Wasatch 7.1 and below)";
 }
 
+std::string_view proposedFileName(OutputForm form)
+{
+    return form == OutputForm::Csv ? kCsvFileName : kSpecialColorsFileName;
+}
+
 std::string otherFormMessage(std::string_view path, OutputForm fileForm, std::int64_t line, OutputForm newForm)
 {
     return std::string(path) + " holds spot-colour lines of " + std::string(formName(fileForm)) + ", line "
@@ -179,7 +187,7 @@ std::string nulEndsTextMessage(std::int64_t nulOffset, std::int64_t bytesAfter)
 
 std::string inputChangedMessage(std::string_view inputName)
 {
-    return std::string(inputName) + " changed while it was read: try again once it is complete";
+    return InputChangedError(std::string(inputName)).message();
 }
 
 std::string inputProblemText(std::string_view inputName)

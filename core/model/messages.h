@@ -1,10 +1,15 @@
 #pragma once
 // The fixed user-facing texts and the two built-in settings, in UTF-8.
+#include "pigmora/lineforms.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace pigmora {
+
+// A text from a file as a message quotes it: "92,8".
+std::string quoted(std::string_view text);
 
 // CR separates the lines of a message; message boxes show one per line.
 inline constexpr char kMessageLineBreak = '\r';
@@ -31,7 +36,6 @@ inline constexpr std::string_view kNotAColourFile =
 // (rows holding more than blanks). 'no colour name begins with "PANTONE":
 // nothing to write (144 colours passed over; ...)', ending with the rule's
 // hint; with allNames 'no row has a name: ...'.
-struct NameRule;
 std::string nothingToWriteMessage(std::int64_t passedOver);
 std::string nothingToWriteMessage(std::int64_t passedOver, const NameRule &names);
 // Rows a reader made that the rule passed over, out of `colours`: '2 of 5
@@ -54,7 +58,6 @@ inline constexpr std::string_view kLooksLikeCheckReport = "a check report (pigmo
 // document, a colour file to convert: saving the spot-colour lines there
 // would replace it; nothing written, choose another name for the file to
 // save'.
-enum class WrittenFile;
 std::string replacesColourFileMessage(std::string_view path, std::string_view looksLike, WrittenFile written);
 
 // Append onto a file it cannot keep whole in the encoding it writes it back
@@ -67,14 +70,10 @@ std::string appendCannotKeepMessage(std::string_view path, TextEncoding encoding
 std::string nulInExistingFileReason(std::int64_t nulOffset, std::int64_t bytesAfter, TextEncoding encoding);
 // Append of lines of newForm onto a file whose spot-colour lines (the first
 // at line) are of fileForm.
-enum class OutputForm;
 std::string otherFormMessage(std::string_view path, OutputForm fileForm, std::int64_t line, OutputForm newForm);
 // Append onto a text file none of whose lines is a spot-colour line; line
 // and text are its first non-blank one.
 std::string noSpotColourLinesMessage(std::string_view path, std::int64_t line, std::string_view text);
-// How messages name a form: "the CSV form", "the special-colours form
-// (Wasatch 7.1 and below)".
-std::string_view formName(OutputForm form);
 
 // A finding about a text whose first NUL ended it: 'the text ends at a NUL
 // byte at byte offset 2050; the 120 bytes after it were not read' (or, where
@@ -91,7 +90,6 @@ std::string inputChangedMessage(std::string_view inputName);
 std::string inputProblemText(std::string_view inputName);
 // Called in a catch block: why saving the lines of form failed, naming the
 // form ("Saving the CSV form failed: /folder/out.csv: Permission denied").
-enum class OutputForm;
 std::string outputProblemText(OutputForm form, bool append);
 
 // A row with fewer than four fields, which stops a conversion; place is

@@ -1,4 +1,5 @@
 #include "core/read/ase.h"
+#include "core/text/encoding.h"
 
 #include "core/text/numbers.h"
 

@@ -6,7 +6,7 @@
 // converter and the page all read through here, so a file reads the same
 // in each.
 #include "pigmora/progress.h"
-#include "core/check/checks.h"
+#include "pigmora/table.h"
 #include "pigmora/table.h"
 #include "pigmora/linelist.h"
 

@@ -1,4 +1,5 @@
 #include "pigmora/linelist.h"
+#include "core/text/encoding.h"
 #include "pigmora/errors.h"
 #include "core/files/input.h"
 #include "core/text/casefold.h"

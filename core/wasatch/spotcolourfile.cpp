@@ -1,8 +1,10 @@
 #include "core/wasatch/spotcolourfile.h"
+#include "core/text/encoding.h"
 #include "pigmora/errors.h"
 #include "core/files/input.h"
 #include "core/read/ase.h"
-#include "core/check/checks.h"
+#include "core/check/values.h"
+#include "core/wasatch/readback.h"
 #include "core/read/filekind.h"
 #include "core/model/messages.h"
 

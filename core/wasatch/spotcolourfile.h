@@ -5,7 +5,7 @@
 #include "core/files/outputfile.h"
 #include "core/text/encoding.h"
 #include "pigmora/linelist.h"
-#include "core/wasatch/lineforms.h"
+#include "core/wasatch/conversion.h"
 
 #include <functional>
 #include <memory>
@@ -84,12 +84,6 @@ std::optional<OutputForm> spotColourLineForm(std::string_view line);
 // or none, takes either form.
 std::optional<std::string> appendRefusal(const LineList &existing, OutputForm form, std::string_view name);
 
-// What a save writes, for the refusal to replace a colour file.
-enum class WrittenFile {
-    SpotColourFile, // spot-colour lines, either form
-    CheckReport,    // the converter's --check report
-    ColourTable,    // the colour table itself (the converter's --table)
-};
 
 // Why a save must not replace the file at path, or nothing. A file that
 // reads as one of the kinds converted (a colour table, a CxF3 document, a

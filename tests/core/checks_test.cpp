@@ -1,7 +1,9 @@
 #include "core/check/checks.h"
+#include "core/check/values.h"
+#include "core/wasatch/readback.h"
 #include "tests/core/cxftable.h"
 #include "core/model/messages.h"
-#include "core/wasatch/lineforms.h"
+#include "core/wasatch/conversion.h"
 
 #include <gtest/gtest.h>
 

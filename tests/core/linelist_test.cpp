@@ -1,4 +1,5 @@
 #include "pigmora/errors.h"
+#include "core/text/encoding.h"
 #include "pigmora/linelist.h"
 #include "testfiles.h"
 

@@ -1,6 +1,6 @@
 #include "pigmora/errors.h"
 #include "core/wasatch/spotcolourfile.h"
-#include "core/wasatch/lineforms.h"
+#include "core/wasatch/conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "pigmora/linelist.h"
 #include "core/model/messages.h"
 #include "core/wasatch/spotcolourfile.h"
-#include "core/wasatch/lineforms.h"
+#include "core/wasatch/conversion.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -106,7 +106,7 @@ struct NameRule;
 class NothingToWriteError : public Error {
 public:
     explicit NothingToWriteError(std::int64_t passedOver);
-    // Worded for the rule that passed the rows over (core/wasatch/lineforms.h).
+    // Worded for the rule that passed the rows over (core/wasatch/conversion.h).
     NothingToWriteError(std::int64_t passedOver, const NameRule &names);
     std::int64_t passedOver() const noexcept { return passedOver_; }
 

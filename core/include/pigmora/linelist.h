@@ -6,7 +6,6 @@
 // plus four bytes a line, where the line ends. A line starts after the line
 // break that ends the one before it; added lines follow the loaded text, each
 // ended by a NUL of its own.
-#include "core/text/encoding.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -18,6 +17,9 @@
 #include <vector>
 
 namespace pigmora {
+
+// The encodings text files come in; text inside the program is UTF-8.
+enum class TextEncoding { Utf8, Utf16LE, Utf16BE };
 
 class InputSource;
 

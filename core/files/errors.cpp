@@ -1,5 +1,6 @@
+// Every failure of the core carries the words a person reads (pigmora/errors.h);
+// these are the ones of the bottom layers, whose words need nothing above them.
 #include "pigmora/errors.h"
-#include "core/model/messages.h"
 
 namespace pigmora {
 
@@ -9,7 +10,10 @@ FileReadError::FileReadError(std::string path, std::string reason, bool notFound
 {
 }
 
-InputChangedError::InputChangedError(const std::string &name) : Error(inputChangedMessage(name)) {}
+InputChangedError::InputChangedError(const std::string &name)
+    : Error(name + " changed while it was read: try again once it is complete")
+{
+}
 
 DecodeError::DecodeError(std::string reason, std::int64_t byteOffset)
     : Error(reason), reason_(std::move(reason)), byteOffset_(byteOffset)
@@ -18,16 +22,6 @@ DecodeError::DecodeError(std::string reason, std::int64_t byteOffset)
 
 ListIndexError::ListIndexError(std::int64_t index)
     : Error("List index out of bounds (" + std::to_string(index) + ")"), index_(index)
-{
-}
-
-NothingToWriteError::NothingToWriteError(std::int64_t passedOver)
-    : Error(nothingToWriteMessage(passedOver)), passedOver_(passedOver)
-{
-}
-
-NothingToWriteError::NothingToWriteError(std::int64_t passedOver, const NameRule &names)
-    : Error(nothingToWriteMessage(passedOver, names)), passedOver_(passedOver)
 {
 }
 

@@ -1,21 +1,16 @@
 #pragma once
-// Turning the colour table into special-colour lines for the Wasatch RIP.
-#include "pigmora/progress.h"
+// How a colour-table row reads: its words, a quoted name cell, a value
+// written with a decimal comma, and whether the name rule makes a line of it.
+#include "pigmora/lineforms.h"
 #include "pigmora/linelist.h"
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pigmora {
-
-enum class OutputForm {
-    Csv,           // name,L,a,b
-    SpecialColours // SPOTCOLOR_NAME:name; D50_LAB:L,a,b  (Wasatch 7.1 and below)
-};
 
 using WordList = std::vector<std::string_view>;
 
@@ -46,25 +41,6 @@ bool isDecimalCommaNumber(std::string_view value);
 // with a point instead of its comma, anything else exactly as it is.
 void appendWrittenValue(std::string &line, std::string_view value);
 std::string writtenValue(std::string_view value);
-
-// Builds the output line from the first four words, the values as
-// appendWrittenValue writes them; throws ListIndexError naming the first
-// missing index when there are fewer.
-void appendSpotColourLine(OutputForm form, const WordList &words, std::string &line);
-
-// Which table rows become lines. By default those whose names begin with
-// "PANTONE" (in capitals, at the first character), the colours the RIP's
-// PANTONE library knows. With allNames also every other row below the
-// header line whose name (its first field, up to the first TAB) holds more
-// than blanks: house colours and measured inks have names of their own.
-// Lines above the header of a text table are notes, never colours.
-// hint tells a person how to have every name converted, where rows are
-// passed over for their names (the converter's option, the window's box);
-// the rule itself never reads it.
-struct NameRule {
-    bool allNames = false;
-    std::string_view hint;
-};
 
 // Tells, row by row, whether a conversion under a rule makes a line of it.
 class ConvertedRowTest {
@@ -97,36 +73,6 @@ public:
 private:
     std::int64_t allNamesFrom_;
 };
-
-// Receives each output line as soon as it is made; the view is only valid
-// during the call.
-using LineSink = std::function<void(std::string_view line)>;
-
-// Where the conversion writes its lines when speed counts: it asks for room
-// and writes each line in place, so a line is copied once, from the table
-// into the block that is written out.
-class LineBlockSink {
-public:
-    virtual ~LineBlockSink() = default;
-    // Room for at least `bytes` bytes of one line; the line is written there
-    // and handed back with commitLine().
-    virtual char *lineRoom(std::size_t bytes) = 0;
-    virtual void commitLine(char *end) = 0;
-};
-
-// One line per table row (line 0 excluded) that the name rule takes.
-// A short row throws ShortRowError after the lines before it were delivered.
-// The block path says how many lines it made.
-void convertColourTable(const LineList &table, OutputForm form, const LineSink &sink,
-                        const ProgressCallback &progress = {}, const NameRule &names = {});
-std::int64_t convertColourTable(const LineList &table, OutputForm form, LineBlockSink &sink,
-                                const ProgressCallback &progress = {}, const NameRule &names = {});
-// The block path over rows [from, to) alone, for a table that arrives in
-// pieces (see LineList::Loader): converting each piece's rows as they come
-// makes the lines of the whole table. converted must be of the table with
-// its header line, which settles the rule for every row after it.
-std::int64_t convertColourRows(const LineList &table, std::int64_t from, std::int64_t to,
-                               const ConvertedRowTest &converted, OutputForm form, LineBlockSink &sink);
 
 // Whether the rule takes some table row (line 0 excluded), so the
 // conversion gives at least one line.
