@@ -75,8 +75,8 @@ ProgressCallback progressReporter(const Options &options, const char *stage)
 {
     if (options.quiet || !standardErrorIsTerminal())
         return {};
-    return [stage](int width) {
-        std::fprintf(stderr, "\r%s: %s %3d%%", kProgramName, stage, width * 100 / ProgressStepper::kBarWidth);
+    return [stage](std::int64_t done, std::int64_t total) {
+        std::fprintf(stderr, "\r%s: %s %3d%%", kProgramName, stage, int(done * 100 / total));
         std::fflush(stderr);
     };
 }

@@ -441,9 +441,9 @@ std::string_view TTabbedForm::readTableFile(const QString &path, std::optional<M
     });
     ColourFileOptions options;
     options.condition = condition;
-    options.progress = [this, &path](int width) {
+    options.progress = [this, &path](std::int64_t done, std::int64_t total) {
         startReadProgress(path);
-        showProgress(width);
+        showProgress(done, total);
     };
     options.parsing = options.progress;
     ColourFile read = readColourFile(corePath(path), options);
@@ -677,9 +677,9 @@ void TTabbedForm::buildWasatchTable()
     try {
         convertColourTable(
             *colourTable_, form, [&batch](std::string_view line) { batch.add(line); },
-            [this, &batch](int width) {
+            [this, &batch](std::int64_t done, std::int64_t total) {
                 batch.flush();
-                showProgress(width);
+                showProgress(done, total);
             },
             names);
         batch.flush();
@@ -815,8 +815,10 @@ void TTabbedForm::setBuildTabLoaded(bool loaded)
                                            QColor::fromRgba(loaded ? kForestGreen : kDimGrey));
 }
 
-void TTabbedForm::showProgress(int width)
+void TTabbedForm::showProgress(std::int64_t done, std::int64_t total)
 {
+    // Int(done / total × the bar's width), without floating-point rounding.
+    const int width = total > 0 ? int(done * kProgressBar.width() / total) : 0;
     RectangleProgress->resize(width, kProgressBar.height());
     if (!barDismissed_)
         RectangleProgress->show();

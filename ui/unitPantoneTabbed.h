@@ -126,7 +126,7 @@ private:
     pigmora::NameRule chosenNames() const;
     void emptyTableView();
     void setBuildTabLoaded(bool loaded);
-    void showProgress(int width);
+    void showProgress(std::int64_t done, std::int64_t total);
     void restoreAfterConversion();
     // What changed in the window since the output view's lines were made:
     // one phrase each, none while they are what the window shows.

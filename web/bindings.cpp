@@ -46,7 +46,8 @@ ProgressCallback progressOf(const val &report)
 {
     if (report.isUndefined() || report.isNull())
         return {};
-    return [report](int width) { report(width); };
+    // The page's bar is 400 wide.
+    return [report](std::int64_t done, std::int64_t total) { report(int(done * 400 / total)); };
 }
 
 OutputForm formOf(const std::string &name)

@@ -377,13 +377,18 @@ private:
 
 Document readDocument(std::string_view documentText, const ProgressCallback &parsing)
 {
-    int width = 0;
+    // A share of the document at a time, however often expat hands back.
+    constexpr std::int64_t kShares = 400;
+    std::int64_t share = 0;
     std::function<void(std::size_t)> bytesRead;
+    const std::int64_t size = std::int64_t(documentText.size());
     if (parsing) {
         bytesRead = [&](std::size_t read) {
-            const int now = ProgressStepper::barWidth(std::int64_t(read), std::int64_t(documentText.size()));
-            if (now > width)
-                parsing(width = now);
+            const std::int64_t now = std::int64_t(read) * kShares / size;
+            if (now > share) {
+                share = now;
+                parsing(std::int64_t(read), size);
+            }
         };
     }
     try {

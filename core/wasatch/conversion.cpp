@@ -195,34 +195,33 @@ void writeRowLine(OutputForm form, std::string_view row, std::int64_t i, WordLis
 } // namespace
 
 
-void appendSpotColourLine(OutputForm form, const WordList &words, std::string &line)
-{
-    std::size_t length = kLineOverhead + 3;
-    for (std::size_t i = 0; i < words.size() && i < 4; ++i)
-        length += words[i].size();
-    const std::size_t size = line.size();
-    line.resize(size + length);
-    char *const end = writeLine(form, words, line.data() + size);
-    line.resize(std::size_t(end - line.data()));
-}
+namespace {
+
+// A line at a time for whoever takes lines one by one (a view): the block
+// path writes each into a room of its own and hands it on.
+class CallbackLineSink final : public LineBlockSink {
+public:
+    explicit CallbackLineSink(const LineSink &sink) : sink_(sink) {}
+    char *lineRoom(std::size_t bytes) override
+    {
+        if (room_.size() < bytes)
+            room_.resize(bytes);
+        return room_.data();
+    }
+    void commitLine(char *end) override { sink_(std::string_view(room_.data(), std::size_t(end - room_.data()))); }
+
+private:
+    const LineSink &sink_;
+    std::string room_;
+};
+
+} // namespace
 
 void convertColourTable(const LineList &table, OutputForm form, const LineSink &sink,
                         const ProgressCallback &progress, const NameRule &names)
 {
-    WordList words;
-    std::string line;
-    std::string name;
-    convertRows(table, progress, names, [&](std::string_view row, std::int64_t i) {
-        splitRowWords(row, words, name);
-        line.clear();
-        try {
-            appendSpotColourLine(form, words, line);
-        } catch (const ListIndexError &e) {
-            throw ShortRowError(e.index(), i);
-        }
-        sink(line);
-        words.clear();
-    });
+    CallbackLineSink lines(sink);
+    convertColourTable(table, form, lines, progress, names);
 }
 
 std::int64_t convertColourTable(const LineList &table, OutputForm form, LineBlockSink &sink,

@@ -16,18 +16,6 @@ namespace pigmora {
 
 
 
-
-
-
-
-
-// Builds the output line from the first four words, the values as
-// appendWrittenValue writes them; throws ListIndexError naming the first
-// missing index when there are fewer.
-void appendSpotColourLine(OutputForm form, const WordList &words, std::string &line);
-
-
-
 // Receives each output line as soon as it is made; the view is only valid
 // during the call.
 using LineSink = std::function<void(std::string_view line)>;
@@ -44,9 +32,10 @@ public:
     virtual void commitLine(char *end) = 0;
 };
 
-// One line per table row (line 0 excluded) that the name rule takes.
-// A short row throws ShortRowError after the lines before it were delivered.
-// The block path says how many lines it made.
+// One line per table row (line 0 excluded) that the name rule takes, and
+// how many. A short row throws ShortRowError after the lines before it were
+// delivered. The lines are made by one path, the block path; the LineSink
+// form hands them on one by one.
 void convertColourTable(const LineList &table, OutputForm form, const LineSink &sink,
                         const ProgressCallback &progress = {}, const NameRule &names = {});
 std::int64_t convertColourTable(const LineList &table, OutputForm form, LineBlockSink &sink,
@@ -57,6 +46,5 @@ std::int64_t convertColourTable(const LineList &table, OutputForm form, LineBloc
 // its header line, which settles the rule for every row after it.
 std::int64_t convertColourRows(const LineList &table, std::int64_t from, std::int64_t to,
                                const ConvertedRowTest &converted, OutputForm form, LineBlockSink &sink);
-
 
 } // namespace pigmora

@@ -51,7 +51,8 @@ TEST(SplitTextIntoWordsTest, EmptyTextLeavesTheListAsItWas)
 
 struct Converted {
     Lines lines;
-    std::vector<int> widths;
+    std::vector<std::int64_t> reached; // the progress reports' items done
+    std::int64_t total = 0;             // and of how many
 };
 
 // Both ways of converting, which must agree: line by line, and into the
@@ -62,7 +63,11 @@ Converted convert(const Lines &table, OutputForm form = OutputForm::Csv, const N
     const LineList list = LineList::fromLines(table);
     convertColourTable(
         list, form, [&](std::string_view line) { result.lines.emplace_back(line); },
-        [&](int width) { result.widths.push_back(width); }, names);
+        [&](std::int64_t done, std::int64_t total) {
+            result.reached.push_back(done);
+            result.total = total;
+        },
+        names);
     std::string blocks;
     LineEncoder encoder(TextEncoding::Utf8, [&](std::string_view block) { blocks += block; },
                         ByteOrderMark::Omitted);
@@ -157,7 +162,7 @@ TEST(ConvertColourTableTest, ShortRowStopsAfterDeliveringEarlierLines)
     }
 }
 
-TEST(ConvertColourTableTest, ProgressWidths)
+TEST(ConvertColourTableTest, ProgressSteps)
 {
     auto table = [](int count) {
         Lines lines{"Name\tL*\ta*\tb*"};
@@ -165,18 +170,21 @@ TEST(ConvertColourTableTest, ProgressWidths)
             lines.push_back("PANTONE " + std::to_string(lines.size()) + "\t1\t2\t3");
         return lines;
     };
-    EXPECT_EQ(convert(table(1)).widths, std::vector<int>{});
-    EXPECT_EQ(convert(table(2)).widths, std::vector<int>{200});
-    EXPECT_EQ(convert(table(20)).widths, std::vector<int>{20}); // step 0: only index 1
-    // Step 1 from index 2 on: Int(i / 21 * 400) for i = 2..20.
-    std::vector<int> expected;
+    using Reached = std::vector<std::int64_t>;
+    EXPECT_EQ(convert(table(1)).reached, Reached{});
+    EXPECT_EQ(convert(table(2)).reached, Reached{1});
+    EXPECT_EQ(convert(table(2)).total, 2);
+    EXPECT_EQ(convert(table(20)).reached, Reached{1}); // step 0: only index 1
+    // Step 1 from index 2 on: i = 2..20 of 21.
+    Reached expected;
     for (int i = 2; i <= 20; ++i)
-        expected.push_back(i * 400 / 21);
-    EXPECT_EQ(convert(table(21)).widths, expected);
+        expected.push_back(i);
+    EXPECT_EQ(convert(table(21)).reached, expected);
     const Converted big = convert(table(1001)); // step 50: 51, 101, ..., 951
-    EXPECT_EQ(big.widths.size(), 19u);
-    EXPECT_EQ(big.widths.front(), 51 * 400 / 1001);
-    EXPECT_EQ(big.widths.back(), 951 * 400 / 1001);
+    EXPECT_EQ(big.reached.size(), 19u);
+    EXPECT_EQ(big.reached.front(), 51);
+    EXPECT_EQ(big.reached.back(), 951);
+    EXPECT_EQ(big.total, 1001);
     EXPECT_EQ(big.lines.size(), 1000u);
 }
 
