@@ -69,7 +69,7 @@ void BM_Classify(benchmark::State &state)
     for (std::int64_t i = 1; i < table.count(); ++i)
         headless.add(table[i]);
     for (auto _ : state)
-        benchmark::DoNotOptimize(validatePantoneFile(state.range(0) ? headless : table));
+        benchmark::DoNotOptimize(detectFileKind(state.range(0) ? headless : table));
 }
 BENCHMARK(BM_Classify)->Arg(0)->Arg(1)->ArgNames({"headless"})->Unit(benchmark::kMillisecond);
 

@@ -104,7 +104,7 @@ std::optional<ColourFile> readInput(const Options &options)
             file = readColourFile(options.input, reading);
         }
         endProgressLine(options);
-        if (file.kind != Error_Type)
+        if (file.kind != FileKind::None)
             return file;
         // A NUL that ended the text early is the likeliest reason.
         std::string reason(kNotAColourFile);

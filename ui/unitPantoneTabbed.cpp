@@ -4,6 +4,7 @@
 #include "core/wasatch/readback.h"
 #include "core/read/colourfile.h"
 #include "core/read/filekind.h"
+#include "ui/filekindtags.h"
 #include "core/model/messages.h"
 #include "core/wasatch/spotcolourfile.h"
 #include "ui/coretext.h"
@@ -447,12 +448,12 @@ std::string_view TTabbedForm::readTableFile(const QString &path, std::optional<M
     };
     options.parsing = options.progress;
     ColourFile read = readColourFile(corePath(path), options);
-    if (read.kind == Error_Type)
-        return read.kind;
+    if (read.kind == FileKind::None)
+        return validatePantoneFile(read.kind);
     tablePath_ = path;
     setColourTable(std::move(read.table), std::move(read.origin));
     offerConditions(read.conditions, read.condition);
-    return read.kind;
+    return validatePantoneFile(read.kind);
 }
 
 void TTabbedForm::startReadProgress(const QString &path)
@@ -635,7 +636,19 @@ void TTabbedForm::btnHelpClick(QObject *)
 
 std::string_view TTabbedForm::validatePantoneFile(const LineList &lines) const
 {
-    return pigmora::validatePantoneFile(lines);
+    return validatePantoneFile(detectFileKind(lines));
+}
+
+std::string_view TTabbedForm::validatePantoneFile(FileKind kind) const
+{
+    switch (kind) {
+    case FileKind::TextTable: return textFile_Type;
+    case FileKind::Cxf3: return cxf3_Type;
+    case FileKind::Cgats: return cgats_Type;
+    case FileKind::Ase: return ase_Type;
+    case FileKind::None: break;
+    }
+    return Error_Type;
 }
 
 void TTabbedForm::SplitTextIntoWords(std::string_view text, WordList *words)

@@ -79,6 +79,8 @@ public:
 
     // The work, each a thin layer over the core.
     std::string_view validatePantoneFile(const pigmora::LineList &lines) const;
+    // The window's tag of a kind the core read (ui/filekindtags.h).
+    std::string_view validatePantoneFile(pigmora::FileKind kind) const;
     void SplitTextIntoWords(std::string_view text, pigmora::WordList *words);
     void buildWasatchTable();
 

@@ -87,7 +87,7 @@ val openedOf(const Opened &opened)
     val out = val::object();
     out.set("status", std::string(kStatus[opened.status]));
     out.set("problem", problemOf(opened.problem));
-    out.set("kind", std::string(opened.kind));
+    out.set("kind", std::string(fileKindName(opened.kind)));
     val conditions = val::array();
     for (const MeasurementCondition condition : opened.conditions)
         conditions.call<void>("push", std::string(conditionName(condition)));

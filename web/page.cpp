@@ -68,7 +68,7 @@ Opened Workbench::read(const std::function<ColourFile(const ColourFileOptions &)
         options.progress = progress;
         options.parsing = progress;
         ColourFile file = readFile(options);
-        if (file.kind == Error_Type) {
+        if (file.kind == FileKind::None) {
             opened.status = Opened::Unrecognised;
             opened.problem.message = notATableMessage(name_);
             return opened;
@@ -201,7 +201,7 @@ Opened Workbench::finishOpen(std::optional<MeasurementCondition> condition, cons
     }
     Opened opened = read([&lines](const ColourFileOptions &options) { return readColourLines(std::move(lines), options); },
                          condition, progress);
-    if (opened.status != Opened::Table || opened.kind != textFile_Type || !a->ahead)
+    if (opened.status != Opened::Table || opened.kind != FileKind::TextTable || !a->ahead)
         return opened;
     // The last line, and all of them when the header line was that one.
     makeLinesAhead(*a, table_);

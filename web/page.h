@@ -50,7 +50,7 @@ struct Opened {
     enum Status { Table, Unrecognised, Failed };
     Status status = Failed;
     Problem problem;        // all but Table
-    std::string_view kind;  // Table: the file-kind tag
+    FileKind kind = FileKind::None; // Table: the kind of file
     // The measurement conditions the file holds (a choice is worth offering
     // for two or more), and the one its table was read under.
     std::vector<MeasurementCondition> conditions;

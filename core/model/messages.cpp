@@ -15,6 +15,18 @@ std::string quoted(std::string_view text)
     return "\"" + std::string(text) + "\"";
 }
 
+std::string_view fileKindName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::TextTable: return kLooksLikeColourTable;
+    case FileKind::Cxf3: return kLooksLikeCxf3Document;
+    case FileKind::Cgats: return kLooksLikeCgatsFile;
+    case FileKind::Ase: return kLooksLikeAseFile;
+    case FileKind::None: break;
+    }
+    return "no colour file";
+}
+
 std::string supportEmail() { return PIGMORA_SUPPORT_EMAIL_VALUE; }
 std::string userGuideUrl() { return PIGMORA_USER_GUIDE_URL_VALUE; }
 std::string versionString() { return PIGMORA_VERSION_VALUE; }

@@ -111,7 +111,7 @@ ColourFile readAseBytes(std::string_view bytes, const ColourFileOptions &options
     ColourFile file;
     takeImported(file, readAse(bytes), true);
     noConditionToChoose(file, options);
-    file.kind = ase_Type;
+    file.kind = FileKind::Ase;
     return file;
 }
 
@@ -130,19 +130,19 @@ ColourFile readColourLines(LineList lines, const ColourFileOptions &options)
 {
     ColourFile file;
     const std::optional<LineList::NulEnd> nul = lines.nulEnd();
-    const std::string_view kind = validatePantoneFile(lines);
-    if (kind == textFile_Type) {
+    const FileKind kind = detectFileKind(lines);
+    if (kind == FileKind::TextTable) {
         file.table = std::move(lines);
         noConditionToChoose(file, options);
-    } else if (kind == cxf3_Type) {
+    } else if (kind == FileKind::Cxf3) {
         // The reader takes the text whole; the lines would only cost memory.
         lines.forgetLines();
         readCxf3(file, lines.loadedText(), options);
-    } else if (kind == cgats_Type) {
+    } else if (kind == FileKind::Cgats) {
         const std::vector<std::string_view> views = lines.views();
         takeImported(file, readCgats(views, options.condition), false);
     } else {
-        file.kind = Error_Type;
+        file.kind = FileKind::None;
         textCutByNul(file, nul);
         return file;
     }

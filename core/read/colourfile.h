@@ -31,10 +31,10 @@ struct ColourFileOptions {
 };
 
 struct ColourFile {
-    // textFile_Type, cxf3_Type, cgats_Type, ase_Type, or Error_Type when
+    // FileKind::TextTable, FileKind::Cxf3, FileKind::Cgats, FileKind::Ase, or FileKind::None when
     // the file is none of them (then the rest is empty, but for the finding
     // of a NUL that ended the text with bytes after it: see origin).
-    std::string_view kind;
+    FileKind kind = FileKind::None;
     // The header line, then one row per colour: name TAB L TAB a TAB b. A
     // text table is the file's lines as they are.
     LineList table;

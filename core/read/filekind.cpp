@@ -22,19 +22,19 @@ bool mayBeCgats(const LineList &lines)
 
 } // namespace
 
-std::string_view validatePantoneFile(const LineList &lines)
+FileKind detectFileKind(const LineList &lines)
 {
     if (lines.indexOf(kHeaderLine) >= 0)
-        return textFile_Type;
+        return FileKind::TextTable;
     if (lines.indexOf(kCxf3RootLine) > 0)
-        return cxf3_Type;
+        return FileKind::Cxf3;
     // Producers spread the root tag over lines, add attributes to it or use
     // the default namespace; the exact line catches none of those.
     if (isCxf3Document(lines.loadedText()))
-        return cxf3_Type;
+        return FileKind::Cxf3;
     if (mayBeCgats(lines) && isCgatsFile(lines.views()))
-        return cgats_Type;
-    return Error_Type;
+        return FileKind::Cgats;
+    return FileKind::None;
 }
 
 } // namespace pigmora

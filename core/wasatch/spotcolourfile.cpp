@@ -98,12 +98,12 @@ TextEncoding encodingToKeep(const LineList &existing)
 // What the file's kind makes it look like, among the kinds converted.
 std::optional<std::string_view> convertedKind(const LineList &lines)
 {
-    const std::string_view kind = validatePantoneFile(lines);
-    if (kind == textFile_Type)
+    const FileKind kind = detectFileKind(lines);
+    if (kind == FileKind::TextTable)
         return kLooksLikeColourTable;
-    if (kind == cxf3_Type)
+    if (kind == FileKind::Cxf3)
         return kLooksLikeCxf3Document;
-    if (kind == cgats_Type)
+    if (kind == FileKind::Cgats)
         return kLooksLikeCgatsFile;
     return std::nullopt;
 }
@@ -158,10 +158,10 @@ std::optional<std::string_view> notASpotColourFile(const LineList &existing)
     // with spot-colour lines after its data: it is not what was meant.
     if (isAseFile(existing.loadedText()))
         return kLooksLikeAseFile;
-    const std::string_view kind = validatePantoneFile(existing);
-    if (kind == cxf3_Type)
+    const FileKind kind = detectFileKind(existing);
+    if (kind == FileKind::Cxf3)
         return kLooksLikeCxf3Document;
-    if (kind == cgats_Type)
+    if (kind == FileKind::Cgats)
         return kLooksLikeCgatsFile;
     if (!existing.isEmpty() && existing[0] == kCheckReportHeader)
         return kLooksLikeCheckReport;

@@ -52,16 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(arriving.table().toStrings() == table);
     FUZZ_CHECK(arriving.origin().lines == whole.origin().lines);
     if (!shown.empty() && read.status == Opened::Table) {
-        FUZZ_CHECK(read.kind == textFile_Type && shown.size() <= table.size());
+        FUZZ_CHECK(read.kind == FileKind::TextTable && shown.size() <= table.size());
         FUZZ_CHECK(std::equal(shown.begin(), shown.end(), table.begin()));
     }
 
     const Conversion converted = whole.convert(form, allNames, std::nullopt);
     if (const std::optional<Conversion> ahead = arriving.takeConversionAhead(form, allNames)) {
-        FUZZ_CHECK(read.kind == textFile_Type && !converted.problem);
+        FUZZ_CHECK(read.kind == FileKind::TextTable && !converted.problem);
         FUZZ_CHECK(ahead->fileBytes == converted.fileBytes && ahead->lineCount == converted.lineCount);
         FUZZ_CHECK(ahead->lines() == converted.lines() && ahead->fileName == converted.fileName);
-    } else if (read.kind == textFile_Type) {
+    } else if (read.kind == FileKind::TextTable) {
         FUZZ_CHECK(converted.problem.has_value());
     }
     return 0;

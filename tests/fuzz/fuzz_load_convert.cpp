@@ -124,7 +124,7 @@ void checkReaderTable(const ColourFile &file)
     checkTableRows(table);
     FUZZ_CHECK(origin.fromReader);
     const auto count = std::size_t(table.count());
-    FUZZ_CHECK(file.kind == ase_Type ? origin.byteOffsets.size() == count && origin.lines.empty()
+    FUZZ_CHECK(file.kind == FileKind::Ase ? origin.byteOffsets.size() == count && origin.lines.empty()
                                      : origin.lines.size() == count && origin.byteOffsets.empty());
     FUZZ_CHECK(origin.conditions.empty() || origin.conditions.size() == count);
     std::int64_t lastRow = -1;
@@ -173,14 +173,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const AseReadError &) {
         return 0;
     }
-    if (file.kind == Error_Type) {
+    if (file.kind == FileKind::None) {
         FUZZ_CHECK(file.table.isEmpty());
         return 0;
     }
-    if (file.kind == textFile_Type) {
+    if (file.kind == FileKind::TextTable) {
         FUZZ_CHECK(!file.origin.fromReader && file.conditions.empty());
     } else {
-        FUZZ_CHECK(file.kind == cxf3_Type || file.kind == cgats_Type || file.kind == ase_Type);
+        FUZZ_CHECK(file.kind == FileKind::Cxf3 || file.kind == FileKind::Cgats || file.kind == FileKind::Ase);
         checkReaderTable(file);
     }
     checkConversion(file.table, file.origin);

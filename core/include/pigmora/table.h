@@ -14,6 +14,19 @@
 
 namespace pigmora {
 
+// The kinds of colour file read.
+enum class FileKind {
+    TextTable, // a PANTONE text table: a header line Name, L*, a*, b* separated by TABs
+    Cxf3,      // a CxF3 document
+    Cgats,     // a CGATS.17 / IT8.7 measurement file
+    Ase,       // an Adobe swatch exchange file
+    None,      // none of them
+};
+// How a message names the kind: "a PANTONE colour table", "a CxF3
+// document", "a CGATS measurement file", "an Adobe swatch exchange file";
+// "no colour file" for None.
+std::string_view fileKindName(FileKind kind);
+
 enum class MeasurementCondition { M0, M1, M2, M3 };
 
 constexpr std::string_view conditionName(MeasurementCondition condition)
