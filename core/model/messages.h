@@ -1,6 +1,8 @@
 #pragma once
-// The fixed user-facing texts and the two built-in settings, in UTF-8.
+// The words of the core's messages, in UTF-8, for every layer that says
+// what it found (the front ends' own texts are pigmora/texts.h).
 #include "pigmora/lineforms.h"
+#include "pigmora/texts.h"
 
 #include <cstdint>
 #include <string>
@@ -11,19 +13,6 @@ namespace pigmora {
 // A text from a file as a message quotes it: "92,8".
 std::string quoted(std::string_view text);
 
-// CR separates the lines of a message; message boxes show one per line.
-inline constexpr char kMessageLineBreak = '\r';
-
-std::string supportEmail();
-std::string userGuideUrl();
-std::string versionString();
-
-std::string inputFileErrorMessage();  // "Pantone (input) file error." ...
-std::string outputFileErrorMessage(); // "Wasatch Special Color (output) file error." ...
-inline constexpr std::string_view kPantoneFileNotSelected = "PANTONE file not selected";
-// "\"notes.txt\" is neither a PANTONE text table (...), a CxF3 document, a
-// CGATS measurement file (...) nor an Adobe swatch exchange file (.ase)."
-std::string notATableMessage(std::string_view fileName);
 // The converter's shorter words for the same: "neither a PANTONE text
 // table, a CxF3 document, ...".
 inline constexpr std::string_view kNotAColourFile =
@@ -139,7 +128,5 @@ inline constexpr std::string_view kHeaderLine = "Name\tL*\ta*\tb*";
 inline constexpr std::string_view kCxf3RootLine =
     "<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\"";
 
-inline constexpr std::string_view kCsvFileName = "PANTONE_Color_Database.csv";
-inline constexpr std::string_view kSpecialColorsFileName = "specialColors";
 
 } // namespace pigmora
