@@ -15,7 +15,7 @@ every file left behind must be equal byte for byte, except where this
 converter changed on purpose (CHANGED_ON_PURPOSE). Each message whose
 wording changed is listed once, old beside new, with how often it changed.
 
-usage: tests/differential/run.py [BASELINE_COMMIT] [--keep DIR] [--jobs N]
+usage: tests/differential/run.py [BASELINE_COMMIT] [--keep DIR] [--jobs N] [--real DIR]
 BASELINE_COMMIT defaults to the commit the present converter was measured
 against when its core became one job (DEFAULT_BASELINE).
 Exit status 0 when everything agrees."""
@@ -46,10 +46,10 @@ def build(source, folder, jobs):
     return folder / "cli" / "pigmora-convert"
 
 
-def inputs():
+def inputs(real):
     found = []
     for folder in [ROOT / "tests" / "fuzz" / "corpus", ROOT / "examples", ROOT / "tests" / "cli" / "data",
-                   ROOT / "tests" / "differential" / "inputs", ROOT.parent / "shared" / "fixtures" / "real"]:
+                   ROOT / "tests" / "differential" / "inputs", real]:
         if folder.is_dir():
             found += sorted(p for p in folder.rglob("*") if p.is_file() and p.name != "README.md")
     return found
@@ -113,6 +113,8 @@ def main():
     parser.add_argument("baseline", nargs="?", default=DEFAULT_BASELINE)
     parser.add_argument("--keep", help="build and work in this folder, and keep it")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--real", type=Path, default=ROOT.parent / "shared" / "fixtures" / "real",
+                        help="the folder of real colour documents, when present (default: ../shared/fixtures/real)")
     args = parser.parse_args()
 
     work = Path(args.keep) if args.keep else Path(tempfile.mkdtemp(prefix="pigmora-differential-"))
@@ -131,7 +133,7 @@ def main():
         outputs = sorted((ROOT / "examples").glob("*.csv")) + [
             ROOT / "tests" / "differential" / "inputs" / "not-a-spot-colour-file.csv"] + sorted(
             (ROOT / "tests" / "differential" / "targets").iterdir())
-        sources = inputs()
+        sources = inputs(args.real)
         jobs = [(source, label, arguments, placed, stdin) for source in sources
                 for label, arguments, placed, stdin in modes(outputs)]
         jobs += [(sources[0], label, arguments, {}, False) for label, arguments in USAGE]
@@ -173,7 +175,7 @@ def main():
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             results = pool.map(lambda numbered: compare(numbered[0], *numbered[1]), enumerate(jobs, 1))
             for (source, label, arguments, placed, stdin), (differences, changed) in zip(jobs, results):
-                name = f"{source.relative_to(ROOT.parent) if ROOT.parent in source.parents else source} [{label}]"
+                name = f"{source.relative_to(ROOT) if ROOT in source.parents else source} [{label}]"
                 if differences:
                     (on_purpose if label in CHANGED_ON_PURPOSE else failures).append(
                         f"{name}: {'; '.join(differences)}")
