@@ -60,11 +60,6 @@ std::string nodeKindName(NodeKind kind)
     }
 }
 
-bool isXmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 constexpr std::array<MeasurementCondition, 4> kConditions = {MeasurementCondition::M0, MeasurementCondition::M1,
                                                            MeasurementCondition::M2, MeasurementCondition::M3};
 

@@ -8,11 +8,6 @@ namespace pigmora::cxf {
 
 namespace {
 
-bool isXmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 std::string_view trimmedXml(std::string_view text)
 {
     std::size_t begin = 0;

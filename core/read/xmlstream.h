@@ -31,6 +31,12 @@
 
 namespace pigmora {
 
+// The four characters XML counts as white space between and around its text.
+inline bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 inline constexpr int kMaxAttributesPerTag = 1000;
 inline constexpr int kMaxEntityNesting = 256;
 inline constexpr std::int64_t kMaxDepth = 1'000'000;
