@@ -3,6 +3,7 @@
 #include "core/check/values.h"
 #include "core/model/findings.h"
 #include "core/model/messages.h"
+#include "core/text/decimal.h"
 #include "core/text/hidden.h"
 
 #include <cstring>
@@ -153,27 +154,16 @@ public:
         // The bounds as whole numbers: -low for a negative value, high for another.
         static constexpr std::uint64_t kBounds[3][2] = {{100, 0}, {127, 128}, {127, 128}};
         for (std::size_t index = 0; index < 3; ++index) {
-            const bool negative = p < end && *p == '-';
-            if (p < end && (*p == '-' || *p == '+'))
-                ++p;
-            std::uint64_t digits = 0;
-            const char *const integer = p;
-            for (; p < end && unsigned(*p - '0') <= 9; ++p)
-                digits = digits * 10 + unsigned(*p - '0');
-            const bool point = p < end && *p == '.';
-            int fractionDigits = 0;
-            if (point) {
-                const char *const fraction = ++p;
-                for (; p < end && unsigned(*p - '0') <= 9; ++p)
-                    digits = digits * 10 + unsigned(*p - '0');
-                fractionDigits = int(p - fraction);
-            }
-            const int digitCount = int(p - integer) - (point ? 1 : 0);
+            const std::optional<Decimal> number = readDecimal(std::string_view(p, std::size_t(end - p)), {});
+            if (!number)
+                return false;
+            p += number->length;
             // L* and a* end at their tabs, b* at the end of the row.
-            if (digitCount == 0 || (index < 2 ? p == end || *p != '\t' : p != end))
+            if (index < 2 ? p == end || *p != '\t' : p != end)
                 return false;
             // 15 digits at most, so none was dropped and the number is exact.
-            if (digitCount > 15 || digits > kBounds[index][negative] * kTensPowers[fractionDigits])
+            if (!number->exact()
+                || number->digits > kBounds[index][number->negative] * kTensPowers[number->fractionDigits])
                 return false;
             ++p; // past the tab
         }

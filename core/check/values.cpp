@@ -1,7 +1,7 @@
 #include "core/check/values.h"
 #include "core/model/messages.h"
 #include "core/text/hidden.h"
-#include "core/text/numbers.h"
+#include "core/text/decimal.h"
 
 #include <algorithm>
 #include <array>
@@ -10,18 +10,8 @@ namespace pigmora {
 
 namespace {
 
-// A plain decimal number as written: its digits as one integer (the first
-// 19), how many there are, and how many follow the point.
-struct PlainDecimal {
-    bool negative = false;
-    std::uint64_t digits = 0;
-    int digitCount = 0;
-    int fractionDigits = 0;
-    std::string_view unsignedText;
-
-    // digits / 10^fractionDigits is exactly the number, and both fit a double.
-    bool exact() const { return digitCount <= 15 && fractionDigits <= 15; }
-};
+// A plain decimal number: an optional sign, digits with at most one point.
+constexpr DecimalRules kPlain{};
 
 constexpr std::array<std::string_view, 3> kValueNames = {"L*", "a*", "b*"};
 
@@ -51,21 +41,19 @@ std::string_view trimBlanks(std::string_view text)
     return text;
 }
 
+// A number, but for its one comma where the point would stand.
 bool wouldBeNumberWithPoint(std::string_view text)
 {
-    if (std::count(text.begin(), text.end(), ',') != 1)
-        return false;
-    std::string withPoint(text);
-    std::replace(withPoint.begin(), withPoint.end(), ',', '.');
-    return plainDecimal(withPoint).has_value();
+    const std::optional<Decimal> number = readWholeDecimal(trimBlanks(text), {.point = false, .comma = true});
+    return number && number->separator != std::string_view::npos;
 }
 
 // Compared as integers where the number is exact (a million rows need no
 // division), as doubles where it is long.
-bool inRange(const PlainDecimal &number, const Range &range)
+bool inRange(const Decimal &number, std::string_view text, const Range &range)
 {
     if (!number.exact()) {
-        const double value = *plainDecimal(number.unsignedText) * (number.negative ? -1 : 1);
+        const double value = *decimalValue(number, text);
         return value >= range.low && value <= range.high;
     }
     const double bound = number.negative ? -range.low : range.high;
@@ -74,33 +62,9 @@ bool inRange(const PlainDecimal &number, const Range &range)
 }
 
 
-std::optional<PlainDecimal> readPlainDecimal(std::string_view text)
+std::optional<Decimal> readPlainDecimal(std::string_view text)
 {
-    text = trimBlanks(text);
-    if (text.empty())
-        return std::nullopt;
-    PlainDecimal number;
-    number.negative = text.front() == '-';
-    const std::size_t start = (number.negative || text.front() == '+') ? 1 : 0;
-    const char *p = text.data() + start;
-    const char *const end = text.data() + text.size();
-    // Up to 19 digits fit a 64-bit integer; Lab values have a handful.
-    const auto readDigits = [&] {
-        for (; p < end && unsigned(*p - '0') <= 9; ++p, ++number.digitCount)
-            if (number.digitCount < 19)
-                number.digits = number.digits * 10 + unsigned(*p - '0');
-    };
-    readDigits();
-    const int integerDigits = number.digitCount;
-    if (p < end && *p == '.') {
-        ++p;
-        readDigits();
-    }
-    if (p != end || number.digitCount == 0)
-        return std::nullopt;
-    number.fractionDigits = number.digitCount - integerDigits;
-    number.unsignedText = text.substr(start);
-    return number;
+    return readWholeDecimal(trimBlanks(text), kPlain);
 }
 
 } // namespace
@@ -135,13 +99,13 @@ void valueFindings(std::string_view value, std::size_t index, std::vector<std::s
 {
     const auto add = [&found](std::string text) { found.push_back(std::move(text)); };
     // text is the number as written.
-    const auto checkRange = [&](std::string_view text, const PlainDecimal &number) {
+    const auto checkRange = [&](std::string_view text, const Decimal &number) {
         const Range &range = kRanges[index];
-        if (!inRange(number, range))
+        if (!inRange(number, trimBlanks(text), range))
             add(std::string(kValueNames[index]) + " " + std::string(trimBlanks(text)) + " is outside "
                 + std::string(range.text));
     };
-    if (const std::optional<PlainDecimal> number = readPlainDecimal(value)) {
+    if (const std::optional<Decimal> number = readPlainDecimal(value)) {
         checkRange(value, *number);
         return;
     }
@@ -157,23 +121,11 @@ void valueFindings(std::string_view value, std::size_t index, std::vector<std::s
 
 std::optional<double> plainDecimal(std::string_view text)
 {
-    const std::optional<PlainDecimal> number = readPlainDecimal(text);
+    text = trimBlanks(text);
+    const std::optional<Decimal> number = readWholeDecimal(text, kPlain);
     if (!number)
         return std::nullopt;
-    // An integer and a power of ten both exact in a double give a correctly
-    // rounded quotient; longer numbers take the general route.
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    double value = 0;
-    if (number->exact()) {
-        value = double(number->digits) / kPowersOfTen[number->fractionDigits];
-    } else {
-        const std::optional<double> general = decimalValue(number->unsignedText);
-        if (!general)
-            return std::nullopt;
-        value = *general;
-    }
-    return number->negative ? -value : value;
+    return decimalValue(*number, text);
 }
 
 std::optional<double> writtenNumber(std::string_view value)

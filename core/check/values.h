@@ -37,10 +37,4 @@ std::string extraFieldsList(const WordList &words, std::size_t first);
 // The hidden characters of a name, as a finding's text; empty when it has none.
 std::string hiddenCharactersFinding(std::string_view name);
 
-// 10^n for n up to 15: a Lab value's digits compared as an integer.
-inline constexpr std::uint64_t kTensPowers[] = {
-    1,           10,           100,           1000,           10000,           100000,
-    1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
-    1000000000000, 10000000000000, 100000000000000, 1000000000000000};
-
 } // namespace pigmora

@@ -1,5 +1,6 @@
 #include "core/model/rows.h"
 #include "core/model/messages.h"
+#include "core/text/decimal.h"
 #include "pigmora/errors.h"
 
 #include <algorithm>
@@ -91,20 +92,9 @@ void SplitTextIntoWords(std::string_view text, WordList &words)
 
 bool isDecimalCommaNumber(std::string_view value)
 {
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    std::size_t i = 0;
-    const std::size_t length = value.size();
-    if (i < length && (value[i] == '+' || value[i] == '-'))
-        ++i;
-    const std::size_t integerStart = i;
-    while (i < length && isDigit(value[i]))
-        ++i;
-    if (i == integerStart || i == length || value[i] != ',')
-        return false;
-    const std::size_t fractionStart = ++i;
-    while (i < length && isDigit(value[i]))
-        ++i;
-    return i > fractionStart && i == length;
+    const std::optional<Decimal> number =
+        readWholeDecimal(value, {.point = false, .comma = true, .digitsAroundSeparator = true});
+    return number && number->separator != std::string_view::npos;
 }
 
 void appendWrittenValue(std::string &line, std::string_view value)
