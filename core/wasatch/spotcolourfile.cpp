@@ -383,13 +383,4 @@ std::string SpecialColourFileBytes::take()
     return std::move(bytes_);
 }
 
-void writeSpecialColourFile(const std::string &path, const std::vector<std::string> &lines, bool append,
-                            OutputForm form)
-{
-    SpecialColourFileWriter writer(path, append, form);
-    for (const std::string &line : lines)
-        writer.addLine(line);
-    writer.commit();
-}
-
 } // namespace pigmora

@@ -155,7 +155,4 @@ private:
     LineEncoder encoder_;
 };
 
-void writeSpecialColourFile(const std::string &path, const std::vector<std::string> &lines, bool append,
-                            OutputForm form = OutputForm::Csv);
-
 } // namespace pigmora

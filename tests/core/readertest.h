@@ -3,7 +3,7 @@
 // developers and CI, absent from a user's clone), the rows a reader should
 // give, and a failure checked by its type and its message.
 #include "core/read/importedtable.h"
-#include "splitlines.h"
+#include "tests/support/lines.h"
 
 #include <gtest/gtest.h>
 

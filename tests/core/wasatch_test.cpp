@@ -1,4 +1,5 @@
 #include "pigmora/errors.h"
+#include "tests/support/lines.h"
 #include "core/wasatch/spotcolourfile.h"
 #include "core/wasatch/conversion.h"
 
@@ -60,7 +61,7 @@ struct Converted {
 Converted convert(const Lines &table, OutputForm form = OutputForm::Csv, const NameRule &names = {})
 {
     Converted result;
-    const LineList list = LineList::fromLines(table);
+    const LineList list = test::linesOf(table);
     convertColourTable(
         list, form, [&](std::string_view line) { result.lines.emplace_back(line); },
         [&](std::int64_t done, std::int64_t total) {
@@ -136,7 +137,7 @@ TEST(ConvertColourTableTest, QuotedNameCellsAreReadAsTheirText)
 
 TEST(ConvertColourTableTest, ShortRowStopsAfterDeliveringEarlierLines)
 {
-    const LineList table = LineList::fromLines(
+    const LineList table = test::linesOf(
         {"Name\tL*\ta*\tb*", "PANTONE 1\t1\t2\t3", "PANTONE 2\t1\t2", "PANTONE 3\t1\t2\t3"});
     for (const bool blocks : {false, true}) {
         Lines delivered;
@@ -243,7 +244,7 @@ TEST(EnsureLinesToWriteTest, ATableWithoutPantoneRowsCountsTheColoursPassedOver)
         SCOPED_TRACE(c.name);
         Lines lines{"Name\tL*\ta*\tb*"};
         lines.insert(lines.end(), c.rows.begin(), c.rows.end());
-        const LineList table = LineList::fromLines(lines);
+        const LineList table = test::linesOf(lines);
         EXPECT_EQ(hasLinesToWrite(table), c.passedOver < 0);
         if (c.passedOver < 0) {
             EXPECT_NO_THROW(ensureLinesToWrite(table));
@@ -269,7 +270,7 @@ TEST(NameRuleTest, AllNamesTakesEveryNamedRowBelowTheHeader)
                       "House red\t50\t60\t30",  "\t1\t2\t3",              "  \tx",
                       "   ",                    "PANTONE 1\t1\t2\t3",     " Lead blank\t1\t2\t3",
                       "Mixing note above"};
-    const LineList list = LineList::fromLines(table);
+    const LineList list = test::linesOf(table);
     const auto converted = [&](const NameRule &names) {
         Lines lines;
         convertColourTable(list, OutputForm::Csv, [&](std::string_view line) { lines.emplace_back(line); }, {},
@@ -280,7 +281,7 @@ TEST(NameRuleTest, AllNamesTakesEveryNamedRowBelowTheHeader)
     // The last row has a name but too few fields: the conversion stops there.
     EXPECT_THROW(converted({true, {}}), ShortRowError);
     const Lines completeLines(table.begin(), table.end() - 1);
-    const LineList complete = LineList::fromLines(completeLines);
+    const LineList complete = test::linesOf(completeLines);
     // Both ways of converting drop the blank before a name.
     EXPECT_EQ(convert(completeLines, OutputForm::Csv, {true, {}}).lines,
               (Lines{"PANTONE Above,1,2,3", "House red,50,60,30", "PANTONE 1,1,2,3", "Lead blank,1,2,3"}));
@@ -291,8 +292,8 @@ TEST(NameRuleTest, AllNamesTakesEveryNamedRowBelowTheHeader)
 
 TEST(NameRuleTest, NothingToWriteNamesTheRuleAndItsHint)
 {
-    const LineList house = LineList::fromLines({"Name\tL*\ta*\tb*", "House red\t50\t60\t30"});
-    const LineList unnamed = LineList::fromLines({"Name\tL*\ta*\tb*", "\t50\t60\t30", " "});
+    const LineList house = test::linesOf({"Name\tL*\ta*\tb*", "House red\t50\t60\t30"});
+    const LineList unnamed = test::linesOf({"Name\tL*\ta*\tb*", "\t50\t60\t30", " "});
     const struct {
         const char *what;
         const LineList &table;

@@ -3,6 +3,7 @@
 // shown meanwhile are those of the table read, and the lines made meanwhile
 // are those Convert makes. The first byte picks the size of the pieces, the
 // form and the name rule.
+#include "tests/support/lines.h"
 #include "invariant.h"
 
 #include "core/read/filekind.h"
@@ -41,15 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(std::size_t(lines->count()) >= shown.size());
             for (std::size_t i = 0; i < shown.size(); ++i)
                 FUZZ_CHECK((*lines)[std::int64_t(i)] == shown[i]);
-            shown = lines->toStrings();
+            shown = test::toStrings(*lines);
         }
     }
     const Opened readInPieces = arriving.finishOpen();
     FUZZ_CHECK(readInPieces.status == read.status && readInPieces.kind == read.kind);
     FUZZ_CHECK(readInPieces.problem.message == read.problem.message
                && readInPieces.problem.reason == read.problem.reason);
-    const std::vector<std::string> table = whole.table().toStrings();
-    FUZZ_CHECK(arriving.table().toStrings() == table);
+    const std::vector<std::string> table = test::toStrings(whole.table());
+    FUZZ_CHECK(test::toStrings(arriving.table()) == table);
     FUZZ_CHECK(arriving.origin().lines == whole.origin().lines);
     if (!shown.empty() && read.status == Opened::Table) {
         FUZZ_CHECK(read.kind == FileKind::TextTable && shown.size() <= table.size());

@@ -8,7 +8,6 @@
 // ended by a NUL of its own.
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -48,8 +47,6 @@ public:
 
     static LineList fromFile(const std::string &path);
     static LineList fromBytes(std::string_view bytes);
-    static LineList fromLines(std::initializer_list<std::string_view> lines);
-    static LineList fromLines(const std::vector<std::string> &lines);
 
     std::int64_t count() const { return std::int64_t(ends_.size()); }
     bool isEmpty() const { return ends_.empty(); }
@@ -104,10 +101,8 @@ public:
     // none), then every line followed by LF.
     std::string toBytes() const;
 
-    std::vector<std::string> toStrings() const;
     // Every line as a view, for readers that walk the lines freely.
     std::vector<std::string_view> views() const;
-    std::string join(char separator) const;
 
 private:
     struct SplitState;
