@@ -329,10 +329,11 @@ const TableCheck &Job::check()
 {
     if (checked_ && !checking_)
         return check_;
-    if (!checking_)
-        beginCheck();
-    while (!stepCheck()) {
-    }
+    checking_.reset();
+    // At once, in one part and without the swatches' colours, which only a
+    // view asks for (stepCheck makes them).
+    check_ = checkColourTable(table_, options_.form, origin_, options_.names);
+    checked_ = true;
     return check_;
 }
 

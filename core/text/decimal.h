@@ -23,7 +23,7 @@ struct DecimalRules {
 struct Decimal {
     bool negative = false;
     bool plus = false;         // written with a leading '+'
-    std::uint64_t digits = 0;  // the first 19 digits, point left out, as one integer
+    std::uint64_t digits = 0;  // the digits, point left out, as one integer (exact up to 19 of them)
     int digitCount = 0;        // all of them
     int fractionDigits = 0;    // those after the separator
     std::size_t separator = std::string_view::npos; // where the point or comma stands
@@ -47,50 +47,65 @@ inline constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,
 // that wants the whole text to be one compares length with its size.
 inline std::optional<Decimal> readDecimal(std::string_view text, const DecimalRules &rules)
 {
-    Decimal number;
     const char *const begin = text.data();
     const char *p = begin;
     const char *const end = p + text.size();
+    bool negative = false;
+    bool plus = false;
     if (p < end && (*p == '-' || (rules.plus && *p == '+'))) {
-        number.negative = *p == '-';
-        number.plus = *p == '+';
+        negative = *p == '-';
+        plus = !negative;
         ++p;
     }
-    const auto readDigits = [&] {
-        const char *const first = p;
-        for (; p < end && unsigned(*p - '0') <= 9; ++p)
-            if (number.digitCount++ < 19)
-                number.digits = number.digits * 10 + unsigned(*p - '0');
-        return int(p - first);
-    };
-    const int integerDigits = readDigits();
+    // The digits as one integer; past 19 it would wrap, and exact() refuses
+    // more than 15 anyway, so the count alone goes on.
+    std::uint64_t digits = 0;
+    const char *const integer = p;
+    for (; p < end && unsigned(*p - '0') <= 9; ++p)
+        digits = digits * 10 + unsigned(*p - '0');
+    const int integerDigits = int(p - integer);
+    int fractionDigits = 0;
+    std::size_t separator = std::string_view::npos;
     if (p < end && ((rules.point && *p == '.') || (rules.comma && *p == ','))) {
-        const char *const separator = p++;
-        number.fractionDigits = readDigits();
-        if (rules.digitsAroundSeparator && (integerDigits == 0 || number.fractionDigits == 0)) {
+        const char *const at = p;
+        const char *const fraction = ++p;
+        for (; p < end && unsigned(*p - '0') <= 9; ++p)
+            digits = digits * 10 + unsigned(*p - '0');
+        fractionDigits = int(p - fraction);
+        if (rules.digitsAroundSeparator && (integerDigits == 0 || fractionDigits == 0)) {
             // "92," reads as 92 followed by a comma, ",8" as no number.
             if (integerDigits == 0)
                 return std::nullopt;
-            p = separator;
-            number.fractionDigits = 0;
+            p = at;
+            fractionDigits = 0;
         } else {
-            number.separator = std::size_t(separator - begin);
+            separator = std::size_t(at - begin);
         }
     }
-    if (number.digitCount == 0)
+    const int digitCount = integerDigits + fractionDigits;
+    if (digitCount == 0)
         return std::nullopt;
+    bool exponent = false;
     if (rules.exponent && p < end && (*p == 'e' || *p == 'E')) {
         const char *q = p + 1;
         if (q < end && (*q == '+' || *q == '-'))
             ++q;
-        const char *const digits = q;
+        const char *const exponentDigits = q;
         while (q < end && unsigned(*q - '0') <= 9)
             ++q;
-        if (q > digits) {
-            number.exponent = true;
+        if (q > exponentDigits) {
+            exponent = true;
             p = q;
         }
     }
+    Decimal number;
+    number.negative = negative;
+    number.plus = plus;
+    number.digits = digits;
+    number.digitCount = digitCount;
+    number.fractionDigits = fractionDigits;
+    number.separator = separator;
+    number.exponent = exponent;
     number.length = std::size_t(p - begin);
     return number;
 }
@@ -105,7 +120,17 @@ inline std::optional<Decimal> readWholeDecimal(std::string_view text, const Deci
 }
 
 // The value of a number read from text (the characters it read), correctly
-// rounded; nothing when it does not fit a double.
-std::optional<double> decimalValue(const Decimal &number, std::string_view text);
+// rounded; nothing when it does not fit a double. Most values are a few
+// digits with a point ("0.4523"): with at most 15 digits the digits as an
+// integer and the power of ten below them are both exact doubles, and one
+// division rounds correctly (Clinger's fast path).
+std::optional<double> inexactDecimalValue(const Decimal &number, std::string_view text);
+inline std::optional<double> decimalValue(const Decimal &number, std::string_view text)
+{
+    if (!number.exact())
+        return inexactDecimalValue(number, text);
+    const double value = double(number.digits) / kPowersOfTen[number.fractionDigits];
+    return number.negative ? -value : value;
+}
 
 } // namespace pigmora

@@ -51,15 +51,8 @@ std::optional<double> generalValue(std::string_view text)
 
 } // namespace
 
-std::optional<double> decimalValue(const Decimal &number, std::string_view text)
+std::optional<double> inexactDecimalValue(const Decimal &number, std::string_view text)
 {
-    // Most values are a few digits with a point: "0.4523". With at most 15
-    // digits the digits as an integer and the power of ten below them are both
-    // exact doubles, and one division rounds correctly (Clinger's fast path).
-    if (number.exact()) {
-        const double value = double(number.digits) / kPowersOfTen[number.fractionDigits];
-        return number.negative ? -value : value;
-    }
     std::string ascii(text.substr(number.plus ? 1 : 0, number.length - (number.plus ? 1 : 0)));
     if (number.separator != std::string_view::npos)
         ascii[number.separator - (number.plus ? 1 : 0)] = '.';

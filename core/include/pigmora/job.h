@@ -193,13 +193,14 @@ public:
     const TableCheck &check();
     // The same in steps of a few thousand rows, so one thread can answer
     // other requests between them: beginCheck() starts over, stepCheck()
-    // does the next step and says whether the checks are complete.
+    // does the next step and says whether the checks are complete. The
+    // steps also colour the swatches of a view (swatchFlags, swatchColours).
     void beginCheck();
     bool stepCheck();
     bool checking() const { return checking_ != nullptr; }
     bool checked() const { return checked_; }
     const TableCheck &tableCheck() const { return check_; }
-    // Once checked: a byte of SwatchFlag per table line, and the display
+    // Once checked in steps: a byte of SwatchFlag per table line, and the display
     // colour of each as R, G, B (0, 0, 0 where there is none).
     const std::vector<std::uint8_t> &swatchFlags() const { return swatchFlags_; }
     const std::vector<std::uint8_t> &swatchColours() const { return swatchColours_; }
