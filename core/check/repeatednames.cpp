@@ -8,20 +8,6 @@ namespace pigmora {
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The key of a repeated-name search, written into a buffer that is reused,
 // so a million names cost no million strings.
 void foldName(std::string_view name, std::string &key)

@@ -27,20 +27,6 @@ constexpr std::array<Range, 3> kRanges = {{
     {-128, 127, "\u2212" "128\u2026127"},
 }};
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // A number, but for its one comma where the point would stand.
 bool wouldBeNumberWithPoint(std::string_view text)
 {

@@ -14,6 +14,16 @@ namespace pigmora {
 
 using WordList = std::vector<std::string_view>;
 
+// A field or a name without the blanks (spaces, tabs) around it.
+inline std::string_view trimBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
 // Splits a table line at TAB. Blanks and tabs before a field are dropped,
 // blanks inside and after it kept; an empty field gives no word, so later
 // fields move up. An empty text leaves the list as it was.

@@ -11,20 +11,6 @@ namespace pigmora {
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 constexpr std::string_view kSpecialPrefix = "SPOTCOLOR_NAME:";
 constexpr std::string_view kLabPrefix = "; D50_LAB:";
 
