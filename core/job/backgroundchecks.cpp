@@ -28,6 +28,11 @@ std::vector<Finding> BackgroundChecks::findings()
 
 void BackgroundChecks::startThreads(int count)
 {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A module built without threads has none to start (and would wait on
+    // the one it asked for forever): the caller checks every part.
+    (void)count;
+#else
     for (int i = 0; i < count; ++i) {
         try {
             threads_.push_back(std::async(std::launch::async, [this] { work(); }));
@@ -35,6 +40,7 @@ void BackgroundChecks::startThreads(int count)
             return; // no thread to be had: findings() checks what is left
         }
     }
+#endif
 }
 
 void BackgroundChecks::work()
