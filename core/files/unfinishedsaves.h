@@ -3,9 +3,7 @@
 // Windows also the lock file), so that a signal or a console event that
 // ends the program can remove it first. OutputFile and FileLock put their
 // files here; a front end's handler calls removeUnfinishedSaves()
-// (pigmora/job.h).
-#include "pigmora/job.h"
-
+// (pigmora/job.h), which calls unfinished::removeAll().
 #include <cstdint>
 #include <string>
 
@@ -13,6 +11,13 @@ namespace pigmora {
 
 
 namespace unfinished {
+
+// Removes the temporary file of every save under way, which can then no
+// longer take its name: only for a process that is about to end. POSIX:
+// async-signal-safe (atomics and unlink alone), for a signal handler.
+// Windows: for a console control handler, which runs on a thread of its own;
+// it also lets go of the saves' locks and removes their lock files.
+void removeAll() noexcept;
 
 #ifdef _WIN32
 // Throws std::bad_alloc.

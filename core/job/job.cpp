@@ -4,6 +4,7 @@
 #include "core/check/checks.h"
 #include "core/files/input.h"
 #include "core/files/samefile.h"
+#include "core/files/unfinishedsaves.h"
 #include "core/job/backgroundchecks.h"
 #include "core/job/targets.h"
 #include "core/model/findings.h"
@@ -53,6 +54,11 @@ Problem saveProblem(const std::string &path)
 }
 
 } // namespace
+
+void removeUnfinishedSaves() noexcept
+{
+    unfinished::removeAll();
+}
 
 std::optional<Problem> outputRefusal(const std::string &inputPath, const Output &output)
 {

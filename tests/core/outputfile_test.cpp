@@ -79,7 +79,7 @@ TEST_F(OutputFileTest, UnfinishedSavesAreRemovedForAProgramThatEnds)
         OutputFile file(path("out.csv"));
         file.write("new\n");
         ASSERT_GT(files().size(), 1u) << "no temporary file beside out.csv";
-        removeUnfinishedSaves();
+        unfinished::removeAll();
         EXPECT_THROW(file.commit(), OutputFileError);
     }
     EXPECT_EQ(readFile(path("out.csv")), "old\n");
