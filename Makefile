@@ -24,7 +24,7 @@ WINE ?= /usr/lib/wine/wine64
 WEB_PORT ?= 8642
 
 .PHONY: setup setup-fuzz setup-bench setup-package setup-screenshot configure build run test asan-test \
-	fuzz bench screenshot package check-package clean \
+	differential fuzz bench screenshot package check-package clean \
 	setup-windows windows-deps windows windows-test windows-zip setup-web web-deps web web-native web-test web-serve web-bench web-screenshot clean-deps
 
 # Each target installs what it needs (scripts/setup.sh has a list for each):
@@ -55,6 +55,13 @@ asan-test: setup
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# This tree's converter against the one of the commit it is measured against
+# (tests/differential/run.py names it), both built for release, on every
+# input the project holds in every mode: any difference in the bytes, the
+# messages or the exit status fails.
+differential: setup
+	python3 tests/differential/run.py --jobs $(JOBS)
 
 fuzz: setup-fuzz
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

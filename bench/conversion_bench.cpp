@@ -1,10 +1,10 @@
 // Load, classify, convert, check and save on a generated table of a million rows.
-#include "core/table/checks.h"
-#include "core/table/filekind.h"
+#include "core/check/checks.h"
+#include "core/read/filekind.h"
 #include "core/text/numbers.h"
-#include "core/text/linelist.h"
+#include "pigmora/linelist.h"
 #include "core/wasatch/spotcolourfile.h"
-#include "core/wasatch/wasatch.h"
+#include "core/wasatch/conversion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +69,7 @@ void BM_Classify(benchmark::State &state)
     for (std::int64_t i = 1; i < table.count(); ++i)
         headless.add(table[i]);
     for (auto _ : state)
-        benchmark::DoNotOptimize(validatePantoneFile(state.range(0) ? headless : table));
+        benchmark::DoNotOptimize(detectFileKind(state.range(0) ? headless : table));
 }
 BENCHMARK(BM_Classify)->Arg(0)->Arg(1)->ArgNames({"headless"})->Unit(benchmark::kMillisecond);
 

@@ -3,8 +3,8 @@
 // colour, a 31-band spectrum), and carrying only Lab values or only a
 // spectrum (goal: the spectra read in no more than 1.3 x the time of the Lab
 // values). expat alone is the floor under all of them.
-#include "core/cxf/cxf.h"
-#include "core/cxf/xmlstream.h"
+#include "core/read/cxf.h"
+#include "core/read/xmlstream.h"
 #include "core/text/numbers.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // `pigmora-convert --table` writes it (UTF-8 with its mark, header line, one
 // row a line), so the comparison scripts can time the reader alone.
 // Usage: pigmora_cxf_table DOCUMENT TABLE
-#include "core/cxf/cxf.h"
+#include "core/read/cxf.h"
 
 #include <cstdio>
 #include <fstream>

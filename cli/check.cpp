@@ -1,4 +1,4 @@
-#include "cli/check.h"
+#include "check.h"
 
 #include <cstdio>
 
@@ -10,16 +10,13 @@ constexpr std::size_t kFlushBytes = 1 << 20;
 
 } // namespace
 
-void printFindings(std::string_view programName, std::string_view inputName,
-                   const std::vector<Finding> &findings, const TableOrigin &origin)
+void printFindings(std::string_view programName, const Job &job, const std::vector<Finding> &findings)
 {
     std::string bytes;
-    const std::string prefix = std::string(programName) + ": warning: " + std::string(inputName) + ": ";
+    const std::string prefix = std::string(programName) + ": warning: " + job.inputName() + ": ";
     for (const Finding &finding : findings) {
         bytes += prefix;
-        if (const std::string place = origin.place(finding); !place.empty())
-            bytes += place + ": ";
-        bytes += finding.text;
+        bytes += job.placedText(finding);
         bytes += '\n';
         if (bytes.size() >= kFlushBytes) {
             std::fwrite(bytes.data(), 1, bytes.size(), stderr);

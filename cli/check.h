@@ -1,17 +1,15 @@
 #pragma once
 // The converter's side of the checks: findings as warnings on stderr.
-#include "core/table/checks.h"
+#include "pigmora/job.h"
 
-#include <string>
 #include <string_view>
 #include <vector>
 
 namespace pigmora::cli {
 
 // "PROGRAM: warning: INPUT: line N: TEXT" for each finding, written to
-// stderr: the place is the origin's ("byte offset N" for a swatch exchange
-// file), left out for findings about the whole file.
-void printFindings(std::string_view programName, std::string_view inputName,
-                   const std::vector<Finding> &findings, const TableOrigin &origin);
+// stderr: the place as the job gives it ("byte offset N" for a swatch
+// exchange file), left out for findings about the whole file.
+void printFindings(std::string_view programName, const Job &job, const std::vector<Finding> &findings);
 
 } // namespace pigmora::cli

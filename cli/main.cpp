@@ -1,8 +1,8 @@
-#include "cli/converter.h"
-#include "core/files/unfinishedsaves.h"
+#include "converter.h"
+#include "pigmora/job.h"
 
 #ifdef _WIN32
-#include "core/files/widepath.h"
+#include "pigmora/texts.h"
 
 #include <windows.h>
 

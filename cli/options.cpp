@@ -1,5 +1,5 @@
-#include "cli/options.h"
-#include "core/texts.h"
+#include "options.h"
+#include "pigmora/texts.h"
 
 #include <cstdio>
 #include <string_view>

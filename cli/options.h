@@ -2,8 +2,8 @@
 // The converter's command line, read the GNU way: long options with their
 // value after '=' or as the next argument, short options that can be grouped
 // (-qh), options and arguments in any order, "--" ending the options.
-#include "core/table/measurement.h"
-#include "core/wasatch/wasatch.h"
+#include "pigmora/lineforms.h"
+#include "pigmora/table.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,5 @@
-# Sourced by the setup scripts of the cross targets (bash).
+# Sourced by every setup script (bash): scripts/setup.sh and those of the
+# cross targets.
 # apt_install PACKAGE...: installs those of the Debian packages that are not
 # installed yet; asks apt for nothing when all are there. Waits for another
 # install that holds apt's lock instead of failing on it.

@@ -42,32 +42,10 @@ for target in "${targets[@]}"; do
   wanted+=("${packages[@]}")
 done
 
-missing=()
-for p in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-[ ${#missing[@]} -eq 0 ] && exit 0
-
+. "$(dirname "$0")/apt-install.sh"
 # One package named twice is installed once.
-mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
-echo "Installing for ${targets[*]}: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
+mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | sort -u)
+if ! apt_install "${wanted[@]}"; then
+  echo "setup.sh: could not install what ${targets[*]} needs; install it with apt-get and run make again" >&2
+  exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-# Another apt may hold the lock for a while (an unattended upgrade, a second build).
-for attempt in 1 2 3 4 5 6 7 8 9 10; do
-  if $sudo apt-get update -qq && $sudo env DEBIAN_FRONTEND=noninteractive \
-       apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
-    exit 0
-  fi
-  [ "$attempt" -eq 10 ] && break
-  echo "setup.sh: apt failed (locked by another install?); trying again in 30 s" >&2
-  sleep 30
-done
-echo "setup.sh: could not install ${missing[*]}; install them with apt-get and run make again" >&2
-exit 1

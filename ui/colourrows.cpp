@@ -1,6 +1,7 @@
 #include "ui/colourrows.h"
 #include "colour/srgb.h"
-#include "core/wasatch/wasatch.h"
+#include "core/check/values.h"
+#include "core/wasatch/conversion.h"
 #include "ui/coretext.h"
 
 #include <algorithm>

@@ -4,8 +4,9 @@
 // line; the output view shows the converted rows, its n-th line coming from
 // the n-th converted row. The core's texts (UTF-8) are widened only for the
 // tooltip and the list of findings a person asks for.
-#include "core/table/checks.h"
-#include "core/text/linelist.h"
+#include "core/check/checks.h"
+#include "core/wasatch/readback.h"
+#include "pigmora/linelist.h"
 
 #include <QColor>
 #include <QString>

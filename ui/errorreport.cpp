@@ -1,5 +1,5 @@
 #include "ui/errorreport.h"
-#include "core/errors.h"
+#include "pigmora/errors.h"
 #include "ui/coretext.h"
 
 namespace pigmora::ui {

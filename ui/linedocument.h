@@ -4,7 +4,7 @@
 // person changed is kept apart, in runs of lines of its own. A view of a
 // million lines costs what its changes cost, not what its lines cost; an
 // undo puts the runs that an edit took out back in.
-#include "core/text/linelist.h"
+#include "pigmora/linelist.h"
 
 #include <QtGlobal>
 #include <cstdint>

@@ -7,7 +7,7 @@
 // them. The view that has the keyboard focus is framed in the highlight
 // colour. The lines are the core's (UTF-8), shared with whoever gave them
 // rather than copied.
-#include "core/text/linelist.h"
+#include "pigmora/linelist.h"
 #include "ui/colourrows.h"
 
 #include <QStringList>

@@ -1,5 +1,5 @@
 #include "ui/lineview.h"
-#include "core/table/checks.h"
+#include "core/wasatch/readback.h"
 #include "core/text/utf8.h"
 #include "ui/coretext.h"
 #include "ui/displaytext.h"

@@ -17,7 +17,7 @@
 // the top while the lines below it scroll. A read-only view shows a line
 // whose text runs right to left with each field isolated (displaytext.h);
 // what it copies is the line itself.
-#include "core/text/linelist.h"
+#include "pigmora/linelist.h"
 #include "ui/colourrows.h"
 #include "ui/linedocument.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Collects output lines and hands them to the view many at a time: one edit
 // of the view per batch instead of one per line.
-#include "core/text/linelist.h"
+#include "pigmora/linelist.h"
 
 #include <string_view>
 

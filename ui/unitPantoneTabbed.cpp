@@ -1,9 +1,11 @@
 #include "ui/unitPantoneTabbed.h"
-#include "core/errors.h"
-#include "core/table/checks.h"
-#include "core/table/colourfile.h"
-#include "core/table/filekind.h"
-#include "core/texts.h"
+#include "pigmora/errors.h"
+#include "core/check/checks.h"
+#include "core/wasatch/readback.h"
+#include "core/read/colourfile.h"
+#include "core/read/filekind.h"
+#include "ui/filekindtags.h"
+#include "core/model/messages.h"
 #include "core/wasatch/spotcolourfile.h"
 #include "ui/coretext.h"
 #include "ui/errorreport.h"
@@ -501,18 +503,18 @@ std::string_view TTabbedForm::readTableFile(const QString &path, std::optional<M
     });
     ColourFileOptions options;
     options.condition = condition;
-    options.progress = [this, &path](int width) {
+    options.progress = [this, &path](std::int64_t done, std::int64_t total) {
         startReadProgress(path);
-        showProgress(width);
+        showProgress(done, total);
     };
     options.parsing = options.progress;
     ColourFile read = readColourFile(corePath(path), options);
-    if (read.kind == Error_Type)
-        return read.kind;
+    if (read.kind == FileKind::None)
+        return validatePantoneFile(read.kind);
     tablePath_ = path;
     setColourTable(std::move(read.table), std::move(read.origin));
     offerConditions(read.conditions, read.condition);
-    return read.kind;
+    return validatePantoneFile(read.kind);
 }
 
 void TTabbedForm::startReadProgress(const QString &path)
@@ -695,7 +697,19 @@ void TTabbedForm::btnHelpClick(QObject *)
 
 std::string_view TTabbedForm::validatePantoneFile(const LineList &lines) const
 {
-    return pigmora::validatePantoneFile(lines);
+    return validatePantoneFile(detectFileKind(lines));
+}
+
+std::string_view TTabbedForm::validatePantoneFile(FileKind kind) const
+{
+    switch (kind) {
+    case FileKind::TextTable: return textFile_Type;
+    case FileKind::Cxf3: return cxf3_Type;
+    case FileKind::Cgats: return cgats_Type;
+    case FileKind::Ase: return ase_Type;
+    case FileKind::None: break;
+    }
+    return Error_Type;
 }
 
 void TTabbedForm::SplitTextIntoWords(std::string_view text, WordList *words)
@@ -738,9 +752,9 @@ void TTabbedForm::buildWasatchTable()
     try {
         convertColourTable(
             *colourTable_, form, [&batch](std::string_view line) { batch.add(line); },
-            [this, &batch](int width) {
+            [this, &batch](std::int64_t done, std::int64_t total) {
                 batch.flush();
-                showProgress(width);
+                showProgress(done, total);
             },
             names);
         batch.flush();
@@ -920,8 +934,10 @@ void TTabbedForm::setBuildTabLoaded(bool loaded)
     setBuildTabColour(loaded ? kForestGreen : kDimGrey);
 }
 
-void TTabbedForm::showProgress(int width)
+void TTabbedForm::showProgress(std::int64_t done, std::int64_t total)
 {
+    // Int(done / total × the bar's width), without floating-point rounding.
+    const int width = total > 0 ? int(done * kProgressBar.width() / total) : 0;
     RectangleProgress->resize(width, kProgressBar.height());
     if (!barDismissed_)
         RectangleProgress->show();

@@ -2,10 +2,10 @@
 // The main window: open a colour table, look at it, convert it in either
 // form, save or append the result. The work is the core's; the window turns
 // its UTF-8 into Qt's strings where they meet a widget.
-#include "core/table/checks.h"
-#include "core/table/measurement.h"
-#include "core/text/linelist.h"
-#include "core/wasatch/wasatch.h"
+#include "core/check/checks.h"
+#include "pigmora/table.h"
+#include "pigmora/linelist.h"
+#include "core/wasatch/conversion.h"
 #include "ui/colourrows.h"
 #include "ui/dialogs.h"
 
@@ -87,6 +87,8 @@ public:
 
     // The work, each a thin layer over the core.
     std::string_view validatePantoneFile(const pigmora::LineList &lines) const;
+    // The window's tag of a kind the core read (ui/filekindtags.h).
+    std::string_view validatePantoneFile(pigmora::FileKind kind) const;
     void SplitTextIntoWords(std::string_view text, pigmora::WordList *words);
     void buildWasatchTable();
 
@@ -143,7 +145,7 @@ private:
     pigmora::NameRule chosenNames() const;
     void emptyTableView();
     void setBuildTabLoaded(bool loaded);
-    void showProgress(int width);
+    void showProgress(std::int64_t done, std::int64_t total);
     void reportShortRow(const pigmora::ShortRowError &e, const pigmora::NameRule &names);
     // The saved-file label says what the last conversion or save did, or
     // that the lines were changed by hand since.

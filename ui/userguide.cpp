@@ -1,5 +1,5 @@
 #include "ui/userguide.h"
-#include "core/texts.h"
+#include "core/model/messages.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 // The window's own words for what it refuses or asks, around the names it
-// quotes. The converter's words come from the core (core/texts.h).
+// quotes. The converter's words come from the core (core/model/messages.h).
 #include <QString>
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 // The page's worker calls the core through these: Workbench with the bytes
 // of a chosen file in, plain JavaScript values and typed arrays out.
-#include "core/texts.h"
+#include "core/model/messages.h"
 #include "web/page.h"
 
 #include <emscripten/bind.h>
@@ -46,7 +46,8 @@ ProgressCallback progressOf(const val &report)
 {
     if (report.isUndefined() || report.isNull())
         return {};
-    return [report](int width) { report(width); };
+    // The page's bar is 400 wide.
+    return [report](std::int64_t done, std::int64_t total) { report(int(done * 400 / total)); };
 }
 
 OutputForm formOf(const std::string &name)
@@ -86,7 +87,7 @@ val openedOf(const Opened &opened)
     val out = val::object();
     out.set("status", std::string(kStatus[opened.status]));
     out.set("problem", problemOf(opened.problem));
-    out.set("kind", std::string(opened.kind));
+    out.set("kind", std::string(fileKindName(opened.kind)));
     val conditions = val::array();
     for (const MeasurementCondition condition : opened.conditions)
         conditions.call<void>("push", std::string(conditionName(condition)));

@@ -1,12 +1,13 @@
 #include "web/page.h"
 #include "colour/srgb.h"
-#include "core/errors.h"
-#include "core/table/ase.h"
-#include "core/table/checkreport.h"
-#include "core/table/colourfile.h"
-#include "core/table/filekind.h"
+#include "pigmora/errors.h"
+#include "core/read/ase.h"
+#include "core/check/checkreport.h"
+#include "core/wasatch/readback.h"
+#include "core/read/colourfile.h"
+#include "core/read/filekind.h"
 #include "core/text/casefold.h"
-#include "core/texts.h"
+#include "core/model/messages.h"
 #include "core/wasatch/spotcolourfile.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ Opened Workbench::read(const std::function<ColourFile(const ColourFileOptions &)
         options.progress = progress;
         options.parsing = progress;
         ColourFile file = readFile(options);
-        if (file.kind == Error_Type) {
+        if (file.kind == FileKind::None) {
             opened.status = Opened::Unrecognised;
             opened.problem.message = notATableMessage(name_);
             return opened;
@@ -200,7 +201,7 @@ Opened Workbench::finishOpen(std::optional<MeasurementCondition> condition, cons
     }
     Opened opened = read([&lines](const ColourFileOptions &options) { return readColourLines(std::move(lines), options); },
                          condition, progress);
-    if (opened.status != Opened::Table || opened.kind != textFile_Type || !a->ahead)
+    if (opened.status != Opened::Table || opened.kind != FileKind::TextTable || !a->ahead)
         return opened;
     // The last line, and all of them when the header line was that one.
     makeLinesAhead(*a, table_);

@@ -8,12 +8,12 @@
 // through to the caller, which knows how much memory the browser gives and
 // says so. A read that runs out leaves no table; checks or a conversion that
 // run out leave the table as it was.
-#include "core/progress.h"
-#include "core/table/checks.h"
-#include "core/table/colourfile.h"
-#include "core/table/measurement.h"
-#include "core/text/linelist.h"
-#include "core/wasatch/wasatch.h"
+#include "pigmora/progress.h"
+#include "core/check/checks.h"
+#include "core/read/colourfile.h"
+#include "pigmora/table.h"
+#include "pigmora/linelist.h"
+#include "core/wasatch/conversion.h"
 
 #include <cstdint>
 #include <functional>
@@ -50,7 +50,7 @@ struct Opened {
     enum Status { Table, Unrecognised, Failed };
     Status status = Failed;
     Problem problem;        // all but Table
-    std::string_view kind;  // Table: the file-kind tag
+    FileKind kind = FileKind::None; // Table: the kind of file
     // The measurement conditions the file holds (a choice is worth offering
     // for two or more), and the one its table was read under.
     std::vector<MeasurementCondition> conditions;

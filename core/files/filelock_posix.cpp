@@ -1,4 +1,4 @@
-#include "core/errors.h"
+#include "pigmora/errors.h"
 #include "core/files/filelock.h"
 #include "core/files/outputlinks.h"
 

@@ -1,5 +1,5 @@
 #include "core/files/input.h"
-#include "core/errors.h"
+#include "pigmora/errors.h"
 #include "pigmora/settings.h"
 
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "core/errors.h"
+#include "pigmora/errors.h"
 #include "core/files/input.h"
 #include "core/files/systemerror.h"
 

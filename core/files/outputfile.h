@@ -4,7 +4,7 @@
 // checked, its data forced to the disk, and then takes the name in one step:
 // a failed or interrupted save leaves the old file exactly as it was, and a
 // signal or console event that ends the program removes the temporary file
-// first (removeUnfinishedSaves, core/files/unfinishedsaves.h). One save of
+// first (unfinished::removeAll, core/files/unfinishedsaves.h). One save of
 // a file runs at a time (FileLock). A read-only file is refused before
 // anything is written; a replaced file keeps its mode, and on POSIX its
 // owner and group where the process may set them. A device or a pipe

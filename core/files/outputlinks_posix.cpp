@@ -1,4 +1,4 @@
-#include "core/errors.h"
+#include "pigmora/errors.h"
 #include "core/files/outputlinks.h"
 
 #include <sys/stat.h>

@@ -2,20 +2,22 @@
 // What a save leaves beside its file until it ends (the temporary file; on
 // Windows also the lock file), so that a signal or a console event that
 // ends the program can remove it first. OutputFile and FileLock put their
-// files here; a front end's handler calls removeUnfinishedSaves().
+// files here; a front end's handler calls removeUnfinishedSaves()
+// (pigmora/job.h), which calls unfinished::removeAll().
 #include <cstdint>
 #include <string>
 
 namespace pigmora {
+
+
+namespace unfinished {
 
 // Removes the temporary file of every save under way, which can then no
 // longer take its name: only for a process that is about to end. POSIX:
 // async-signal-safe (atomics and unlink alone), for a signal handler.
 // Windows: for a console control handler, which runs on a thread of its own;
 // it also lets go of the saves' locks and removes their lock files.
-void removeUnfinishedSaves() noexcept;
-
-namespace unfinished {
+void removeAll() noexcept;
 
 #ifdef _WIN32
 // Throws std::bad_alloc.

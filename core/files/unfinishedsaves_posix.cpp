@@ -25,7 +25,7 @@ Slot slots[kSlots];
 
 } // namespace
 
-void removeUnfinishedSaves() noexcept
+void unfinished::removeAll() noexcept
 {
     for (Slot &slot : slots) {
         int ready = kReady;

@@ -60,7 +60,7 @@ void letGoOfLockFile(Entry &entry)
 
 } // namespace
 
-void removeUnfinishedSaves() noexcept
+void unfinished::removeAll() noexcept
 {
     const std::lock_guard<std::mutex> guard(tableMutex());
     for (Entry &entry : table()) {

@@ -1,13 +1,14 @@
 #pragma once
 // Windows edge: UTF-8 names and texts of the core to and from UTF-16.
 #ifdef _WIN32
+#include "pigmora/texts.h"
+
 #include <string>
 #include <string_view>
 
 namespace pigmora {
 
 std::wstring widen(std::string_view utf8);
-std::string narrow(std::wstring_view utf16);
 
 // Whether a name reaches a device or a pipe rather than a file on a disk:
 // CON, NUL, COM1 (also as nul.txt, where Windows still reads it so), or a

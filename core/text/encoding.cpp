@@ -1,5 +1,5 @@
 #include "core/text/encoding.h"
-#include "core/errors.h"
+#include "pigmora/errors.h"
 #include "core/text/utf8.h"
 
 #include <algorithm>

@@ -3,13 +3,14 @@
 // our files use. Text inside the program is UTF-8. Decoding never replaces or
 // skips: the first invalid byte sequence throws DecodeError with its byte
 // offset in the file, the mark included.
+#include "pigmora/linelist.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace pigmora {
 
-enum class TextEncoding { Utf8, Utf16LE, Utf16BE };
 
 std::string_view byteOrderMark(TextEncoding encoding);
 

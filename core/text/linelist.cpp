@@ -1,5 +1,6 @@
-#include "core/text/linelist.h"
-#include "core/errors.h"
+#include "pigmora/linelist.h"
+#include "core/text/encoding.h"
+#include "pigmora/errors.h"
 #include "core/files/input.h"
 #include "core/text/casefold.h"
 #include "core/text/utf8.h"
@@ -400,22 +401,6 @@ LineList LineList::fromBytes(std::string_view bytes)
     return list;
 }
 
-LineList LineList::fromLines(std::initializer_list<std::string_view> lines)
-{
-    LineList list;
-    for (std::string_view line : lines)
-        list.add(line);
-    return list;
-}
-
-LineList LineList::fromLines(const std::vector<std::string> &lines)
-{
-    LineList list;
-    for (const std::string &line : lines)
-        list.add(line);
-    return list;
-}
-
 std::string_view LineList::at(std::int64_t index) const
 {
     if (index < 0 || index >= count())
@@ -475,15 +460,6 @@ std::string LineList::toBytes() const
     return bytes;
 }
 
-std::vector<std::string> LineList::toStrings() const
-{
-    std::vector<std::string> lines;
-    lines.reserve(std::size_t(count()));
-    for (std::int64_t i = 0; i < count(); ++i)
-        lines.emplace_back((*this)[i]);
-    return lines;
-}
-
 std::vector<std::string_view> LineList::views() const
 {
     std::vector<std::string_view> lines;
@@ -491,18 +467,6 @@ std::vector<std::string_view> LineList::views() const
     for (std::int64_t i = 0; i < count(); ++i)
         lines.push_back((*this)[i]);
     return lines;
-}
-
-std::string LineList::join(char separator) const
-{
-    std::string joined;
-    joined.reserve(size_);
-    for (std::int64_t i = 0; i < count(); ++i) {
-        if (i > 0)
-            joined += separator;
-        joined += (*this)[i];
-    }
-    return joined;
 }
 
 } // namespace pigmora

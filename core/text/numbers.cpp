@@ -1,4 +1,5 @@
 #include "core/text/numbers.h"
+#include "core/text/decimal.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,18 +10,6 @@
 namespace pigmora {
 
 namespace {
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-std::size_t skipDigits(std::string_view text, std::size_t i)
-{
-    while (i < text.size() && isDigit(text[i]))
-        ++i;
-    return i;
-}
 
 // printf's "%.*f" in the C locale, whatever the process's locale is.
 std::string fixed(double value, int decimals)
@@ -35,37 +24,12 @@ std::string fixed(double value, int decimals)
 
 } // namespace
 
-std::optional<double> decimalValue(std::string_view text)
-{
-    // Most values are a few digits with a point: "0.4523". With at most 15
-    // digits the digits as an integer and the power of ten below them are both
-    // exact doubles, and one division rounds correctly (Clinger's fast path).
-    {
-        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const char *p = text.data();
-        const char *const end = p + text.size();
-        const bool negative = p != end && *p == '-';
-        p += negative;
-        std::uint64_t digits = 0; // wraps past 19 digits, which the count then refuses
-        const char *const integer = p;
-        while (p != end && isDigit(*p))
-            digits = digits * 10 + std::uint64_t(*p++ - '0');
-        std::ptrdiff_t count = p - integer;
-        std::ptrdiff_t decimals = 0;
-        if (p != end && *p == '.') {
-            const char *const fraction = ++p;
-            while (p != end && isDigit(*p))
-                digits = digits * 10 + std::uint64_t(*p++ - '0');
-            decimals = p - fraction;
-            count += decimals;
-        }
-        if (p == end && count > 0 && count <= 15) {
-            const double value = double(digits) / kPowersOfTen[decimals];
-            return negative ? -value : value;
-        }
-    }
+namespace {
 
+// Correctly rounded, for what the exact route cannot take: many digits, an
+// exponent. text is ASCII with a point and no '+'.
+std::optional<double> generalValue(std::string_view text)
+{
     double value = 0;
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L && !defined(_LIBCPP_VERSION)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -85,33 +49,29 @@ std::optional<double> decimalValue(std::string_view text)
     return value;
 }
 
+} // namespace
+
+std::optional<double> inexactDecimalValue(const Decimal &number, std::string_view text)
+{
+    std::string ascii(text.substr(number.plus ? 1 : 0, number.length - (number.plus ? 1 : 0)));
+    if (number.separator != std::string_view::npos)
+        ascii[number.separator - (number.plus ? 1 : 0)] = '.';
+    return generalValue(ascii);
+}
+
+std::optional<double> decimalValue(std::string_view checkedAscii)
+{
+    if (const std::optional<Decimal> number = readWholeDecimal(checkedAscii, {.plus = false}); number && number->exact())
+        return decimalValue(*number, checkedAscii);
+    return generalValue(checkedAscii);
+}
+
 std::optional<double> parseDecimal(std::string_view text)
 {
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    const std::size_t integerEnd = skipDigits(text, i);
-    std::size_t digits = integerEnd - i;
-    i = integerEnd;
-    if (i < text.size() && text[i] == '.') {
-        const std::size_t fractionEnd = skipDigits(text, i + 1);
-        digits += fractionEnd - i - 1;
-        i = fractionEnd;
-    }
-    if (digits == 0)
+    const std::optional<Decimal> number = readWholeDecimal(text, {.exponent = true});
+    if (!number)
         return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t exponent = i + 1;
-        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
-            ++exponent;
-        const std::size_t exponentEnd = skipDigits(text, exponent);
-        if (exponentEnd == exponent)
-            return std::nullopt;
-        i = exponentEnd;
-    }
-    if (i != text.size())
-        return std::nullopt;
-    return decimalValue(text.front() == '+' ? text.substr(1) : text);
+    return decimalValue(*number, text);
 }
 
 std::string twoDecimals(double value)

@@ -1,10 +1,12 @@
 #include "core/wasatch/spotcolourfile.h"
-#include "core/errors.h"
+#include "core/text/encoding.h"
+#include "pigmora/errors.h"
 #include "core/files/input.h"
-#include "core/table/ase.h"
-#include "core/table/checks.h"
-#include "core/table/filekind.h"
-#include "core/texts.h"
+#include "core/read/ase.h"
+#include "core/check/values.h"
+#include "core/wasatch/readback.h"
+#include "core/read/filekind.h"
+#include "core/model/messages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -96,12 +98,12 @@ TextEncoding encodingToKeep(const LineList &existing)
 // What the file's kind makes it look like, among the kinds converted.
 std::optional<std::string_view> convertedKind(const LineList &lines)
 {
-    const std::string_view kind = validatePantoneFile(lines);
-    if (kind == textFile_Type)
+    const FileKind kind = detectFileKind(lines);
+    if (kind == FileKind::TextTable)
         return kLooksLikeColourTable;
-    if (kind == cxf3_Type)
+    if (kind == FileKind::Cxf3)
         return kLooksLikeCxf3Document;
-    if (kind == cgats_Type)
+    if (kind == FileKind::Cgats)
         return kLooksLikeCgatsFile;
     return std::nullopt;
 }
@@ -156,10 +158,10 @@ std::optional<std::string_view> notASpotColourFile(const LineList &existing)
     // with spot-colour lines after its data: it is not what was meant.
     if (isAseFile(existing.loadedText()))
         return kLooksLikeAseFile;
-    const std::string_view kind = validatePantoneFile(existing);
-    if (kind == cxf3_Type)
+    const FileKind kind = detectFileKind(existing);
+    if (kind == FileKind::Cxf3)
         return kLooksLikeCxf3Document;
-    if (kind == cgats_Type)
+    if (kind == FileKind::Cgats)
         return kLooksLikeCgatsFile;
     if (!existing.isEmpty() && existing[0] == kCheckReportHeader)
         return kLooksLikeCheckReport;
@@ -379,15 +381,6 @@ std::string SpecialColourFileBytes::take()
 {
     encoder_.flush();
     return std::move(bytes_);
-}
-
-void writeSpecialColourFile(const std::string &path, const std::vector<std::string> &lines, bool append,
-                            OutputForm form)
-{
-    SpecialColourFileWriter writer(path, append, form);
-    for (const std::string &line : lines)
-        writer.addLine(line);
-    writer.commit();
 }
 
 } // namespace pigmora

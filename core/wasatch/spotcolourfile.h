@@ -4,8 +4,8 @@
 // write error reported; a device or pipe written into directly).
 #include "core/files/outputfile.h"
 #include "core/text/encoding.h"
-#include "core/text/linelist.h"
-#include "core/wasatch/wasatch.h"
+#include "pigmora/linelist.h"
+#include "core/wasatch/conversion.h"
 
 #include <functional>
 #include <memory>
@@ -84,12 +84,6 @@ std::optional<OutputForm> spotColourLineForm(std::string_view line);
 // or none, takes either form.
 std::optional<std::string> appendRefusal(const LineList &existing, OutputForm form, std::string_view name);
 
-// What a save writes, for the refusal to replace a colour file.
-enum class WrittenFile {
-    SpotColourFile, // spot-colour lines, either form
-    CheckReport,    // the converter's --check report
-    ColourTable,    // the colour table itself (the converter's --table)
-};
 
 // Why a save must not replace the file at path, or nothing. A file that
 // reads as one of the kinds converted (a colour table, a CxF3 document, a
@@ -160,8 +154,5 @@ private:
     std::string bytes_;
     LineEncoder encoder_;
 };
-
-void writeSpecialColourFile(const std::string &path, const std::vector<std::string> &lines, bool append,
-                            OutputForm form = OutputForm::Csv);
 
 } // namespace pigmora

@@ -1,4 +1,4 @@
-#include "core/table/ase.h"
+#include "core/read/ase.h"
 
 #include "asebytes.h"
 #include "readertest.h"

@@ -1,4 +1,5 @@
-#include "core/table/cgats.h"
+#include "core/read/cgats.h"
+#include "tests/support/lines.h"
 
 #include "readertest.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 ImportedTable read(const std::string &text, std::optional<MeasurementCondition> chosen = std::nullopt)
 {
-    const std::vector<std::string_view> lines = test::splitLines(text);
+    const test::SplitLines lines(text);
     return readCgats(lines, chosen);
 }
 
@@ -65,7 +66,7 @@ TEST(CgatsRecognition, NeedsBeginDataFormatWithinTwoHundredLinesAndBeginDataAfte
         {"text table", "Name\tL*\ta*\tb*\nPANTONE 100 C\t92.8\t-4.05\t61.68\n", false},
     };
     for (const auto &c : cases) {
-        const std::vector<std::string_view> lines = test::splitLines(c.text);
+        const test::SplitLines lines(c.text);
         EXPECT_EQ(isCgatsFile(lines), c.cgats) << c.what;
     }
 }
@@ -434,7 +435,7 @@ TEST(CgatsRealFiles, ColorPortPatchKeepsItsTruncatedLabWithAFinding)
 {
     const std::optional<std::string> bytes = test::realFixture("cgats17-colorport-cmyk-lab-nm380-one-patch-crlf.txt");
     SKIP_WITHOUT_REAL_FIXTURES(bytes);
-    const std::vector<std::string_view> lines = test::splitLines(*bytes);
+    const test::SplitLines lines(*bytes);
     ASSERT_TRUE(isCgatsFile(lines));
     const ImportedTable table = readCgats(lines, std::nullopt);
     // SAMPLE_NAME "1" wins over SampleID "1"; NUMBER_OF_FIELDS 45 = SampleID,
@@ -456,7 +457,7 @@ TEST(CgatsRealFiles, SpectrolinoChartIsComputedFromItsSpectra)
     const std::optional<std::string> bytes =
         test::realFixture("xrite-spectrolino-no-cgats-line-sampleid-name-nm380-crlf.txt");
     SKIP_WITHOUT_REAL_FIXTURES(bytes);
-    const std::vector<std::string_view> lines = test::splitLines(*bytes);
+    const test::SplitLines lines(*bytes);
     ASSERT_TRUE(isCgatsFile(lines));
     const ImportedTable table = readCgats(lines, MeasurementCondition::M1);
     expectRows(table, {

@@ -1,7 +1,10 @@
-#include "core/table/checks.h"
-#include "core/table/cxftable.h"
-#include "core/texts.h"
-#include "core/wasatch/wasatch.h"
+#include "core/check/checks.h"
+#include "tests/support/lines.h"
+#include "core/check/values.h"
+#include "core/wasatch/readback.h"
+#include "tests/core/cxftable.h"
+#include "core/model/messages.h"
+#include "core/wasatch/conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +58,7 @@ TEST_P(CheckColourTableTest, Findings)
 {
     const CheckCase &c = GetParam();
     const TableCheck check =
-        checkColourTable(LineList::fromLines(withHeader(c.rows)), c.form);
+        checkColourTable(test::linesOf(withHeader(c.rows)), c.form);
     EXPECT_EQ(found(check), c.expected);
 }
 
@@ -172,13 +175,13 @@ TEST(CheckColourTable, HeaderLineIsNeverChecked)
 {
     // The header's place is line 0 whatever it holds.
     const TableCheck check = checkColourTable(
-        LineList::fromLines({"PANTONE x\ty\tz", "PANTONE 1 C\t1\t2\t3"}), OutputForm::Csv);
+        test::linesOf({"PANTONE x\ty\tz", "PANTONE 1 C\t1\t2\t3"}), OutputForm::Csv);
     EXPECT_EQ(found(check), std::vector<Expected>{});
 }
 
 TEST(CheckColourTable, ConvertedRowsMatchTheConversionAndFindingsAreFoundByRow)
 {
-    const LineList table = LineList::fromLines({kHeader, "note", "PANTONE 1 C\t1\t2\t3",
+    const LineList table = test::linesOf({kHeader, "note", "PANTONE 1 C\t1\t2\t3",
                                                 "PANTONE 2 C\tx\t2\t3", "", "PANTONE 3 C\t1\t2\t3"});
     const TableCheck check = checkColourTable(table, OutputForm::Csv);
     EXPECT_EQ(check.convertedRows, (std::vector<std::uint32_t>{2, 3, 5}));
@@ -204,7 +207,7 @@ TEST(CheckColourTable, RepeatedNamesAmongManyRowsNameTheFirstRow)
     rows.push_back("PANTONE 19999 C\t1\t2\t3");  // line 20003
     rows.push_back(" PANTONE 5 C\t1\t2\t3");     // not converted, not compared
     rows.push_back("PANTONE 17 C \t1\t2\t3");    // line 20005
-    const TableCheck check = checkColourTable(LineList::fromLines(rows), OutputForm::Csv);
+    const TableCheck check = checkColourTable(test::linesOf(rows), OutputForm::Csv);
     EXPECT_EQ(found(check),
               (std::vector<Expected>{{0, "1 of 20004 colours skipped: its name does not begin with \"PANTONE\""},
                                      {20002, "same name as line 19"},
@@ -229,12 +232,12 @@ TEST(CheckColourTable, RepeatedNamesOfEveryLength)
     std::vector<Expected> expected;
     for (std::int64_t line = 3; line <= 37; line += 2)
         expected.push_back({line, "same name as line " + std::to_string(line - 1)});
-    EXPECT_EQ(found(checkColourTable(LineList::fromLines(rows), OutputForm::Csv)), expected);
+    EXPECT_EQ(found(checkColourTable(test::linesOf(rows), OutputForm::Csv)), expected);
 }
 
 TEST(CheckColourTable, ChecksNeverChangeTheConversion)
 {
-    const LineList table = LineList::fromLines(
+    const LineList table = test::linesOf(
         {kHeader, "PANTONE 1, C\t9,5\t2\t3\tx", "PANTONE 1 C\t1\t2\t3", "PANTONE 1 C\t1\t2\t3"});
     Lines before;
     convertColourTable(table, OutputForm::Csv, [&](std::string_view l) { before.emplace_back(l); });
@@ -296,7 +299,7 @@ TEST(CheckColourTable, CxfWithoutPantoneColours)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         TableOrigin origin{true, std::vector<std::int64_t>(row.rows.size() + 1, 7)};
-        const TableCheck check = checkColourTable(LineList::fromLines(withHeader(row.rows)), OutputForm::Csv, origin);
+        const TableCheck check = checkColourTable(test::linesOf(withHeader(row.rows)), OutputForm::Csv, origin);
         EXPECT_EQ(found(check), row.expected);
         ASSERT_TRUE(check.refusal);
         EXPECT_EQ(check.refusal->text, row.refusal);
@@ -334,7 +337,7 @@ TEST(CheckColourTable, TheRefusalStandsApartFromTheFindings)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const LineList table = LineList::fromLines(c.lines);
+        const LineList table = test::linesOf(c.lines);
         const TableCheck check = checkColourTable(table, OutputForm::Csv, {}, c.names);
         ASSERT_EQ(check.refusal.has_value(), c.refusal.has_value());
         if (!check.refusal)
@@ -349,7 +352,7 @@ TEST(CheckColourTable, TheRefusalStandsApartFromTheFindings)
     TableOrigin swatches{true, {}};
     swatches.byteOffsets = {-1, 12, 58};
     const TableCheck check = checkColourTable(
-        LineList::fromLines({kHeader, "PANTONE 1\t1\t2\t3", "PANTONE 2\t1\t2"}), OutputForm::Csv, swatches);
+        test::linesOf({kHeader, "PANTONE 1\t1\t2\t3", "PANTONE 2\t1\t2"}), OutputForm::Csv, swatches);
     ASSERT_TRUE(check.refusal);
     EXPECT_EQ(conversionRefusalText("s.ase", swatches, *check.refusal),
               "s.ase: byte offset 58: List index out of bounds (3) (a PANTONE row needs four tab-separated fields)");
@@ -359,7 +362,7 @@ TEST(CheckColourTable, TheRefusalStandsApartFromTheFindings)
 // only a row without one is passed over.
 TEST(CheckColourTable, PassedOverColoursAreThoseBelowTheHeader)
 {
-    const LineList table = LineList::fromLines(
+    const LineList table = test::linesOf(
         {"Cyan\t1\t2\t3", kHeader, "House red\t50\t60\t20", " \t1\t2\t3", "PANTONE 1\t1\t2\t3"});
     EXPECT_EQ(found(checkColourTable(table, OutputForm::Csv, {}, {false, "--all-names converts every name"})),
               (std::vector<Expected>{{0, "2 of 3 colours skipped: their names do not begin with \"PANTONE\"; "
@@ -373,10 +376,10 @@ TEST(CheckColourTable, PassedOverColoursAreThoseBelowTheHeader)
 
 TEST(CheckAgainstExistingFile, NamesAlreadyInTheFileInEitherForm)
 {
-    const LineList table = LineList::fromLines({kHeader, "PANTONE 100 C\t92.8\t-4.05\t61.68",
+    const LineList table = test::linesOf({kHeader, "PANTONE 100 C\t92.8\t-4.05\t61.68",
                                                 "PANTONE 101 C\t1,5\t2\t3", "PANTONE 102 C\t1\t2\t3",
                                                 "PANTONE 103 C\t1\t2\t3"});
-    const LineList existing = LineList::fromLines(
+    const LineList existing = test::linesOf(
         {"PANTONE 100 C,92.8,-4.05,61.68", "no comma here",
          "SPOTCOLOR_NAME:pantone 101 c; D50_LAB:1,2,3", "PANTONE 100 C,1,2,3", "PANTONE 103 C ,1,2,3"});
     TableCheck check = checkColourTable(table, OutputForm::Csv);
@@ -394,7 +397,7 @@ TEST(CheckAgainstExistingFile, NamesAlreadyInTheFileInEitherForm)
 // findings with it. With all names the same rows are checked as converted.
 TEST(CheckColourTable, ReaderFindingsStandWithTheirRowsAndFollowTheNameRule)
 {
-    const LineList table = LineList::fromLines(
+    const LineList table = test::linesOf(
         {kHeader, "PANTONE 1\t150\t0\t0", "House red\t50\t300\t0", "PANTONE 3\t1\t2\t3"});
     TableOrigin origin{true, {0, 11, 12, 13}};
     origin.readerFindings = {{-1, 2, "NUMBER_OF_SETS is 4, but the data of line 9 holds 3 rows"},
@@ -439,7 +442,7 @@ TEST(TableChecker, PartsGiveTheFindingsOfOnePass)
     for (const TableOrigin &origin : {reader, TableOrigin{}}) {
         for (const NameRule names : {NameRule{true, {}}, NameRule{false, {}}}) {
             for (const Lines &lines : tables) {
-                const LineList table = LineList::fromLines(lines);
+                const LineList table = test::linesOf(lines);
                 const TableCheck onePass = checkColourTable(table, OutputForm::Csv, origin, names);
                 for (const int parts : {2, 3, 8}) {
                     SCOPED_TRACE(std::to_string(lines.size()) + " lines in " + std::to_string(parts) + " parts");
@@ -464,7 +467,7 @@ TEST(TableChecker, PartsGiveTheFindingsOfOnePass)
 TEST(CheckColourTable, SwatchRowsAreNamedByByteOffset)
 {
     const LineList table =
-        LineList::fromLines({kHeader, "PANTONE 1 C\t50.00\t0.00\t0.00", "PANTONE 1 C\t60.00\t0.00\t0.00"});
+        test::linesOf({kHeader, "PANTONE 1 C\t50.00\t0.00\t0.00", "PANTONE 1 C\t60.00\t0.00\t0.00"});
     TableOrigin origin{true, {}};
     origin.byteOffsets = {-1, 12, 58};
     const TableCheck check = checkColourTable(table, OutputForm::Csv, origin);

@@ -1,12 +1,12 @@
 // The one entry that reads a colour file of any kind: which kind it is, the
 // table it gives, and what the table's origin carries from each reader.
-#include "core/table/colourfile.h"
+#include "core/read/colourfile.h"
 
 #include "asebytes.h"
-#include "core/errors.h"
+#include "pigmora/errors.h"
 #include "core/files/input.h"
-#include "core/table/filekind.h"
-#include "core/texts.h"
+#include "core/read/filekind.h"
+#include "core/model/messages.h"
 #include "readertest.h"
 #include "testfiles.h"
 
@@ -83,30 +83,30 @@ TEST(ColourFileKinds, EachKindIsToldAndGivesItsTable)
     const struct {
         const char *what;
         std::string bytes;
-        std::string_view kind;
+        FileKind kind;
         std::vector<std::string> table;
     } cases[] = {
-        {"text table", kTextTable, textFile_Type, {header, "PANTONE 100 C\t92.8\t-4.05\t61.68"}},
-        {"CxF3 document", kCxf, cxf3_Type, {header, "PANTONE 1 C\t1\t2\t3"}},
-        {"CGATS without an identifier", kCgats, cgats_Type, {header, "Ink 1\t50,5\t0\t0"}},
-        {"CGATS in UTF-16", utf16le(kCgats), cgats_Type, {header, "Ink 1\t50,5\t0\t0"}},
+        {"text table", kTextTable, FileKind::TextTable, {header, "PANTONE 100 C\t92.8\t-4.05\t61.68"}},
+        {"CxF3 document", kCxf, FileKind::Cxf3, {header, "PANTONE 1 C\t1\t2\t3"}},
+        {"CGATS without an identifier", kCgats, FileKind::Cgats, {header, "Ink 1\t50,5\t0\t0"}},
+        {"CGATS in UTF-16", utf16le(kCgats), FileKind::Cgats, {header, "Ink 1\t50,5\t0\t0"}},
         // A NUL follows "ASEF": the line list would stop there.
-        {"swatch exchange", kAse, ase_Type, {header, "PANTONE 100 C\t92.80\t-4.05\t61.68"}},
+        {"swatch exchange", kAse, FileKind::Ase, {header, "PANTONE 100 C\t92.80\t-4.05\t61.68"}},
         // The header test comes first, the CxF3 tests next, CGATS last.
-        {"header beside CGATS markers", kTextTable + "BEGIN_DATA_FORMAT\nBEGIN_DATA\n", textFile_Type,
+        {"header beside CGATS markers", kTextTable + "BEGIN_DATA_FORMAT\nBEGIN_DATA\n", FileKind::TextTable,
          {header, "PANTONE 100 C\t92.8\t-4.05\t61.68", "BEGIN_DATA_FORMAT", "BEGIN_DATA"}},
-        {"CxF3 holding CGATS markers", kCxf + "<!--\nBEGIN_DATA_FORMAT\nBEGIN_DATA\n-->\n", cxf3_Type,
+        {"CxF3 holding CGATS markers", kCxf + "<!--\nBEGIN_DATA_FORMAT\nBEGIN_DATA\n-->\n", FileKind::Cxf3,
          {header, "PANTONE 1 C\t1\t2\t3"}},
-        {"empty", "", Error_Type, {}},
-        {"notes", "Colours to mix\nPANTONE 1\t1\t2\t3\n", Error_Type, {}},
-        {"ASEF written as text, lower case", "asef\n", Error_Type, {}},
+        {"empty", "", FileKind::None, {}},
+        {"notes", "Colours to mix\nPANTONE 1\t1\t2\t3\n", FileKind::None, {}},
+        {"ASEF written as text, lower case", "asef\n", FileKind::None, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const ColourFile file = readColourBytes(c.bytes);
         EXPECT_EQ(file.kind, c.kind);
         EXPECT_EQ(tableLines(file), c.table);
-        EXPECT_EQ(validatePantoneFile(LineList::fromBytes(c.bytes)) == c.kind, c.kind != ase_Type);
+        EXPECT_EQ(detectFileKind(LineList::fromBytes(c.bytes)) == c.kind, c.kind != FileKind::Ase);
     }
 }
 
@@ -134,7 +134,7 @@ TEST(ColourFileOrigin, CgatsRowsKeepTheirLinesConditionsAndFindings)
                              "BEGIN_DATA_FORMAT\nSAMPLE_ID\tLAB_L\tLAB_A\tLAB_B\nEND_DATA_FORMAT\n"
                              "BEGIN_DATA\nA\t10\t0\t0\nEND_DATA\n";
     const ColourFile byDefault = readColourBytes(text);
-    EXPECT_EQ(byDefault.kind, cgats_Type);
+    EXPECT_EQ(byDefault.kind, FileKind::Cgats);
     // M1 is not there: M0 comes next; B has only M2.
     EXPECT_EQ(tableLines(byDefault), (std::vector<std::string>{std::string(kHeaderLine), "A\t10\t0\t0", "B\t22\t0\t0"}));
     EXPECT_EQ(byDefault.conditions, (std::vector<MeasurementCondition>{M0, M2}));
@@ -176,7 +176,7 @@ TEST(ColourFileOrigin, CxfRowsKeepTheirConditionsAndTheDocumentsFindingsComeFirs
         + colourSpecification("M1", "M1_Daylight") + "</cc:ColorSpecificationCollection></cc:Resources></cc:CxF>\n";
 
     const ColourFile byDefault = readColourBytes(text);
-    EXPECT_EQ(byDefault.kind, cxf3_Type);
+    EXPECT_EQ(byDefault.kind, FileKind::Cxf3);
     EXPECT_EQ(tableLines(byDefault),
               (std::vector<std::string>{std::string(kHeaderLine), "PANTONE Both\t11\t0\t0", "PANTONE M0 only\t20\t0\t0"}));
     EXPECT_EQ(byDefault.conditions, (std::vector<MeasurementCondition>{M0, M1}));
@@ -199,7 +199,7 @@ TEST(ColourFileOrigin, SwatchRowsArePlacedByByteOffset)
     const std::string lab = swatch(u"PANTONE 100 C", "LAB ", {0.928f, -4.05f, 61.68f});
     const std::string rgb = swatch(u"Screen red", "RGB ", {1, 0, 0});
     const ColourFile file = readColourBytes(ase({rgb, lab}));
-    EXPECT_EQ(file.kind, ase_Type);
+    EXPECT_EQ(file.kind, FileKind::Ase);
     EXPECT_TRUE(file.origin.lines.empty());
     EXPECT_EQ(file.origin.byteOffsets, (std::vector<std::int64_t>{-1, 12 + std::int64_t(rgb.size())}));
     EXPECT_EQ(file.origin.fileLine(1), 0);
@@ -216,9 +216,9 @@ TEST(ColourFileOrigin, AConditionAskedOfAFileWithoutConditionsIsAFinding)
     const Placed expected{-1, "", "the file names no measurement condition, so M1 could not be chosen"};
     for (const std::string &bytes : {kTextTable, kAse, kCgats}) {
         const ColourFile file = readColourBytes(bytes, {M1, {}, {}});
-        EXPECT_EQ(readerFindings(file), std::vector<Placed>{expected}) << file.kind;
+        EXPECT_EQ(readerFindings(file), std::vector<Placed>{expected}) << fileKindName(file.kind);
         EXPECT_EQ(file.condition, std::nullopt);
-        EXPECT_TRUE(readerFindings(readColourBytes(bytes)).empty()) << file.kind;
+        EXPECT_TRUE(readerFindings(readColourBytes(bytes)).empty()) << fileKindName(file.kind);
     }
 }
 
@@ -252,7 +252,7 @@ TEST(ColourFileSources, TheSizeLimitHoldsForSwatchFilesToo)
     expectFailure<FileReadError>([&] { readColourFile(path); },
                                  path + ": too large: more than " + limit + " bytes, the input size limit");
     test::setEnvironment("PIGMORA_MAX_INPUT_BYTES", nullptr);
-    EXPECT_EQ(readColourFile(path).kind, ase_Type);
+    EXPECT_EQ(readColourFile(path).kind, FileKind::Ase);
 }
 
 // A file still being copied in, or cut, while it is read is refused, not

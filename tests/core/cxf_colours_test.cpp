@@ -1,7 +1,7 @@
 // Which values a CxF3 object's row gets: L*a*b* as written, or computed from
 // its reflectance spectrum under D50 and the 2° observer.
-#include "core/cxf/cxf.h"
-#include "core/table/cxftable.h"
+#include "core/read/cxf.h"
+#include "tests/core/cxftable.h"
 #include "core/text/encoding.h"
 #include "tests/core/cxf_test_support.h"
 #include "tests/core/testfiles.h"

@@ -1,6 +1,6 @@
 // Which measurement condition (ISO 13655 M0 to M3) a row is read under, and
 // the finding when a written Lab and its spectrum disagree.
-#include "core/cxf/cxf.h"
+#include "core/read/cxf.h"
 #include "tests/core/cxf_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/cxf/cxf.h"
+#include "core/read/cxf.h"
 #include "tests/core/cxf_test_support.h"
 
 #include <gtest/gtest.h>
@@ -196,19 +196,22 @@ TEST(ReadCxfProgressTest, StepsOverEveryCollectionChild)
             collection += i % 3 == 0 ? object(std::to_string(i), lab("1", "2", "3"))
                           : i % 3 == 1 ? std::string("<!--comment-->")
                                        : std::string("<cc:Object/>text");
-        std::vector<int> widths;
-        readCxF(document(collection), {}, [&](int width) { widths.push_back(width); });
+        std::vector<std::int64_t> reached;
+        readCxF(document(collection), {}, [&](std::int64_t done, std::int64_t total) {
+            reached.push_back(done);
+            EXPECT_EQ(total, count + count / 3);
+        });
 
         // Elements, comments and text count, so there are count + count / 3 nodes.
         const int nodes = count + count / 3;
-        std::vector<int> expected;
+        std::vector<std::int64_t> expected;
         const int step = (nodes - 1) / 20;
         for (int i = step + 1; i < nodes; i += std::max(step, 1)) {
-            expected.push_back(i * 400 / nodes);
+            expected.push_back(i);
             if (step == 0)
                 break;
         }
-        EXPECT_EQ(widths, expected) << count << " children";
+        EXPECT_EQ(reached, expected) << count << " children";
     }
 }
 
@@ -224,22 +227,25 @@ TEST(ReadCxfProgressTest, ParsingMovesTheBarByTheShareRead)
     const std::string text = document(collection);
     ASSERT_GT(text.size(), 2'000'000u);
 
-    std::vector<int> parsing;
-    std::vector<int> collecting;
+    std::vector<std::int64_t> parsing;
+    std::vector<std::int64_t> collecting;
     int rowCount = 0;
+    const auto size = std::int64_t(text.size());
     readCxF(
-        text, [&](std::string_view, std::int64_t) { ++rowCount; }, [&](int width) { collecting.push_back(width); },
-        [&](int width) {
+        text, [&](std::string_view, std::int64_t) { ++rowCount; },
+        [&](std::int64_t done, std::int64_t) { collecting.push_back(done); },
+        [&](std::int64_t done, std::int64_t total) {
             EXPECT_TRUE(collecting.empty()) << "the parse reports before the collection";
-            parsing.push_back(width);
+            EXPECT_EQ(total, size);
+            parsing.push_back(done);
         });
     EXPECT_EQ(rowCount, 2000);
     ASSERT_GE(parsing.size(), 20u);
     for (std::size_t i = 1; i < parsing.size(); ++i)
         EXPECT_GT(parsing[i], parsing[i - 1]) << "update " << i;
-    EXPECT_LT(parsing.front(), 40);
-    EXPECT_GT(parsing.back(), 360);
-    EXPECT_LE(parsing.back(), 400);
+    EXPECT_LT(parsing.front(), size / 10);
+    EXPECT_GT(parsing.back(), size * 9 / 10);
+    EXPECT_LE(parsing.back(), size);
     EXPECT_EQ(collecting.size(), 20u); // the collection's own steps, as without parse updates
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the CxF3 reader tests share: the rows a read gives, its error, and
 // the small string helpers the documents are built with.
-#include "core/cxf/cxf.h"
+#include "core/read/cxf.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

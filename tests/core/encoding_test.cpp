@@ -1,4 +1,4 @@
-#include "core/errors.h"
+#include "pigmora/errors.h"
 #include "core/text/encoding.h"
 
 #include <gtest/gtest.h>

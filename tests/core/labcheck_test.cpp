@@ -1,5 +1,5 @@
-#include "core/table/labcheck.h"
-#include "core/table/measurednumber.h"
+#include "core/read/labcheck.h"
+#include "core/read/measurednumber.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
-#include "core/errors.h"
-#include "core/text/linelist.h"
+#include "pigmora/errors.h"
+#include "tests/support/lines.h"
+#include "core/text/encoding.h"
+#include "pigmora/linelist.h"
 #include "testfiles.h"
 
 #include <cstdlib>
@@ -23,7 +25,7 @@ class LineSplitTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(LineSplitTest, GivesTheLines)
 {
-    EXPECT_EQ(LineList::fromBytes(GetParam().bytes).toStrings(), GetParam().lines);
+    EXPECT_EQ(test::toStrings(LineList::fromBytes(GetParam().bytes)), GetParam().lines);
 }
 
 const SplitCase kSplitCases[] = {
@@ -62,7 +64,7 @@ std::string loadedInPieces(std::string_view bytes, std::size_t piece)
         std::string nul;
         if (const std::optional<LineList::NulEnd> end = list.nulEnd())
             nul = " NUL at " + std::to_string(end->offset) + ", " + std::to_string(end->bytesAfter) + " after";
-        return list.join('|') + (list.encoding() == TextEncoding::Utf8 ? " utf-8" : " utf-16") + nul;
+        return test::joined(list, '|') + (list.encoding() == TextEncoding::Utf8 ? " utf-8" : " utf-16") + nul;
     } catch (const DecodeError &e) {
         return "DecodeError at " + std::to_string(e.byteOffset()) + ": " + e.reason();
     }
@@ -126,29 +128,29 @@ TEST(LineListLoaderTest, LinesCompleteSoFar)
 {
     LineList::Loader loader;
     loader.feed("\xEF\xBB\xBFName\tL*\nPANTONE 1\r");
-    EXPECT_EQ(loader.lines().toStrings(), (Lines{"Name\tL*", "PANTONE 1"}));
+    EXPECT_EQ(test::toStrings(loader.lines()), (Lines{"Name\tL*", "PANTONE 1"}));
     loader.feed("\nPANTONE 2");
-    EXPECT_EQ(loader.lines().toStrings(), (Lines{"Name\tL*", "PANTONE 1"}));
+    EXPECT_EQ(test::toStrings(loader.lines()), (Lines{"Name\tL*", "PANTONE 1"}));
     loader.feed("\r\r");
-    EXPECT_EQ(loader.lines().toStrings(), (Lines{"Name\tL*", "PANTONE 1", "PANTONE 2", ""}));
-    EXPECT_EQ(loader.finish().toStrings(), (Lines{"Name\tL*", "PANTONE 1", "PANTONE 2", ""}));
+    EXPECT_EQ(test::toStrings(loader.lines()), (Lines{"Name\tL*", "PANTONE 1", "PANTONE 2", ""}));
+    EXPECT_EQ(test::toStrings(loader.finish()), (Lines{"Name\tL*", "PANTONE 1", "PANTONE 2", ""}));
 }
 
 TEST(LineListTest, IndexOfComparesWholeLinesIgnoringCase)
 {
-    const LineList list = LineList::fromLines({"intro", "NAME\tl*\tA*\tB*", "Name\tL*\ta*\tb*"});
+    const LineList list = test::linesOf({"intro", "NAME\tl*\tA*\tB*", "Name\tL*\ta*\tb*"});
     EXPECT_EQ(list.indexOf("Name\tL*\ta*\tb*"), 1);
     EXPECT_EQ(list.indexOf("Name"), -1);
-    EXPECT_EQ(LineList::fromLines({"Name\tL*\ta*\tb* "}).indexOf("Name\tL*\ta*\tb*"), -1);
-    EXPECT_EQ(LineList::fromLines({"\u00C9t\u00E9"}).indexOf("\u00E9T\u00C9"), 0);
-    EXPECT_EQ(LineList::fromLines({"Ete"}).indexOf("\u00C9te"), -1);
+    EXPECT_EQ(test::linesOf({"Name\tL*\ta*\tb* "}).indexOf("Name\tL*\ta*\tb*"), -1);
+    EXPECT_EQ(test::linesOf({"\u00C9t\u00E9"}).indexOf("\u00E9T\u00C9"), 0);
+    EXPECT_EQ(test::linesOf({"Ete"}).indexOf("\u00C9te"), -1);
     // Folding may change a character's length in UTF-8: the Kelvin sign is a k.
-    EXPECT_EQ(LineList::fromLines({"\u212Aelvin"}).indexOf("kELVIN"), 0);
+    EXPECT_EQ(test::linesOf({"\u212Aelvin"}).indexOf("kELVIN"), 0);
 }
 
 TEST(LineListTest, AtOutsideTheListThrowsTheIndexError)
 {
-    const LineList list = LineList::fromLines({"a", "b", "c"});
+    const LineList list = test::linesOf({"a", "b", "c"});
     EXPECT_EQ(list.at(2), "c");
     try {
         (void)list.at(3);
@@ -160,7 +162,7 @@ TEST(LineListTest, AtOutsideTheListThrowsTheIndexError)
 
 TEST(LineListTest, BytesCarryTheRememberedEncodingAndLfAfterEveryLine)
 {
-    EXPECT_EQ(LineList::fromLines({"a", "b"}).toBytes(), "\xEF\xBB\xBF" "a\nb\n");
+    EXPECT_EQ(test::linesOf({"a", "b"}).toBytes(), "\xEF\xBB\xBF" "a\nb\n");
     EXPECT_EQ(LineList().toBytes(), "\xEF\xBB\xBF");
     EXPECT_EQ(LineList::fromBytes("a\r\nb").toBytes(), "\xEF\xBB\xBF" "a\nb\n");
     const std::string utf16be("\xFE\xFF\0a\0\r\0b", 8);
@@ -177,16 +179,16 @@ TEST(LineListTest, LinesAddedAfterALoadFollowItsLines)
     for (const std::string &bytes : {std::string("a\r"), std::string("a\n\0", 3), std::string("a"),
                                     std::string("a\r\n\r")}) {
         LineList list = LineList::fromBytes(bytes);
-        const Lines loaded = list.toStrings();
+        const Lines loaded = test::toStrings(list);
         list.add("\nb\r");
         list.add("");
         Lines expected = loaded;
         expected.push_back("\nb\r");
         expected.push_back("");
-        EXPECT_EQ(list.toStrings(), expected);
+        EXPECT_EQ(test::toStrings(list), expected);
         EXPECT_EQ(list.loadedText(), bytes);
         const LineList copy = list;
-        EXPECT_EQ(copy.toStrings(), expected);
+        EXPECT_EQ(test::toStrings(copy), expected);
     }
 }
 
@@ -197,7 +199,7 @@ TEST(LineListTest, ForgettingTheLinesKeepsTheText)
     EXPECT_EQ(list.count(), 0);
     EXPECT_EQ(list.loadedText(), std::string("a\r\nb\0", 5));
     list.add("x");
-    EXPECT_EQ(list.toStrings(), Lines{"x"});
+    EXPECT_EQ(test::toStrings(list), Lines{"x"});
     EXPECT_EQ(list.loadedText(), std::string("a\r\nb\0", 5));
 }
 
@@ -229,7 +231,7 @@ TEST_F(LineListFileTest, LargeFileDecodesAcrossReadChunks)
         const LineList fromFile = LineList::fromFile(write("big.txt", bytes));
         const LineList fromBytes = LineList::fromBytes(bytes);
         EXPECT_EQ(fromFile.count(), fromBytes.count());
-        EXPECT_EQ(fromFile.join('\n'), fromBytes.join('\n'));
+        EXPECT_EQ(test::joined(fromFile, '\n'), test::joined(fromBytes, '\n'));
         EXPECT_EQ(fromFile.toBytes(), fromBytes.toBytes());
         EXPECT_EQ(fromFile.loadedText(), text);
     }
@@ -242,7 +244,7 @@ TEST_F(LineListFileTest, LineEndsOnReadBoundariesSplitAsInMemory)
         for (const std::string &end : {std::string("\r\nb\r"), std::string("\r\rb"), std::string("\0\nb", 3)}) {
             const std::string bytes = std::string(at, 'a') + end;
             const LineList fromFile = LineList::fromFile(write("edge.txt", bytes));
-            EXPECT_EQ(fromFile.toStrings(), LineList::fromBytes(bytes).toStrings()) << "at " << at;
+            EXPECT_EQ(test::toStrings(fromFile), test::toStrings(LineList::fromBytes(bytes))) << "at " << at;
         }
     }
 }
@@ -258,7 +260,7 @@ TEST_F(LineListFileTest, Utf16NulOnAReadBoundaryEndsTheText)
             bytes += std::string("a\0", 2);
         bytes += std::string("\0\0\0\xDC", 4);
         const LineList list = LineList::fromFile(write("ends-at-nul.txt", bytes));
-        EXPECT_EQ(list.toStrings(), Lines{std::string(units, 'a')}) << units << " units";
+        EXPECT_EQ(test::toStrings(list), Lines{std::string(units, 'a')}) << units << " units";
         ASSERT_TRUE(list.nulEnd());
         EXPECT_EQ(list.nulEnd()->offset, std::int64_t(2 + 2 * units));
         EXPECT_EQ(list.nulEnd()->bytesAfter, 2);
@@ -284,14 +286,14 @@ TEST_P(InputSizeLimitTest, MoreBytesBeforeTheNulAreRefused)
     const LimitCase &c = GetParam();
     const std::string path = write("in.txt", c.bytes);
     for (const bool fromFile : {true, false}) {
-        LineList list = LineList::fromLines({"kept"});
+        LineList list = test::linesOf({"kept"});
         try {
             fromFile ? list.loadFromFile(path) : list.loadFromBytes(c.bytes);
             EXPECT_TRUE(c.fits) << "from file: " << fromFile;
         } catch (const FileReadError &e) {
             EXPECT_FALSE(c.fits) << "from file: " << fromFile;
             EXPECT_EQ(e.reason(), "too large: more than 16 bytes, the input size limit");
-            EXPECT_EQ(list.toStrings(), Lines{"kept"});
+            EXPECT_EQ(test::toStrings(list), Lines{"kept"});
         }
     }
 }
@@ -310,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputSizeLimitTest, testing::ValuesIn(kLimitCase
 
 TEST_F(LineListFileTest, LoadFailuresLeaveTheListAsItWas)
 {
-    LineList list = LineList::fromLines({"kept"});
+    LineList list = test::linesOf({"kept"});
     try {
         list.loadFromFile(dir.filePath("absent.txt"));
         FAIL();
@@ -324,7 +326,7 @@ TEST_F(LineListFileTest, LoadFailuresLeaveTheListAsItWas)
     } catch (const DecodeError &e) {
         EXPECT_EQ(e.byteOffset(), 4);
     }
-    EXPECT_EQ(list.toStrings(), Lines{"kept"});
+    EXPECT_EQ(test::toStrings(list), Lines{"kept"});
     try {
         list.loadFromFile(dir.path());
         FAIL();

@@ -1,7 +1,8 @@
 // The save's own rules about the file it replaces: one save at a time,
 // nothing left behind when the program is ended midway, read-only files,
 // owners, and links planted in shared folders.
-#include "core/errors.h"
+#include "tests/support/lines.h"
+#include "pigmora/errors.h"
 #include "core/files/filelock.h"
 #include "core/files/outputfile.h"
 #include "core/files/outputlinks.h"
@@ -78,7 +79,7 @@ TEST_F(OutputFileTest, UnfinishedSavesAreRemovedForAProgramThatEnds)
         OutputFile file(path("out.csv"));
         file.write("new\n");
         ASSERT_GT(files().size(), 1u) << "no temporary file beside out.csv";
-        removeUnfinishedSaves();
+        unfinished::removeAll();
         EXPECT_THROW(file.commit(), OutputFileError);
     }
     EXPECT_EQ(readFile(path("out.csv")), "old\n");
@@ -130,7 +131,7 @@ TEST_F(OutputFileTest, ALinkOfAnotherUserInASharedFolderIsNotFollowed)
     ASSERT_EQ(::lchown(link.c_str(), kOther, kOther), 0);
     for (const bool append : {false, true}) {
         try {
-            writeSpecialColourFile(link, {"new"}, append);
+            test::writeSpecialColourFile(link, {"new"}, append);
             ADD_FAILURE() << "followed";
         } catch (const OutputFileError &e) {
             EXPECT_EQ(e.message(), link + ": is a link made by another user in " + shared
@@ -143,7 +144,7 @@ TEST_F(OutputFileTest, ALinkOfAnotherUserInASharedFolderIsNotFollowed)
     const std::string mine = path("mine.csv");
     ASSERT_EQ(::symlink(link.c_str(), mine.c_str()), 0);
     try {
-        writeSpecialColourFile(mine, {"new"}, false);
+        test::writeSpecialColourFile(mine, {"new"}, false);
         ADD_FAILURE() << "followed";
     } catch (const OutputFileError &e) {
         EXPECT_TRUE(e.message().starts_with(mine + ": leads to the link " + link + ", made by another user in "))
@@ -154,11 +155,11 @@ TEST_F(OutputFileTest, ALinkOfAnotherUserInASharedFolderIsNotFollowed)
 
     // The folder's owner's link, and the follower's own, are followed.
     ASSERT_EQ(::chown(shared.c_str(), kOther, kOther), 0);
-    writeSpecialColourFile(link, {"owner's"}, false);
+    test::writeSpecialColourFile(link, {"owner's"}, false);
     EXPECT_EQ(readFile(path("important.csv")), "\xEF\xBB\xBFowner's\n");
     ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
     ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0);
-    writeSpecialColourFile(link, {"own"}, false);
+    test::writeSpecialColourFile(link, {"own"}, false);
     EXPECT_EQ(readFile(path("important.csv")), "\xEF\xBB\xBFown\n");
     EXPECT_TRUE(std::filesystem::is_symlink(test::fsPath(link)));
 }
@@ -170,7 +171,7 @@ TEST_F(OutputFileTest, AReadOnlyFileIsRefused)
     ASSERT_EQ(::chmod(path("out.csv").c_str(), 0444), 0);
     for (const bool append : {false, true}) {
         try {
-            writeSpecialColourFile(path("out.csv"), {"new"}, append);
+            test::writeSpecialColourFile(path("out.csv"), {"new"}, append);
             ADD_FAILURE() << "replaced";
         } catch (const OutputFileError &e) {
             EXPECT_EQ(e.message(), path("out.csv") + ": Permission denied: the file is read-only and stays as it "
@@ -191,7 +192,7 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsOwnerGroupAndMode)
     ASSERT_EQ(::chmod(path("out.csv").c_str(), 02640), 0);
     struct stat before {};
     ASSERT_EQ(::stat(path("out.csv").c_str(), &before), 0);
-    writeSpecialColourFile(path("out.csv"), {"new"}, false);
+    test::writeSpecialColourFile(path("out.csv"), {"new"}, false);
     struct stat after {};
     ASSERT_EQ(::stat(path("out.csv").c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino) << "replaced in place";

@@ -2,8 +2,8 @@
 // What the reader tests share: the real third-party files (present for
 // developers and CI, absent from a user's clone), the rows a reader should
 // give, and a failure checked by its type and its message.
-#include "core/table/importedtable.h"
-#include "splitlines.h"
+#include "core/read/importedtable.h"
+#include "tests/support/lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "core/errors.h"
+#include "pigmora/errors.h"
+#include "tests/support/lines.h"
 #include "core/files/samefile.h"
 #include "core/wasatch/spotcolourfile.h"
 #include "testfiles.h"
@@ -37,7 +38,7 @@ protected:
 
 TEST_F(SpecialColourFileTest, NoLinesGiveTheMarkAlone)
 {
-    writeSpecialColourFile(path("out.csv"), {}, false);
+    test::writeSpecialColourFile(path("out.csv"), {}, false);
     EXPECT_EQ(readFile(path("out.csv")), "\xEF\xBB\xBF");
 }
 
@@ -46,7 +47,7 @@ TEST_F(SpecialColourFileTest, ReplacesAnExistingFileWithoutAppendKeepingItsPermi
 {
     writeFile(path("out.csv"), std::string("\xFF\xFEo\0l\0d\0", 8));
     ASSERT_EQ(::chmod(path("out.csv").c_str(), 0640), 0);
-    writeSpecialColourFile(path("out.csv"), {"n1", "n2"}, false);
+    test::writeSpecialColourFile(path("out.csv"), {"n1", "n2"}, false);
     EXPECT_EQ(readFile(path("out.csv")), "\xEF\xBB\xBFn1\nn2\n");
     struct stat status {};
     ASSERT_EQ(::stat(path("out.csv").c_str(), &status), 0);
@@ -59,7 +60,7 @@ TEST_F(SpecialColourFileTest, ALinkKeepsPointingAtTheReplacedFile)
 {
     writeFile(path("real.csv"), "P,1,2,3\n");
     ASSERT_EQ(::symlink("real.csv", path("link.csv").c_str()), 0);
-    writeSpecialColourFile(path("link.csv"), {"new"}, false);
+    test::writeSpecialColourFile(path("link.csv"), {"new"}, false);
     EXPECT_EQ(readFile(path("real.csv")), "\xEF\xBB\xBFnew\n");
     EXPECT_TRUE(std::filesystem::is_symlink(path("link.csv")));
 }
@@ -89,7 +90,7 @@ TEST_P(AppendTest, MergesTheExistingLinesFirst)
     const std::string target = path("out.csv");
     if (GetParam().existing != "<none>")
         writeFile(target, GetParam().existing);
-    writeSpecialColourFile(target, {"new"}, true);
+    test::writeSpecialColourFile(target, {"new"}, true);
     EXPECT_EQ(readFile(target), GetParam().expected);
 }
 
@@ -156,7 +157,7 @@ TEST_F(SpecialColourFileTest, AppendRefusesAFileItCannotKeepWhole)
         SCOPED_TRACE(c.name);
         writeFile(path("out.csv"), c.existing);
         try {
-            writeSpecialColourFile(path("out.csv"), {"new"}, true);
+            test::writeSpecialColourFile(path("out.csv"), {"new"}, true);
             ADD_FAILURE() << "appended";
         } catch (const NotASpotColourFileError &e) {
             EXPECT_EQ(e.message(), path("out.csv") + kept + c.reason + after);
@@ -210,10 +211,10 @@ TEST_F(SpecialColourFileTest, AppendTakesTheFilesOwnFormOnly)
             appendRefusal(LineList::fromBytes(c.existing), c.form, "out.csv");
         EXPECT_EQ(refusal.value_or(""), c.message.empty() ? "" : "out.csv " + c.message);
         if (c.message.empty()) {
-            EXPECT_NO_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, true, c.form));
+            EXPECT_NO_THROW(test::writeSpecialColourFile(path("out.csv"), {"new"}, true, c.form));
             continue;
         }
-        EXPECT_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, true, c.form), NotASpotColourFileError);
+        EXPECT_THROW(test::writeSpecialColourFile(path("out.csv"), {"new"}, true, c.form), NotASpotColourFileError);
         EXPECT_THROW(existingSpotColourFile(c.existing, "out.csv", c.form), NotASpotColourFileError);
         EXPECT_EQ(readFile(path("out.csv")), c.existing);
     }
@@ -293,7 +294,7 @@ TEST_F(SpecialColourFileTest, RefusesToReplaceAColourFile)
                                             + " there would replace it; nothing written, choose another name for "
                                               "the file to save");
         if (c.written == WrittenFile::SpotColourFile) {
-            EXPECT_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, false), ReplacesColourFileError);
+            EXPECT_THROW(test::writeSpecialColourFile(path("out.csv"), {"new"}, false), ReplacesColourFileError);
             EXPECT_EQ(readFile(path("out.csv")), c.existing);
             EXPECT_EQ(files(), std::vector<std::string>{"out.csv"});
         }
@@ -307,7 +308,7 @@ TEST_F(SpecialColourFileTest, UnreadableExistingFileIsNeitherMergedNorLost)
         GTEST_SKIP() << "root reads every file";
     writeFile(path("out.csv"), "P,1,2,3\n");
     ::chmod(path("out.csv").c_str(), 0200);
-    EXPECT_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, true), OutputFileError);
+    EXPECT_THROW(test::writeSpecialColourFile(path("out.csv"), {"new"}, true), OutputFileError);
     ::chmod(path("out.csv").c_str(), 0600);
     EXPECT_EQ(readFile(path("out.csv")), "P,1,2,3\n");
 }
@@ -317,9 +318,9 @@ TEST_F(SpecialColourFileTest, FailedWriteKeepsThePreviousFile)
 {
     // A folder in the way of the target, and a target in a folder that does not exist.
     ASSERT_TRUE(std::filesystem::create_directory(path("taken")));
-    EXPECT_THROW(writeSpecialColourFile(path("taken"), {"x"}, false), OutputFileError);
+    EXPECT_THROW(test::writeSpecialColourFile(path("taken"), {"x"}, false), OutputFileError);
     try {
-        writeSpecialColourFile(path("no/such/folder/out.csv"), {"x"}, false);
+        test::writeSpecialColourFile(path("no/such/folder/out.csv"), {"x"}, false);
         FAIL();
     } catch (const OutputFileError &e) {
         // The system's own words follow the name.
@@ -365,7 +366,7 @@ TEST_F(SpecialColourFileTest, AppendRefusesAFileThatIsNoSpotColourFile)
         SCOPED_TRACE(c.name);
         writeFile(path("out.csv"), c.existing);
         if (!c.looksLike) {
-            EXPECT_NO_THROW(writeSpecialColourFile(path("out.csv"), {"new"}, true));
+            EXPECT_NO_THROW(test::writeSpecialColourFile(path("out.csv"), {"new"}, true));
             EXPECT_NO_THROW(existingSpotColourFile(c.existing, "out.csv", OutputForm::Csv));
             continue;
         }
@@ -378,7 +379,7 @@ TEST_F(SpecialColourFileTest, AppendRefusesAFileThatIsNoSpotColourFile)
                                          "choose the spot-colour file to add to");
         }
         try {
-            writeSpecialColourFile(path("out.csv"), {"new"}, true);
+            test::writeSpecialColourFile(path("out.csv"), {"new"}, true);
             ADD_FAILURE() << "appended";
         } catch (const NotASpotColourFileError &e) {
             EXPECT_EQ(e.message(), path("out.csv") + " looks like " + c.looksLike
@@ -414,12 +415,12 @@ TEST_F(SpecialColourFileTest, FullDeviceReportsTheReason)
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     try {
-        writeSpecialColourFile("/dev/full", {"line"}, false);
+        test::writeSpecialColourFile("/dev/full", {"line"}, false);
         FAIL();
     } catch (const OutputFileError &e) {
         EXPECT_EQ(e.message(), "/dev/full: No space left on device");
     }
-    EXPECT_THROW(writeSpecialColourFile("/dev/full", {"line"}, true), OutputFileError);
+    EXPECT_THROW(test::writeSpecialColourFile("/dev/full", {"line"}, true), OutputFileError);
 }
 #endif
 

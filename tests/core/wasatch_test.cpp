@@ -1,6 +1,7 @@
-#include "core/errors.h"
+#include "pigmora/errors.h"
+#include "tests/support/lines.h"
 #include "core/wasatch/spotcolourfile.h"
-#include "core/wasatch/wasatch.h"
+#include "core/wasatch/conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,8 @@ TEST(SplitTextIntoWordsTest, EmptyTextLeavesTheListAsItWas)
 
 struct Converted {
     Lines lines;
-    std::vector<int> widths;
+    std::vector<std::int64_t> reached; // the progress reports' items done
+    std::int64_t total = 0;             // and of how many
 };
 
 // Both ways of converting, which must agree: line by line, and into the
@@ -59,10 +61,14 @@ struct Converted {
 Converted convert(const Lines &table, OutputForm form = OutputForm::Csv, const NameRule &names = {})
 {
     Converted result;
-    const LineList list = LineList::fromLines(table);
+    const LineList list = test::linesOf(table);
     convertColourTable(
         list, form, [&](std::string_view line) { result.lines.emplace_back(line); },
-        [&](int width) { result.widths.push_back(width); }, names);
+        [&](std::int64_t done, std::int64_t total) {
+            result.reached.push_back(done);
+            result.total = total;
+        },
+        names);
     std::string blocks;
     LineEncoder encoder(TextEncoding::Utf8, [&](std::string_view block) { blocks += block; },
                         ByteOrderMark::Omitted);
@@ -131,7 +137,7 @@ TEST(ConvertColourTableTest, QuotedNameCellsAreReadAsTheirText)
 
 TEST(ConvertColourTableTest, ShortRowStopsAfterDeliveringEarlierLines)
 {
-    const LineList table = LineList::fromLines(
+    const LineList table = test::linesOf(
         {"Name\tL*\ta*\tb*", "PANTONE 1\t1\t2\t3", "PANTONE 2\t1\t2", "PANTONE 3\t1\t2\t3"});
     for (const bool blocks : {false, true}) {
         Lines delivered;
@@ -157,7 +163,7 @@ TEST(ConvertColourTableTest, ShortRowStopsAfterDeliveringEarlierLines)
     }
 }
 
-TEST(ConvertColourTableTest, ProgressWidths)
+TEST(ConvertColourTableTest, ProgressSteps)
 {
     auto table = [](int count) {
         Lines lines{"Name\tL*\ta*\tb*"};
@@ -165,18 +171,21 @@ TEST(ConvertColourTableTest, ProgressWidths)
             lines.push_back("PANTONE " + std::to_string(lines.size()) + "\t1\t2\t3");
         return lines;
     };
-    EXPECT_EQ(convert(table(1)).widths, std::vector<int>{});
-    EXPECT_EQ(convert(table(2)).widths, std::vector<int>{200});
-    EXPECT_EQ(convert(table(20)).widths, std::vector<int>{20}); // step 0: only index 1
-    // Step 1 from index 2 on: Int(i / 21 * 400) for i = 2..20.
-    std::vector<int> expected;
+    using Reached = std::vector<std::int64_t>;
+    EXPECT_EQ(convert(table(1)).reached, Reached{});
+    EXPECT_EQ(convert(table(2)).reached, Reached{1});
+    EXPECT_EQ(convert(table(2)).total, 2);
+    EXPECT_EQ(convert(table(20)).reached, Reached{1}); // step 0: only index 1
+    // Step 1 from index 2 on: i = 2..20 of 21.
+    Reached expected;
     for (int i = 2; i <= 20; ++i)
-        expected.push_back(i * 400 / 21);
-    EXPECT_EQ(convert(table(21)).widths, expected);
+        expected.push_back(i);
+    EXPECT_EQ(convert(table(21)).reached, expected);
     const Converted big = convert(table(1001)); // step 50: 51, 101, ..., 951
-    EXPECT_EQ(big.widths.size(), 19u);
-    EXPECT_EQ(big.widths.front(), 51 * 400 / 1001);
-    EXPECT_EQ(big.widths.back(), 951 * 400 / 1001);
+    EXPECT_EQ(big.reached.size(), 19u);
+    EXPECT_EQ(big.reached.front(), 51);
+    EXPECT_EQ(big.reached.back(), 951);
+    EXPECT_EQ(big.total, 1001);
     EXPECT_EQ(big.lines.size(), 1000u);
 }
 
@@ -235,7 +244,7 @@ TEST(EnsureLinesToWriteTest, ATableWithoutPantoneRowsCountsTheColoursPassedOver)
         SCOPED_TRACE(c.name);
         Lines lines{"Name\tL*\ta*\tb*"};
         lines.insert(lines.end(), c.rows.begin(), c.rows.end());
-        const LineList table = LineList::fromLines(lines);
+        const LineList table = test::linesOf(lines);
         EXPECT_EQ(hasLinesToWrite(table), c.passedOver < 0);
         if (c.passedOver < 0) {
             EXPECT_NO_THROW(ensureLinesToWrite(table));
@@ -261,7 +270,7 @@ TEST(NameRuleTest, AllNamesTakesEveryNamedRowBelowTheHeader)
                       "House red\t50\t60\t30",  "\t1\t2\t3",              "  \tx",
                       "   ",                    "PANTONE 1\t1\t2\t3",     " Lead blank\t1\t2\t3",
                       "Mixing note above"};
-    const LineList list = LineList::fromLines(table);
+    const LineList list = test::linesOf(table);
     const auto converted = [&](const NameRule &names) {
         Lines lines;
         convertColourTable(list, OutputForm::Csv, [&](std::string_view line) { lines.emplace_back(line); }, {},
@@ -272,7 +281,7 @@ TEST(NameRuleTest, AllNamesTakesEveryNamedRowBelowTheHeader)
     // The last row has a name but too few fields: the conversion stops there.
     EXPECT_THROW(converted({true, {}}), ShortRowError);
     const Lines completeLines(table.begin(), table.end() - 1);
-    const LineList complete = LineList::fromLines(completeLines);
+    const LineList complete = test::linesOf(completeLines);
     // Both ways of converting drop the blank before a name.
     EXPECT_EQ(convert(completeLines, OutputForm::Csv, {true, {}}).lines,
               (Lines{"PANTONE Above,1,2,3", "House red,50,60,30", "PANTONE 1,1,2,3", "Lead blank,1,2,3"}));
@@ -283,8 +292,8 @@ TEST(NameRuleTest, AllNamesTakesEveryNamedRowBelowTheHeader)
 
 TEST(NameRuleTest, NothingToWriteNamesTheRuleAndItsHint)
 {
-    const LineList house = LineList::fromLines({"Name\tL*\ta*\tb*", "House red\t50\t60\t30"});
-    const LineList unnamed = LineList::fromLines({"Name\tL*\ta*\tb*", "\t50\t60\t30", " "});
+    const LineList house = test::linesOf({"Name\tL*\ta*\tb*", "House red\t50\t60\t30"});
+    const LineList unnamed = test::linesOf({"Name\tL*\ta*\tb*", "\t50\t60\t30", " "});
     const struct {
         const char *what;
         const LineList &table;

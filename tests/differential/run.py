@@ -3,21 +3,25 @@
 this tree, both built for release, on every input the project holds (the
 fuzz corpus, examples/, the test fixtures, the failing inputs of
 tests/differential/inputs/ and ../shared/fixtures/real/ when present), in
-every mode: csv, special, --append onto each example output (and onto a
-colour table, which is refused), --table, --check without and with a REPORT,
-and standard input to standard output; then a few command lines with
-mistakes in them. Each run starts in a fresh folder holding the input under
-its own name; exit codes, standard output, and every file left behind must be
-equal byte for byte, except where this converter changed on purpose (the
-command lines that name Qt's --help-all, the help itself). Standard error is
-compared too: each message whose wording changed is listed once, old beside
-new, with how often it changed.
+every mode: csv, special, --all-names, --condition, --quiet, --table, --check
+without and with a REPORT, standard input to standard output, --append onto
+each example output and each file of tests/differential/targets/ (a file
+with a NUL, UTF-16 with and without its mark, a file of the other form, a
+colour table, a check report: the refused ones among them), and the same
+files as a plain OUTPUT (a colour file there is refused); then a few command
+lines with mistakes in them. Each run starts in a fresh folder holding the
+input under its own name; exit codes, standard output, standard error and
+every file left behind must be equal byte for byte, except where this
+converter changed on purpose (CHANGED_ON_PURPOSE). Each message whose
+wording changed is listed once, old beside new, with how often it changed.
 
-usage: tests/differential/run.py [BASELINE_COMMIT] [--keep DIR] [--jobs N]
-BASELINE_COMMIT defaults to the last main commit whose converter is the Qt one.
-Exit status 0 when outputs and exit codes all agree."""
+usage: tests/differential/run.py [BASELINE_COMMIT] [--keep DIR] [--jobs N] [--real DIR]
+BASELINE_COMMIT defaults to the commit the present converter was measured
+against when its core became one job (DEFAULT_BASELINE).
+Exit status 0 when everything agrees."""
 import argparse
 import collections
+import concurrent.futures
 import difflib
 import os
 import shutil
@@ -26,8 +30,9 @@ import sys
 import tempfile
 from pathlib import Path
 
-# main after the fixes of issue 14 landed: the converter still on Qt.
-DEFAULT_BASELINE = "cc4f2a2"
+# main before the conversion became one job of the core: the converter with
+# every refusal of its outputs, each of its own making.
+DEFAULT_BASELINE = "7646b75"
 
 ROOT = Path(__file__).resolve().parents[2]
 
@@ -41,10 +46,10 @@ def build(source, folder, jobs):
     return folder / "cli" / "pigmora-convert"
 
 
-def inputs():
+def inputs(real):
     found = []
     for folder in [ROOT / "tests" / "fuzz" / "corpus", ROOT / "examples", ROOT / "tests" / "cli" / "data",
-                   ROOT / "tests" / "differential" / "inputs", ROOT.parent / "shared" / "fixtures" / "real"]:
+                   ROOT / "tests" / "differential" / "inputs", real]:
         if folder.is_dir():
             found += sorted(p for p in folder.rglob("*") if p.is_file() and p.name != "README.md")
     return found
@@ -54,12 +59,19 @@ def modes(outputs):
     """(label, arguments with IN for the input, files to place, standard input)"""
     yield "csv", ["IN", "out.csv"], {}, False
     yield "special", ["--form", "special", "IN"], {}, False
+    yield "all-names", ["--all-names", "IN", "out.csv"], {}, False
+    yield "condition-M2", ["--condition", "M2", "IN", "out.csv"], {}, False
+    yield "quiet", ["-q", "IN", "out.csv"], {}, False
     yield "table", ["--table", "IN", "table.txt"], {}, False
     yield "check", ["--check", "IN"], {}, False
     yield "check-report", ["--check", "IN", "report.tsv"], {}, False
     yield "stdin-stdout", ["-", "-"], {}, True
     for output in outputs:
         yield "append-" + output.name, ["--append", "IN", output.name], {output.name: output}, False
+        yield "special-append-" + output.name, ["--form", "special", "--append", "IN", output.name], \
+            {output.name: output}, False
+        yield "onto-" + output.name, ["IN", output.name], {output.name: output}, False
+        yield "report-onto-" + output.name, ["--check", "IN", output.name], {output.name: output}, False
 
 
 # Command lines with mistakes, run once each with the first input; the
@@ -79,7 +91,7 @@ USAGE = [
     ("help", ["--help"]),
     ("version", ["--version"]),
 ]
-CHANGED_ON_PURPOSE = {"qt-help-all", "help"}
+CHANGED_ON_PURPOSE = set()
 
 
 def run(converter, folder, source, arguments, placed, stdin):
@@ -101,6 +113,8 @@ def main():
     parser.add_argument("baseline", nargs="?", default=DEFAULT_BASELINE)
     parser.add_argument("--keep", help="build and work in this folder, and keep it")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--real", type=Path, default=ROOT.parent / "shared" / "fixtures" / "real",
+                        help="the folder of real colour documents, when present (default: ../shared/fixtures/real)")
     args = parser.parse_args()
 
     work = Path(args.keep) if args.keep else Path(tempfile.mkdtemp(prefix="pigmora-differential-"))
@@ -117,31 +131,29 @@ def main():
         new = build(ROOT, work / "result-build", args.jobs)
 
         outputs = sorted((ROOT / "examples").glob("*.csv")) + [
-            ROOT / "tests" / "differential" / "inputs" / "not-a-spot-colour-file.csv"]
-        sources = inputs()
+            ROOT / "tests" / "differential" / "inputs" / "not-a-spot-colour-file.csv"] + sorted(
+            (ROOT / "tests" / "differential" / "targets").iterdir())
+        sources = inputs(args.real)
         jobs = [(source, label, arguments, placed, stdin) for source in sources
                 for label, arguments, placed, stdin in modes(outputs)]
         jobs += [(sources[0], label, arguments, {}, False) for label, arguments in USAGE]
-        runs = 0
-        failures = []
-        on_purpose = []
-        wording = collections.Counter()
-        for source, label, arguments, placed, stdin in jobs:
-            runs += 1
-            where = work / "runs" / str(runs)
+        def compare(number, source, label, arguments, placed, stdin):
+            """The differences of one run, in words, and its changed message lines."""
+            where = work / "runs" / str(number)
             where.mkdir(parents=True)
             a = run(old, where / "baseline", source, arguments, placed, stdin)
             b = run(new, where / "result", source, arguments, placed, stdin)
-            name = f"{source.relative_to(ROOT.parent) if ROOT.parent in source.parents else source} [{label}]"
+            shutil.rmtree(where)
             differences = []
             if a[0] != b[0]:
                 differences.append(f"exit {a[0]} became {b[0]}")
             if a[1] != b[1]:
                 differences.append("standard output differs")
+            if a[2] != b[2]:
+                differences.append("standard error differs")
             if a[3] != b[3]:
                 differences.append(f"files differ: {sorted(set(a[3]) ^ set(b[3])) or 'bytes'}")
-            if differences:
-                (on_purpose if label in CHANGED_ON_PURPOSE else failures).append(f"{name}: {'; '.join(differences)}")
+            changed = []
             if a[2] != b[2]:
                 def lines(err):
                     return [line.replace(source.name, "INPUT") for line in err.decode("utf-8", "replace").splitlines()]
@@ -152,11 +164,25 @@ def main():
                         continue
                     before, after = old_lines[i1:i2], new_lines[j1:j2]
                     for k in range(max(len(before), len(after))):
-                        wording[(before[k] if k < len(before) else "(nothing)",
-                                 after[k] if k < len(after) else "(nothing)")] += 1
-            shutil.rmtree(where)
+                        changed.append((before[k] if k < len(before) else "(nothing)",
+                                        after[k] if k < len(after) else "(nothing)"))
+            return differences, changed
+
+        failures = []
+        on_purpose = []
+        wording = collections.Counter()
+        # Each run in a folder of its own: they go side by side.
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            results = pool.map(lambda numbered: compare(numbered[0], *numbered[1]), enumerate(jobs, 1))
+            for (source, label, arguments, placed, stdin), (differences, changed) in zip(jobs, results):
+                name = f"{source.relative_to(ROOT) if ROOT in source.parents else source} [{label}]"
+                if differences:
+                    (on_purpose if label in CHANGED_ON_PURPOSE else failures).append(
+                        f"{name}: {'; '.join(differences)}")
+                wording.update(changed)
+        runs = len(jobs)
         print(f"{runs} runs ({len(sources)} inputs x {len(list(modes(outputs)))} modes, "
-              f"and {len(USAGE)} command lines), {len(failures)} differences in output or exit code")
+              f"and {len(USAGE)} command lines), {len(failures)} differences in output, messages or exit code")
         for failure in failures:
             print("  DIFFERENT:", failure)
         for change in on_purpose:

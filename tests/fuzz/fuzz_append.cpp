@@ -2,10 +2,11 @@
 // existing file's bytes; the rest, split at LF, are the new lines. A failed
 // Append leaves the file byte for byte; a successful one read all of the old
 // file and holds exactly its lines, then the new ones, in its encoding.
+#include "tests/support/lines.h"
 #include "invariant.h"
 
-#include "core/errors.h"
-#include "core/text/linelist.h"
+#include "pigmora/errors.h"
+#include "pigmora/linelist.h"
 #include "core/wasatch/spotcolourfile.h"
 
 #include <cstddef>
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(file.good());
     }
     try {
-        writeSpecialColourFile(path, newLines, true);
+        test::writeSpecialColourFile(path, newLines, true);
     } catch (const OutputFileError &) {
         FUZZ_CHECK(readAll(path) == existing);
         FUZZ_CHECK(filesIn(folder()) == 1);

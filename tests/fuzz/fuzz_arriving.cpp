@@ -3,9 +3,10 @@
 // shown meanwhile are those of the table read, and the lines made meanwhile
 // are those Convert makes. The first byte picks the size of the pieces, the
 // form and the name rule.
+#include "tests/support/lines.h"
 #include "invariant.h"
 
-#include "core/table/filekind.h"
+#include "core/read/filekind.h"
 #include "web/page.h"
 
 #include <algorithm>
@@ -41,27 +42,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(std::size_t(lines->count()) >= shown.size());
             for (std::size_t i = 0; i < shown.size(); ++i)
                 FUZZ_CHECK((*lines)[std::int64_t(i)] == shown[i]);
-            shown = lines->toStrings();
+            shown = test::toStrings(*lines);
         }
     }
     const Opened readInPieces = arriving.finishOpen();
     FUZZ_CHECK(readInPieces.status == read.status && readInPieces.kind == read.kind);
     FUZZ_CHECK(readInPieces.problem.message == read.problem.message
                && readInPieces.problem.reason == read.problem.reason);
-    const std::vector<std::string> table = whole.table().toStrings();
-    FUZZ_CHECK(arriving.table().toStrings() == table);
+    const std::vector<std::string> table = test::toStrings(whole.table());
+    FUZZ_CHECK(test::toStrings(arriving.table()) == table);
     FUZZ_CHECK(arriving.origin().lines == whole.origin().lines);
     if (!shown.empty() && read.status == Opened::Table) {
-        FUZZ_CHECK(read.kind == textFile_Type && shown.size() <= table.size());
+        FUZZ_CHECK(read.kind == FileKind::TextTable && shown.size() <= table.size());
         FUZZ_CHECK(std::equal(shown.begin(), shown.end(), table.begin()));
     }
 
     const Conversion converted = whole.convert(form, allNames, std::nullopt);
     if (const std::optional<Conversion> ahead = arriving.takeConversionAhead(form, allNames)) {
-        FUZZ_CHECK(read.kind == textFile_Type && !converted.problem);
+        FUZZ_CHECK(read.kind == FileKind::TextTable && !converted.problem);
         FUZZ_CHECK(ahead->fileBytes == converted.fileBytes && ahead->lineCount == converted.lineCount);
         FUZZ_CHECK(ahead->lines() == converted.lines() && ahead->fileName == converted.fileName);
-    } else if (read.kind == textFile_Type) {
+    } else if (read.kind == FileKind::TextTable) {
         FUZZ_CHECK(converted.problem.has_value());
     }
     return 0;

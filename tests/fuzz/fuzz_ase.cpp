@@ -4,7 +4,7 @@
 // blocks that lie inside the file.
 #include "invariant.h"
 
-#include "core/table/ase.h"
+#include "core/read/ase.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // whose fields hold no TAB, CR or LF and name lines that exist.
 #include "invariant.h"
 
-#include "core/table/cgats.h"
-#include "tests/core/splitlines.h"
+#include "core/read/cgats.h"
+#include "tests/support/lines.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +24,7 @@ bool isOneField(std::string_view field)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::vector<std::string_view> lines =
-        test::splitLines(std::string_view(reinterpret_cast<const char *>(data), size));
+    const test::SplitLines lines(std::string_view(reinterpret_cast<const char *>(data), size));
     const auto lineCount = std::int64_t(lines.size());
     (void)isCgatsFile(lines);
     for (const std::optional<MeasurementCondition> chosen : {std::optional<MeasurementCondition>(),

@@ -3,7 +3,7 @@
 // last byte also picks the measurement condition asked for and the checks.
 #include "invariant.h"
 
-#include "core/cxf/cxf.h"
+#include "core/read/cxf.h"
 
 #include <algorithm>
 #include <cstddef>

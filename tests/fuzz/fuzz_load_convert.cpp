@@ -3,16 +3,16 @@
 // name rules. A text file also loads, saves and loads again to the same lines.
 #include "invariant.h"
 
-#include "core/errors.h"
-#include "core/cxf/cxf.h"
-#include "core/table/checks.h"
-#include "core/table/colourfile.h"
-#include "core/table/filekind.h"
-#include "core/table/importedtable.h"
-#include "core/text/linelist.h"
-#include "core/texts.h"
+#include "pigmora/errors.h"
+#include "core/read/cxf.h"
+#include "core/check/checks.h"
+#include "core/read/colourfile.h"
+#include "core/read/filekind.h"
+#include "core/read/importedtable.h"
+#include "pigmora/linelist.h"
+#include "core/model/messages.h"
 #include "core/wasatch/spotcolourfile.h"
-#include "core/wasatch/wasatch.h"
+#include "core/wasatch/conversion.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -124,7 +124,7 @@ void checkReaderTable(const ColourFile &file)
     checkTableRows(table);
     FUZZ_CHECK(origin.fromReader);
     const auto count = std::size_t(table.count());
-    FUZZ_CHECK(file.kind == ase_Type ? origin.byteOffsets.size() == count && origin.lines.empty()
+    FUZZ_CHECK(file.kind == FileKind::Ase ? origin.byteOffsets.size() == count && origin.lines.empty()
                                      : origin.lines.size() == count && origin.byteOffsets.empty());
     FUZZ_CHECK(origin.conditions.empty() || origin.conditions.size() == count);
     std::int64_t lastRow = -1;
@@ -173,14 +173,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const AseReadError &) {
         return 0;
     }
-    if (file.kind == Error_Type) {
+    if (file.kind == FileKind::None) {
         FUZZ_CHECK(file.table.isEmpty());
         return 0;
     }
-    if (file.kind == textFile_Type) {
+    if (file.kind == FileKind::TextTable) {
         FUZZ_CHECK(!file.origin.fromReader && file.conditions.empty());
     } else {
-        FUZZ_CHECK(file.kind == cxf3_Type || file.kind == cgats_Type || file.kind == ase_Type);
+        FUZZ_CHECK(file.kind == FileKind::Cxf3 || file.kind == FileKind::Cgats || file.kind == FileKind::Ase);
         checkReaderTable(file);
     }
     checkConversion(file.table, file.origin);

@@ -5,6 +5,7 @@
 #include "ui/lineview.h"
 #include "ui/tabcontrol.h"
 #include "window_fixture.h"
+#include "tests/support/lines.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -205,7 +206,7 @@ namespace {
 
 LineList given(std::initializer_list<std::string_view> lines)
 {
-    return LineList::fromLines(lines);
+    return linesOf(lines);
 }
 
 QStringList shown(const ui::LineDocument &document)

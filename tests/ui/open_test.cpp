@@ -1,5 +1,5 @@
 // Opening a table: text tables, CxF3 documents, and every way it can go wrong.
-#include "core/texts.h"
+#include "core/model/messages.h"
 #include "ui/coretext.h"
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"

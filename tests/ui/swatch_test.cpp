@@ -362,11 +362,25 @@ TEST_F(SwatchTest, RightToLeftNamesKeepTheColumnsInOrder)
     ASSERT_EQ(stops.size(), 3);
     const int lineHeight = memo->view()->fontMetrics().lineSpacing();
     const int left = memo->view()->gutterWidth() + 4 + int(stops[0]);
-    const auto valueCells = [&](int line) {
-        return picture(memo).copy(QRect(left, 4 + line * lineHeight, memo->view()->viewport()->width() - left - 4,
-                                        lineHeight));
+    // Where the values' ink stands across the line, column by column of
+    // pixels: the same values stand at the same places whatever the name's
+    // script. Only the places are compared, not the pixels: a font that
+    // gives the script its glyphs may lower that line's text by a pixel.
+    const QImage shown = picture(memo);
+    const auto valueColumns = [&](int line) {
+        const QRect cells(left, 4 + line * lineHeight, shown.width() - left - 4, lineHeight);
+        const QColor background = shown.pixelColor(cells.topLeft());
+        QList<bool> inked;
+        for (int x = cells.left(); x <= cells.right(); ++x) {
+            bool ink = false;
+            for (int y = cells.top(); y <= cells.bottom() && !ink; ++y)
+                ink = shown.pixelColor(x, y) != background;
+            inked.append(ink);
+        }
+        return inked;
     };
-    EXPECT_EQ(valueCells(2), valueCells(1));
+    EXPECT_TRUE(valueColumns(1).contains(true));
+    EXPECT_EQ(valueColumns(2), valueColumns(1));
 
     QTest::mouseClick(memo->view()->viewport(), Qt::LeftButton, {}, QPoint(100, 5));
     QTest::keyClick(memo->view(), Qt::Key_A, Qt::ControlModifier);

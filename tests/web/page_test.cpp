@@ -1,6 +1,7 @@
 #include "colour/srgb.h"
-#include "core/table/filekind.h"
-#include "core/texts.h"
+#include "tests/support/lines.h"
+#include "core/read/filekind.h"
+#include "core/model/messages.h"
 #include "web/page.h"
 
 #include <gtest/gtest.h>
@@ -96,17 +97,17 @@ TEST(PageOpen, CxfDocumentReadsAsItsTableWithTheLinesOfItsObjects)
     Workbench bench;
     const Opened result = bench.open(kCxfDocument, "colours.cxf");
     ASSERT_EQ(result.status, Opened::Table);
-    EXPECT_EQ(result.kind, cxf3_Type);
-    EXPECT_EQ(bench.table().toStrings(), (std::vector<std::string>{std::string(kHeaderLine), "PANTONE 1\t1\t2\t3"}));
+    EXPECT_EQ(result.kind, FileKind::Cxf3);
+    EXPECT_EQ(test::toStrings(bench.table()), (std::vector<std::string>{std::string(kHeaderLine), "PANTONE 1\t1\t2\t3"}));
     EXPECT_EQ(bench.origin().lines, (std::vector<std::int64_t>{0, 4}));
 }
 
 // What a view of the page shows of a read and of the conversion after it.
 std::string described(const Opened &opened, const Workbench &bench)
 {
-    std::string text = std::to_string(opened.status) + " " + std::string(opened.kind) + " [" + opened.problem.message
+    std::string text = std::to_string(opened.status) + " " + std::string(fileKindName(opened.kind)) + " [" + opened.problem.message
                        + "|" + opened.problem.reason + "]";
-    for (const std::string &line : bench.table().toStrings())
+    for (const std::string &line : test::toStrings(bench.table()))
         text += "\n" + line;
     for (const std::int64_t line : bench.origin().lines)
         text += " " + std::to_string(line);
@@ -164,14 +165,14 @@ TEST(PageOpen, AsItArrivesAsWhole)
                                   arriving.arrivingRoom().begin() + std::ptrdiff_t(at));
                         arriving.arrived(in);
                         if (const LineList *lines = arriving.arrivingTable())
-                            shown = lines->toStrings();
+                            shown = test::toStrings(*lines);
                     }
                     const Opened read = arriving.finishOpen();
                     EXPECT_EQ(described(read, arriving), opened);
                     // A file that fails later shows no table in the end.
                     if (!shown.empty() && read.status == Opened::Table) {
-                        EXPECT_EQ(read.kind, textFile_Type) << "only a text table shows its lines as it arrives";
-                        const std::vector<std::string> table = arriving.table().toStrings();
+                        EXPECT_EQ(read.kind, FileKind::TextTable) << "only a text table shows its lines as it arrives";
+                        const std::vector<std::string> table = test::toStrings(arriving.table());
                         ASSERT_LE(shown.size(), table.size());
                         EXPECT_TRUE(std::equal(shown.begin(), shown.end(), table.begin()));
                     }
@@ -181,7 +182,7 @@ TEST(PageOpen, AsItArrivesAsWhole)
                     const std::optional<Conversion> ahead = arriving.takeConversionAhead(form, allNames);
                     if (ahead) {
                         EXPECT_EQ(described(*ahead), converted);
-                    } else if (read.kind == textFile_Type) {
+                    } else if (read.kind == FileKind::TextTable) {
                         EXPECT_TRUE(converted.starts_with("refused")) << "no lines made ahead of a text table";
                     }
                     EXPECT_FALSE(arriving.takeConversionAhead(form, allNames)) << "taken once";
