@@ -3,7 +3,9 @@
 user guide's section on the page:
 
 - the site (--site): index.html and the files beside it, for any static web
-  server;
+  server: an installable app (its manifest, and a service worker, sw.js, that
+  keeps the files of this version for use with no network), each text file
+  also gzipped beside it (name.gz) for a server that sends it so;
 - the single-file page (--offline): the same page in one HTML file that a
   person can open from a folder, where a browser fetches neither a module
   nor a worker script. Its scripts and style stand inside it, its worker
@@ -14,7 +16,9 @@ the site's files by 'self', the single file's inline code by its hashes.
 """
 import argparse
 import base64
+import gzip
 import hashlib
+import json
 import re
 import shutil
 from pathlib import Path
@@ -23,10 +27,20 @@ SITE_POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; object
                "base-uri 'none'; form-action 'none'")
 GUIDE_BEGIN = "<!-- page section -->"
 GUIDE_END = "<!-- end of page section -->"
-SITE_FILES = ["style.css", "main.js", "lineview.js", "worker.js", "icon.svg"]
 # The page's modules in the order the single file runs them: each before
-# those that import it.
-PAGE_MODULES = ["lineview.js", "main.js"]
+# those that import it; main.js imports the others, which the site's page
+# asks for at once beside it.
+PAGE_MODULES = ["lineview.js", "columns.js", "settings.js", "files.js", "keys.js", "launch.js", "offline.js",
+                "print.js", "saving.js", "main.js"]
+SITE_FILES = PAGE_MODULES + ["worker.js", "unserved.js", "style.css", "manifest.webmanifest", "icon.svg",
+                             "icon-192.png", "icon-512.png", "icon-maskable-512.png"]
+# The service worker, written with the version and the files it keeps.
+SERVICE_WORKER = "sw.js"
+SITE_ONLY_BEGIN = "<!-- site only"
+SITE_ONLY_END = "<!-- end of site only -->"
+PRELOADS = "<!-- module preloads -->"
+# Sent gzipped by a server that can (web/serve.py does); images are compressed already.
+COMPRESSED = {".html", ".js", ".css", ".svg", ".wasm", ".webmanifest"}
 
 
 def guide_section(guide):
@@ -39,8 +53,17 @@ def guide_section(guide):
     return re.sub(r'<h2 id="[^"]*">', '<h2 id="help-title">', section, count=1)
 
 
-def page(sources, guide, policy):
+def page(sources, guide, policy, site):
     text = (sources / "index.html").read_text(encoding="utf-8")
+    begin, end = text.find(SITE_ONLY_BEGIN), text.find(SITE_ONLY_END)
+    if begin < 0 or end < begin or PRELOADS not in text[begin:end]:
+        raise SystemExit(f"index.html: the site's own part is missing: mark it with {SITE_ONLY_BEGIN} and "
+                         f"{SITE_ONLY_END}, with {PRELOADS} inside")
+    if site:
+        preloads = "\n".join(f'<link rel="modulepreload" href="{m}">' for m in PAGE_MODULES if m != "main.js")
+        text = text.replace(PRELOADS, preloads)
+    else:
+        text = text[:begin] + text[end + len(SITE_ONLY_END):].lstrip("\n")
     return text.replace("@CONTENT_SECURITY_POLICY@", policy).replace("<!-- guide -->", guide)
 
 
@@ -59,6 +82,21 @@ def without_module_syntax(source, name):
         raise SystemExit(f"{name}: cannot be put inside the single-file page: "
                          "an import or export it does not expect, or a closing script tag")
     return code
+
+
+# The names each module declares at its top level: in the single file they
+# all share one scope, where a name declared twice stops the page.
+TOP_LEVEL = re.compile(r"^(?:export\s+)?(?:async\s+)?(?:function\*?|class|const|let|var)\s+([A-Za-z_$][\w$]*)", re.M)
+
+
+def check_one_scope(sources):
+    declared = {}
+    for module in PAGE_MODULES:
+        for name in TOP_LEVEL.findall((sources / module).read_text(encoding="utf-8")):
+            if name in declared:
+                raise SystemExit(f"{module}: {name} is declared in {declared[name]} too: the single-file page runs "
+                                 "the modules in one scope, so each top-level name must be the only one")
+            declared[name] = module
 
 
 def sha256(text):
@@ -80,7 +118,7 @@ def offline_page(sources, guide, module_js, module_wasm):
     script = "\n" + script + "\n"
     policy = (f"default-src 'none'; script-src {sha256(script)} 'wasm-unsafe-eval'; style-src {sha256(style)}; "
               "img-src data:; worker-src blob:; object-src 'none'; base-uri 'none'; form-action 'none'")
-    text = page(sources, guide, policy)
+    text = page(sources, guide, policy, site=False)
     replacements = {
         '<link rel="stylesheet" href="style.css">': f"<style>{style}</style>",
         '<link rel="icon" href="icon.svg" type="image/svg+xml">':
@@ -97,6 +135,27 @@ def offline_page(sources, guide, module_js, module_wasm):
     return text
 
 
+def write_service_worker(sources, site, kept):
+    """sw.js with the files it keeps and their version: a digest of them all,
+    so any change to one is a new version for the browsers that have the old."""
+    digest = hashlib.sha256()
+    for name in kept:
+        digest.update(name.encode() + b"\0" + (site / name).read_bytes())
+    text = (sources / SERVICE_WORKER).read_text(encoding="utf-8")
+    files = json.dumps(["./", *kept])
+    if "@VERSION@" not in text or "@FILES@" not in text:
+        raise SystemExit(f"{SERVICE_WORKER}: @VERSION@ and @FILES@ are where the build writes the version and files")
+    text = text.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", files)
+    (site / SERVICE_WORKER).write_text(text, encoding="utf-8")
+
+
+def write_gzipped(path):
+    # No name or time inside: the same files give the same bytes.
+    with open(path.with_name(path.name + ".gz"), "wb") as out:
+        with gzip.GzipFile(filename="", mode="wb", fileobj=out, compresslevel=9, mtime=0) as packed:
+            packed.write(path.read_bytes())
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sources", type=Path, required=True)
@@ -110,12 +169,18 @@ def main():
     module_wasm = module_js.with_suffix(".wasm")
     guide = guide_section(args.guide)
 
+    check_one_scope(args.sources)
     args.site.mkdir(parents=True, exist_ok=True)
     for name in SITE_FILES:
         shutil.copyfile(args.sources / name, args.site / name)
     shutil.copyfile(module_js, args.site / module_js.name)
     shutil.copyfile(module_wasm, args.site / module_wasm.name)
-    (args.site / "index.html").write_text(page(args.sources, guide, SITE_POLICY), encoding="utf-8")
+    (args.site / "index.html").write_text(page(args.sources, guide, SITE_POLICY, site=True), encoding="utf-8")
+    kept = ["index.html", *SITE_FILES, module_js.name, module_wasm.name]
+    write_service_worker(args.sources, args.site, kept)
+    for name in [*kept, SERVICE_WORKER]:
+        if Path(name).suffix in COMPRESSED:
+            write_gzipped(args.site / name)
 
     args.offline.parent.mkdir(parents=True, exist_ok=True)
     args.offline.write_text(offline_page(args.sources, guide, module_js, module_wasm), encoding="utf-8")
