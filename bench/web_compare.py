@@ -139,7 +139,7 @@ def main():
                     by_converter = native_pair(args.convert, table, Path(folder))
                     in_page = page_round(browser, server.url, table, args.pause, args.after_table)
                 rounds.append(in_page + by_converter)
-            name, data = browser.download()
+            name, data = browser.save()
             same = data == native_out.read_bytes()
         finally:
             browser.quit()

@@ -15,5 +15,7 @@ packages=(
   build-essential liblcms2-dev libexpat1-dev gzip
   # The page, driven by a headless browser.
   chromium chromium-driver python3-selenium
+  # The print preview's PDF read back as text and as pictures.
+  poppler-utils
 )
 apt_install "${packages[@]}"

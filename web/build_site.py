@@ -70,10 +70,10 @@ def page(sources, guide, policy, site):
 def without_module_syntax(source, name):
     """A module's code to run inside another: its imports are what came
     before it, its exports plain declarations."""
+    # An import may take several lines: its names, then where from.
+    source = re.sub(r"^\s*import\s[^;'\"]*?\sfrom\s+(['\"])[^'\"]+\1;?[ \t]*$", "", source, flags=re.M)
     lines = []
     for line in source.splitlines():
-        if re.match(r"\s*import\s.*\sfrom\s", line):
-            continue
         if re.match(r"\s*export\s+default\s+\w+;\s*$", line):
             continue
         lines.append(re.sub(r"^export\s+(?=(class|function|const|let|async)\b)", "", line))

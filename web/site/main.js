@@ -9,7 +9,9 @@ import { listenForKeys } from './keys.js';
 import { openLaunchedFiles } from './launch.js';
 import { startOffline } from './offline.js';
 import { preparePrinting } from './print.js';
-import { ChangedMeanwhile, downloadBytes, NotAllowed, saveInPlace, savesInPlace, saveThroughDialog } from './saving.js';
+import {
+  ChangedMeanwhile, downloadBytes, NeedsGesture, NotAllowed, saveInPlace, savesInPlace, saveThroughDialog,
+} from './saving.js';
 import { keepOptions, keptOptions } from './settings.js';
 
 const ui = Object.fromEntries(
@@ -878,7 +880,7 @@ function saveFailed(error, fileName, button, form) {
     setResult(null);
     say(`Not saved: ${fileName} changed after the lines were made from it, and is as it was. Convert again to add ` +
       'them to it as it is now.', 'failed');
-  } else if (error && error.name === 'SecurityError') {
+  } else if (error instanceof NeedsGesture) {
     say(`Not saved yet: the browser opens the Save dialog only for a click or a key. Press ${button}.`, 'converted');
   } else {
     const saving = form ? `Saving ${FORM_WORDS[form]}` : 'Saving the check report';
@@ -972,7 +974,7 @@ function tooLargeToConvert(form, existing) {
 
 // again: what makes the download once there is more memory.
 function downloadTooLarge(fileName, error, again, size = 0) {
-  return `The ${savesInPlace() ? 'file to save' : 'download'} ${fileName}${size ? ` (${sizeWords(size)})` : ''} could not be made: the browser ` +
+  return `The ${savesInPlace() ? 'file to save' : 'download of'} ${fileName}${size ? ` (${sizeWords(size)})` : ''} could not be made: the browser ` +
     `had no memory for it (${readFailure(error)}). Close other tabs and windows and ${again}, or ` +
     'convert the table with pigmora-convert.';
 }

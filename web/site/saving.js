@@ -16,6 +16,8 @@ export function savesInPlace() {
 export class ChangedMeanwhile extends Error {}
 // The person (or the browser's settings) did not let the page write the file.
 export class NotAllowed extends Error {}
+// The browser opens its Save dialog only for a click or a key, shortly after.
+export class NeedsGesture extends Error {}
 
 async function writeWhole(handle, bytes) {
   const writable = await handle.createWritable();
@@ -49,6 +51,7 @@ export async function saveThroughDialog(bytes, name) {
     handle = await self.showSaveFilePicker({ suggestedName: name, id: 'pigmora-save' });
   } catch (error) {
     if (error && error.name === 'AbortError') return null;
+    if (error && error.name === 'SecurityError') throw new NeedsGesture(error.message);
     throw error;
   }
   await writeWhole(handle, bytes);
