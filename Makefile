@@ -137,11 +137,17 @@ web-native: $(WEB_NATIVE_DIR)/build.ninja
 	cmake --build $(WEB_NATIVE_DIR) --target pigmora-convert -j $(JOBS)
 
 # The core's tests under node, then the page in headless Chromium against
-# the Linux converter on the same inputs. Debian's selenium is /usr/bin/python3's.
+# the Linux converter on the same inputs, and the page as the installed app
+# (offline, saving in place, print, axe-core, which the setup script puts in
+# the build folder for the tests only). Debian's selenium is /usr/bin/python3's.
 web-test: web web-native
+	@bash scripts/setup-web.sh --test-tools $(WEB_DIR)/test-tools
 	ctest --test-dir $(WEB_DIR) --output-on-failure -j $(JOBS)
 	/usr/bin/python3 tests/web/page_test.py --site $(WEB_DIR)/site \
 	  --offline $(WEB_DIR)/offline/pigmora.html --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert
+	/usr/bin/python3 tests/web/app_test.py --site $(WEB_DIR)/site \
+	  --offline $(WEB_DIR)/offline/pigmora.html --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert \
+	  --axe $(WEB_DIR)/test-tools/node_modules/axe-core/axe.min.js
 
 # The page against the Linux converter on a 100,000-row table (ROWS=n, ROUNDS=n).
 web-bench: web web-native

@@ -2,8 +2,21 @@
 # Installs the Debian packages the WebAssembly build (make web, make web-test)
 # and the page's browser tests need. Idempotent: asks apt for nothing when
 # every package is already there.
+#
+#   scripts/setup-web.sh [--test-tools FOLDER]
+#
+# With --test-tools, also the npm packages the page's tests use, into
+# FOLDER/node_modules (axe-core, which checks the page's accessibility; the
+# tests inject it, the site never holds it), unless that version is there.
 set -euo pipefail
 . "$(dirname "$0")/apt-install.sh"
+
+test_tools=
+if [ "${1:-}" = --test-tools ]; then
+  test_tools=${2:?--test-tools needs a folder}
+fi
+# The version the tests were written against.
+axe_version=4.14.1
 
 packages=(
   cmake ninja-build googletest
@@ -19,3 +32,11 @@ packages=(
   poppler-utils
 )
 apt_install "${packages[@]}"
+
+if [ -n "$test_tools" ]; then
+  installed=$(node -p "require('$test_tools/node_modules/axe-core/package.json').version" 2>/dev/null || true)
+  if [ "$installed" != "$axe_version" ]; then
+    mkdir -p "$test_tools"
+    npm install --prefix "$test_tools" --no-save --no-audit --no-fund --loglevel=error "axe-core@$axe_version"
+  fi
+fi

@@ -97,6 +97,7 @@ class Server:
         if self.process.poll() is None:
             os.kill(self.process.pid, signal.SIGTERM)
             self.process.wait(timeout=10)
+        self.process.stdout.close()
 
 
 class Browser:
