@@ -149,10 +149,12 @@ web-test: web web-native
 	  --offline $(WEB_DIR)/offline/pigmora.html --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert \
 	  --axe $(WEB_DIR)/test-tools/node_modules/axe-core/axe.min.js
 
-# The page against the Linux converter on a 100,000-row table (ROWS=n, ROUNDS=n).
+# The page against the Linux converter on a 100,000-row table (ROWS=n, ROUNDS=n), and its start
+# beside a blank page; WEB_BENCH_BASELINE=SITE measures the last build's site beside it.
 web-bench: web web-native
 	/usr/bin/python3 bench/web_compare.py --rows $(or $(ROWS),100000) $(if $(ROUNDS),--rounds $(ROUNDS)) \
-	  --site $(WEB_DIR)/site --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert $(WEB_BENCH_FLAGS)
+	  --site $(WEB_DIR)/site --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert \
+	  $(if $(WEB_BENCH_BASELINE),--baseline $(WEB_BENCH_BASELINE)) $(WEB_BENCH_FLAGS)
 
 # docs/screenshot-page.png: the page after converting the sample table.
 web-screenshot: web

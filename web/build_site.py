@@ -4,8 +4,9 @@ user guide's section on the page:
 
 - the site (--site): index.html and the files beside it, for any static web
   server: an installable app (its manifest, and a service worker, sw.js, that
-  keeps the files of this version for use with no network), each text file
-  also gzipped beside it (name.gz) for a server that sends it so;
+  keeps the files of this version for use with no network), its modules in
+  one, page.js (fetched one after the other, they held the page back by half),
+  each text file also gzipped beside it (name.gz) for a server that sends it so;
 - the single-file page (--offline): the same page in one HTML file that a
   person can open from a folder, where a browser fetches neither a module
   nor a worker script. Its scripts and style stand inside it, its worker
@@ -27,18 +28,18 @@ SITE_POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; object
                "base-uri 'none'; form-action 'none'")
 GUIDE_BEGIN = "<!-- page section -->"
 GUIDE_END = "<!-- end of page section -->"
-# The page's modules in the order the single file runs them: each before
-# those that import it; main.js imports the others, which the site's page
-# asks for at once beside it.
+# The page's modules in the order page.js and the single file run them: each
+# before those that import it (main.js imports the others).
 PAGE_MODULES = ["lineview.js", "columns.js", "settings.js", "files.js", "keys.js", "launch.js", "offline.js",
                 "print.js", "saving.js", "main.js"]
-SITE_FILES = PAGE_MODULES + ["worker.js", "unserved.js", "style.css", "manifest.webmanifest", "icon.svg",
-                             "icon-192.png", "icon-512.png", "icon-maskable-512.png"]
+PAGE_SCRIPT = "page.js"
+SITE_FILES = ["worker.js", "unserved.js", "style.css", "manifest.webmanifest", "icon.svg", "icon-192.png",
+              "icon-512.png", "icon-maskable-512.png"]
+MODULE_TAG = '<script type="module" src="main.js"></script>'
 # The service worker, written with the version and the files it keeps.
 SERVICE_WORKER = "sw.js"
 SITE_ONLY_BEGIN = "<!-- site only"
 SITE_ONLY_END = "<!-- end of site only -->"
-PRELOADS = "<!-- module preloads -->"
 # Sent gzipped by a server that can (web/serve.py does); images are compressed already.
 COMPRESSED = {".html", ".js", ".css", ".svg", ".wasm", ".webmanifest"}
 
@@ -56,12 +57,11 @@ def guide_section(guide):
 def page(sources, guide, policy, site):
     text = (sources / "index.html").read_text(encoding="utf-8")
     begin, end = text.find(SITE_ONLY_BEGIN), text.find(SITE_ONLY_END)
-    if begin < 0 or end < begin or PRELOADS not in text[begin:end]:
-        raise SystemExit(f"index.html: the site's own part is missing: mark it with {SITE_ONLY_BEGIN} and "
-                         f"{SITE_ONLY_END}, with {PRELOADS} inside")
+    if begin < 0 or end < begin or MODULE_TAG not in text:
+        raise SystemExit(f"index.html: the site's own part is missing (mark it with {SITE_ONLY_BEGIN} and "
+                         f"{SITE_ONLY_END}), or {MODULE_TAG}, which the build replaces")
     if site:
-        preloads = "\n".join(f'<link rel="modulepreload" href="{m}">' for m in PAGE_MODULES if m != "main.js")
-        text = text.replace(PRELOADS, preloads)
+        text = text.replace(MODULE_TAG, MODULE_TAG.replace("main.js", PAGE_SCRIPT))
     else:
         text = text[:begin] + text[end + len(SITE_ONLY_END):].lstrip("\n")
     return text.replace("@CONTENT_SECURITY_POLICY@", policy).replace("<!-- guide -->", guide)
@@ -99,13 +99,18 @@ def check_one_scope(sources):
             declared[name] = module
 
 
+def page_script(sources):
+    """The page's modules as one module's code, in the order they run."""
+    return "\n".join(without_module_syntax((sources / m).read_text(encoding="utf-8"), m) for m in PAGE_MODULES)
+
+
 def sha256(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode() + "'"
 
 
 def offline_page(sources, guide, module_js, module_wasm):
     style = (sources / "style.css").read_text(encoding="utf-8")
-    script = "\n".join(without_module_syntax((sources / m).read_text(encoding="utf-8"), m) for m in PAGE_MODULES)
+    script = page_script(sources)
     # The worker is a classic script here: a page opened from a folder may
     # not start a module worker, even from its own blob. The module asks
     # for its own address only to find its .wasm, which it is handed.
@@ -123,7 +128,7 @@ def offline_page(sources, guide, module_js, module_wasm):
         '<link rel="stylesheet" href="style.css">': f"<style>{style}</style>",
         '<link rel="icon" href="icon.svg" type="image/svg+xml">':
             f'<link rel="icon" href="data:image/svg+xml;base64,{icon}" type="image/svg+xml">',
-        '<script type="module" src="main.js"></script>': (
+        MODULE_TAG: (
             f'<script type="text/plain" id="worker-code">{worker}</script>\n'
             f'<script type="application/octet-stream" id="wasm-code">{wasm}</script>\n'
             f'<script type="module">{script}</script>'),
@@ -175,8 +180,9 @@ def main():
         shutil.copyfile(args.sources / name, args.site / name)
     shutil.copyfile(module_js, args.site / module_js.name)
     shutil.copyfile(module_wasm, args.site / module_wasm.name)
+    (args.site / PAGE_SCRIPT).write_text(page_script(args.sources), encoding="utf-8")
     (args.site / "index.html").write_text(page(args.sources, guide, SITE_POLICY, site=True), encoding="utf-8")
-    kept = ["index.html", *SITE_FILES, module_js.name, module_wasm.name]
+    kept = ["index.html", PAGE_SCRIPT, *SITE_FILES, module_js.name, module_wasm.name]
     write_service_worker(args.sources, args.site, kept)
     for name in [*kept, SERVICE_WORKER]:
         if Path(name).suffix in COMPRESSED:

@@ -1,8 +1,8 @@
 // Columns as wide as the widest value in them, in the whole table, so no
 // name or value is cut: a view builds only the rows in sight, so the
-// browser cannot size its columns by their contents. The widest few of each
-// column, by their length, are measured in the view's own font; a view
-// narrower than their sum scrolls sideways.
+// browser cannot size its columns by their contents. The longest few of
+// each column are measured in the view's own font; a view narrower than
+// their sum scrolls sideways.
 
 // How many of the longest of a column are measured: by length a wide
 // letter can lose to narrow ones, rarely to so many.
@@ -39,32 +39,40 @@ export function longestFields(text, count, startOf, endOf, columns) {
   return longest;
 }
 
+// The width of texts in a font, without laying the page out: the page is
+// about to draw the rows these are of, and a layout now would be a second one.
+const pen = document.createElement('canvas').getContext('2d');
+
+// How a cell of className sets its text: its size relative to the row's,
+// its weight, and whether its letters are capitals (a column's name as the
+// header shows it is 'column-name').
+const LOOKS = {
+  'column-name': { scale: 0.9, weight: 'bold', capitals: false },
+  'file-header-mark': { scale: 0.75, weight: 'normal', capitals: true },
+};
+const PLAIN = { scale: 1, weight: 'normal', capitals: false };
+
 // Sets the view's columns (CSS --w1, --w2, … on its box, in em, so they
 // follow the font size) to the widest of texts: per column index, the
-// texts to fit, each shown in a cell of className (a column's name as the
-// header shows it: className 'column-name').
+// texts to fit, each shown in a cell of className.
 export function fitColumns(view, columns) {
-  const probe = document.createElement('div');
-  probe.className = 'lineview-row column-probe';
-  probe.setAttribute('aria-hidden', 'true');
-  const cells = [];
+  const style = getComputedStyle(view.box);
+  const size = parseFloat(style.fontSize) || 16;
+  const cell = view.sizer.querySelector('.lineview-row > span');
+  const padding = cell ? parseFloat(getComputedStyle(cell).paddingLeft) + parseFloat(getComputedStyle(cell).paddingRight)
+    : 0.8 * parseFloat(getComputedStyle(document.documentElement).fontSize);
+  const widths = new Map();
   for (const { index, className, texts } of columns) {
+    const look = LOOKS[className] || PLAIN;
+    pen.font = `${look.weight} ${size * look.scale}px ${style.fontFamily}`;
     for (const text of texts) {
-      const cell = document.createElement('span');
-      cell.className = className;
-      cell.textContent = text;
-      probe.append(cell);
-      cells.push({ index, cell });
+      const width = pen.measureText(look.capitals ? text.toUpperCase() : text).width + padding;
+      widths.set(index, Math.max(widths.get(index) || 0, width));
     }
   }
-  view.sizer.append(probe);
-  const em = parseFloat(getComputedStyle(probe).fontSize) || 16;
-  const widths = new Map();
-  for (const { index, cell } of cells) widths.set(index, Math.max(widths.get(index) || 0, cell.getBoundingClientRect().width));
-  probe.remove();
   for (const [index, width] of widths) {
     // A little over, for the rounding of the columns to whole pixels.
-    view.box.style.setProperty(`--w${index}`, `${(Math.ceil((width / em) * 100) / 100 + 0.05).toFixed(2)}em`);
+    view.box.style.setProperty(`--w${index}`, `${(Math.ceil((width / size) * 100) / 100 + 0.05).toFixed(2)}em`);
   }
 }
 
