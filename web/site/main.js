@@ -1150,7 +1150,6 @@ preparePrinting(ui['print-sheet'], {
   if (kept.form in FILE_NAMES) ui.form.value = kept.form;
   if (typeof kept.pantoneOnly === 'boolean') ui['pantone-only'].checked = kept.pantoneOnly;
 }
-appendTarget.restore();
 ui.download.textContent = saveWords(null);
 ui.report.textContent = savesInPlace() ? 'Save check report…' : 'Download check report';
 
@@ -1174,4 +1173,8 @@ core
     say(state.startFailure, 'failed');
   });
 openLaunchedFiles(openChosen);
-startOffline(ui.update, ui.reload);
+// What the first frame does not need waits for it: the file kept from the
+// last visit, and (once the page has loaded) the service worker, whose first
+// install fetches every file of the site again.
+afterFrame(() => appendTarget.restore());
+addEventListener('load', () => startOffline(ui.update, ui.reload), { once: true });
