@@ -309,11 +309,14 @@ class AppTest(unittest.TestCase):
         browser = Browser()
         try:
             browser.driver.get(server.url)
-            self.assertEqual(browser.wait_settled(0), "ready", browser.message())
+            # Ready to choose while the module is still held back.
+            self.assertEqual(browser.wait_settled(0, timeout=10), "ready", browser.message())
+            self.assertFalse(server.released.is_set())
             self.assertTrue(browser.element("file").is_enabled())
-            self.assertIsNone(browser.driver.execute_script("return document.body.dataset.core ?? null"))
             before = browser.step()
             browser.element("file").send_keys(str(SAMPLE))
+            time.sleep(0.3)
+            self.assertEqual(browser.state(), "reading", browser.message())
             server.release()
             self.assertEqual(browser.wait_settled(before), "opened", browser.message())
             self.assertEqual(browser.convert(), "converted", browser.message())
