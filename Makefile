@@ -156,9 +156,11 @@ web-bench: web web-native
 	  --site $(WEB_DIR)/site --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert \
 	  $(if $(WEB_BENCH_BASELINE),--baseline $(WEB_BENCH_BASELINE)) $(WEB_BENCH_FLAGS)
 
-# docs/screenshot-page.png: the page after converting the sample table.
+# docs/screenshot-page*.png: the page after converting the sample table, in
+# its app window, after a Save, its print and on a phone.
 web-screenshot: web
-	/usr/bin/python3 tests/web/screenshot.py --site $(WEB_DIR)/site --out docs/screenshot-page.png
+	@bash scripts/setup-web.sh --screenshot-tools
+	/usr/bin/python3 tests/web/screenshot.py --site $(WEB_DIR)/site --docs docs
 
 # The site on this computer only: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops).
 web-serve: web

@@ -101,14 +101,24 @@ class Server:
 
 
 class Browser:
-    def __init__(self, width=1400, height=1000, trace_requests=False, file_system_access=True):
+    def __init__(self, width=1400, height=1000, trace_requests=False, file_system_access=True, app=None):
+        """app: an address to open in a window of its own, as an installed
+        app opens, on the X display of $DISPLAY (not headless)."""
         self.downloads = Path(tempfile.mkdtemp(prefix="pigmora-downloads-"))
         self.choices = 0
         self.private_folders = itertools.count(1)
         options = Options()
         options.binary_location = CHROMIUM
-        for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                         f"--window-size={width},{height}", "--lang=en-GB"]:
+        arguments = ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", f"--window-size={width},{height}",
+                     "--lang=en-GB"]
+        if app:
+            # No bar of warnings above the page: it is the app's window.
+            arguments += [f"--app={app}", "--window-position=0,0", "--test-type", "--no-first-run",
+                          "--disable-background-networking", "--disable-component-update", "--disable-sync"]
+            options.add_experimental_option("excludeSwitches", ["enable-automation"])
+        else:
+            arguments.append("--headless=new")
+        for argument in arguments:
             options.add_argument(argument)
         options.add_experimental_option("prefs", {
             "download.default_directory": str(self.downloads),
