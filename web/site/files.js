@@ -22,6 +22,18 @@ export function namesWords(names) {
   return quoted.length < 2 ? quoted.join('') : `${quoted.slice(0, -1).join(', ')} and ${quoted.at(-1)}`;
 }
 
+// The input shows the name of a file handed over otherwise (dropped, picked
+// in the system's dialog, opened by the system).
+export function showInInput(input, file) {
+  try {
+    const shown = new DataTransfer();
+    shown.items.add(file);
+    input.files = shown.files;
+  } catch {
+    // A browser that cannot set an input's files: the message names the file.
+  }
+}
+
 // A file to append to that cannot be read, in words, with what to do.
 export class TargetUnavailable extends Error {}
 
@@ -79,15 +91,7 @@ export class AppendTarget {
     this.file = file;
     this.handle = handle;
     this.kept.hidden = true;
-    if (show) {
-      try {
-        const shown = new DataTransfer();
-        shown.items.add(file);
-        this.input.files = shown.files;
-      } catch {
-        // A browser that cannot set an input's files: the message names the file.
-      }
-    }
+    if (show) showInInput(this.input, file);
     keepAppendTarget(handle);
     this.changed();
   }

@@ -4,7 +4,7 @@
 // and the results are saved where the person says (saving.js).
 import { LineView } from './lineview.js';
 import { clearColumns, fitColumns, longestFields } from './columns.js';
-import { AppendTarget, droppedFiles, namesWords, TargetUnavailable } from './files.js';
+import { AppendTarget, droppedFiles, namesWords, showInInput, TargetUnavailable } from './files.js';
 import { listenForKeys } from './keys.js';
 import { openLaunchedFiles } from './launch.js';
 import { startOffline } from './offline.js';
@@ -912,7 +912,11 @@ async function saveLines() {
 // Ctrl+S: the lines shown, or, as the window's Save does, the lines made
 // first from what the page shows.
 async function saveAsked() {
-  if (!state.result && !state.converting) await convert();
+  if (!state.result && state.converting) {
+    say('The lines are being made: save them once they are shown.', 'converting');
+    return;
+  }
+  if (!state.result) await convert();
   if (state.result) await saveLines();
 }
 
@@ -1042,6 +1046,7 @@ function optionsChanged() {
 // others: the names of files handed over with it, which are left alone.
 function openChosen(file, others = []) {
   noteLeftAlone(others, file.name);
+  if (ui.file.files[0] !== file) showInInput(ui.file, file);
   openFile(file);
 }
 
@@ -1113,9 +1118,7 @@ document.addEventListener('drop', (event) => {
     dropped.handle.then((handle) => appendTarget.take(dropped.file, handle && handle.kind === 'file' ? handle : null));
     return;
   }
-  const shown = new DataTransfer();
-  shown.items.add(dropped.file);
-  ui.file.files = shown.files;
+  showInInput(ui.file, dropped.file);
   openFile(dropped.file);
 });
 
