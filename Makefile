@@ -144,20 +144,30 @@ web-native: $(WEB_NATIVE_DIR)/build.ninja
 	cmake --build $(WEB_NATIVE_DIR) --target pigmora-convert -j $(JOBS)
 
 # The core's tests under node, then the page in headless Chromium against
-# the Linux converter on the same inputs. Debian's selenium is /usr/bin/python3's.
+# the Linux converter on the same inputs, and the page as the installed app
+# (offline, saving in place, print, axe-core, which the setup script puts in
+# the build folder for the tests only). Debian's selenium is /usr/bin/python3's.
 web-test: web web-native
+	@bash scripts/setup-web.sh --test-tools $(WEB_DIR)/test-tools
 	ctest --test-dir $(WEB_DIR) --output-on-failure -j $(JOBS)
 	/usr/bin/python3 tests/web/page_test.py --site $(WEB_DIR)/site \
 	  --offline $(WEB_DIR)/offline/pigmora.html --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert
+	/usr/bin/python3 tests/web/app_test.py --site $(WEB_DIR)/site \
+	  --offline $(WEB_DIR)/offline/pigmora.html --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert \
+	  --axe $(WEB_DIR)/test-tools/node_modules/axe-core/axe.min.js
 
-# The page against the Linux converter on a 100,000-row table (ROWS=n, ROUNDS=n).
+# The page against the Linux converter on a 100,000-row table (ROWS=n, ROUNDS=n), and its start
+# beside a blank page; WEB_BENCH_BASELINE=SITE measures the last build's site beside it.
 web-bench: web web-native
 	/usr/bin/python3 bench/web_compare.py --rows $(or $(ROWS),100000) $(if $(ROUNDS),--rounds $(ROUNDS)) \
-	  --site $(WEB_DIR)/site --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert $(WEB_BENCH_FLAGS)
+	  --site $(WEB_DIR)/site --convert $(WEB_NATIVE_DIR)/cli/pigmora-convert \
+	  $(if $(WEB_BENCH_BASELINE),--baseline $(WEB_BENCH_BASELINE)) $(WEB_BENCH_FLAGS)
 
-# docs/screenshot-page.png: the page after converting the sample table.
+# docs/screenshot-page*.png: the page after converting the sample table, in
+# its app window, after a Save, its print and on a phone.
 web-screenshot: web
-	/usr/bin/python3 tests/web/screenshot.py --site $(WEB_DIR)/site --out docs/screenshot-page.png
+	@bash scripts/setup-web.sh --screenshot-tools
+	/usr/bin/python3 tests/web/screenshot.py --site $(WEB_DIR)/site --docs docs
 
 # The site on this computer only: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops).
 web-serve: web

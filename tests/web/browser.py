@@ -1,10 +1,15 @@
 """The page in headless Chromium, as a person uses it: the site served on
 127.0.0.1 by web/serve.py (started and stopped by its process id), files
-chosen through the page's own inputs, downloads caught in a folder.
+chosen through the page's own inputs, saved files caught: those the File
+System Access API writes, in the browser's origin-private file system
+(navigator.storage.getDirectory()), whose handles the test hands the page in
+place of the system's Save and Open dialogs; downloads, in a folder.
 Shared by the page's test, its screenshots and its benchmark.
 
 Debian's chromium, chromium-driver and python3-selenium (scripts/setup-web.sh);
 run with /usr/bin/python3, whose packages these are."""
+import base64
+import itertools
 import json
 import os
 import shutil
@@ -26,7 +31,53 @@ ROOT = Path(__file__).resolve().parents[2]
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 # What the page says when it has finished with a request.
-SETTLED = {"ready", "opened", "unrecognised", "failed", "converted", "refused"}
+SETTLED = {"ready", "opened", "unrecognised", "failed", "converted", "refused", "saved"}
+# What a Save ends in: saved, not saved, or a Save dialog closed.
+SAVE_ENDS = {"saved", "failed", "converted", "refused"}
+# A browser without the File System Access API, as Safari and Firefox are.
+WITHOUT_FILE_SYSTEM_ACCESS = """
+for (const name of ['showSaveFilePicker', 'showOpenFilePicker', 'showDirectoryPicker']) {
+  delete window[name];
+  delete Window.prototype[name];
+}"""
+# The bytes of a file of the origin-private file system, as base64.
+READ_PRIVATE_FILE = """
+const [folder, name, done] = arguments;
+(async () => {
+  const root = await navigator.storage.getDirectory();
+  const file = await (await (await root.getDirectoryHandle(folder)).getFileHandle(name)).getFile();
+  const reader = new FileReader();
+  reader.onload = () => done(reader.result.slice(reader.result.indexOf(',') + 1));
+  reader.readAsDataURL(file);
+})().catch((error) => done({ error: String(error) }));"""
+# A file of the origin-private file system made with the bytes given (base64).
+WRITE_PRIVATE_FILE = """
+const [folder, name, data, done] = arguments;
+(async () => {
+  const root = await navigator.storage.getDirectory();
+  const handle = await (await root.getDirectoryHandle(folder, { create: true })).getFileHandle(name, { create: true });
+  const writable = await handle.createWritable();
+  await writable.write(Uint8Array.from(atob(data), (c) => c.charCodeAt(0)));
+  await writable.close();
+  done(null);
+})().catch((error) => done(String(error)));"""
+# The Save dialog answered with a file of that name in a folder of the
+# origin-private file system; window.savePicker keeps what it was asked.
+ANSWER_SAVE_DIALOG = """
+const [folder] = arguments;
+window.savePicker = [];
+window.showSaveFilePicker = async (options) => {
+  window.savePicker.push(options);
+  const root = await navigator.storage.getDirectory();
+  return (await root.getDirectoryHandle(folder, { create: true })).getFileHandle(options.suggestedName, { create: true });
+};"""
+# The Open dialog answered with that file.
+ANSWER_OPEN_DIALOG = """
+const [folder, name] = arguments;
+window.showOpenFilePicker = async () => {
+  const root = await navigator.storage.getDirectory();
+  return [await (await root.getDirectoryHandle(folder)).getFileHandle(name)];
+};"""
 
 
 class Server:
@@ -46,16 +97,28 @@ class Server:
         if self.process.poll() is None:
             os.kill(self.process.pid, signal.SIGTERM)
             self.process.wait(timeout=10)
+        self.process.stdout.close()
 
 
 class Browser:
-    def __init__(self, width=1400, height=1000, trace_requests=False):
+    def __init__(self, width=1400, height=1000, trace_requests=False, file_system_access=True, app=None):
+        """app: an address to open in a window of its own, as an installed
+        app opens, on the X display of $DISPLAY (not headless)."""
         self.downloads = Path(tempfile.mkdtemp(prefix="pigmora-downloads-"))
         self.choices = 0
+        self.private_folders = itertools.count(1)
         options = Options()
         options.binary_location = CHROMIUM
-        for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                         f"--window-size={width},{height}", "--lang=en-GB"]:
+        arguments = ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", f"--window-size={width},{height}",
+                     "--lang=en-GB"]
+        if app:
+            # No bar of warnings above the page: it is the app's window.
+            arguments += [f"--app={app}", "--window-position=0,0", "--test-type", "--no-first-run",
+                          "--disable-background-networking", "--disable-component-update", "--disable-sync"]
+            options.add_experimental_option("excludeSwitches", ["enable-automation"])
+        else:
+            arguments.append("--headless=new")
+        for argument in arguments:
             options.add_argument(argument)
         options.add_experimental_option("prefs", {
             "download.default_directory": str(self.downloads),
@@ -70,6 +133,8 @@ class Browser:
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": str(self.downloads)})
+        if not file_system_access:
+            self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WITHOUT_FILE_SYSTEM_ACCESS})
 
     def quit(self):
         self.driver.quit()
@@ -163,6 +228,55 @@ class Browser:
         before = self.step()
         self.element("convert").click()
         return self.wait_settled(before)
+
+    def private_file(self, folder, name):
+        """The bytes of a file the page wrote in the origin-private file system."""
+        data = self.driver.execute_async_script(READ_PRIVATE_FILE, folder, name)
+        if isinstance(data, dict):
+            raise AssertionError(f"{folder}/{name}: {data['error']}")
+        return base64.b64decode(data)
+
+    def make_private_file(self, name, data):
+        """A file of the origin-private file system, in a folder of its own: its folder."""
+        folder = f"made-{next(self.private_folders)}"
+        error = self.driver.execute_async_script(WRITE_PRIVATE_FILE, folder, name, base64.b64encode(data).decode())
+        if error:
+            raise AssertionError(f"{name}: {error}")
+        return folder
+
+    def answer_save_dialog(self):
+        """The next Save dialogs answer with the name proposed, in a new folder
+        of the origin-private file system: its name."""
+        folder = f"saved-{next(self.private_folders)}"
+        self.driver.execute_script(ANSWER_SAVE_DIALOG, folder)
+        return folder
+
+    def choose_in_place(self, name, data):
+        """The file to append to, chosen through the Open dialog: a file of the
+        origin-private file system holding data. Returns its folder."""
+        folder = self.make_private_file(name, data)
+        self.driver.execute_script(ANSWER_OPEN_DIALOG, folder, name)
+        self.driver.execute_script("document.getElementById('existing').click()")
+        WebDriverWait(self.driver, 10, poll_frequency=0.02).until(
+            lambda _: self.driver.execute_script("return document.getElementById('existing').files[0]?.name") == name)
+        return folder
+
+    def save(self, button_id="download", timeout=30):
+        """Clicks the button and returns (name, bytes) of the file it saved:
+        through the Save dialog, answered with a file of the origin-private
+        file system under the name proposed, or, in a browser without the
+        API, as a download."""
+        if not self.driver.execute_script("return typeof window.showSaveFilePicker === 'function'"):
+            return self.download(button_id, timeout)
+        folder = self.answer_save_dialog()
+        before = self.step()
+        self.element(button_id).click()
+        state = self.wait_settled(before, timeout, among=SAVE_ENDS)
+        if state != "saved":
+            raise AssertionError(f"{button_id}: not saved: {state}: {self.message()}")
+        (options,) = self.driver.execute_script("return window.savePicker")
+        name = options["suggestedName"]
+        return name, self.private_file(folder, name)
 
     def download(self, button_id="download", timeout=30):
         """Clicks the button and returns (name, bytes) of what the browser saved."""

@@ -148,7 +148,7 @@ class PageTest(unittest.TestCase):
                         self.assertRefusedWith(reason, status)
                         continue
                     self.assertEqual(state, "converted", self.browser.message())
-                    name, data = self.browser.download()
+                    name, data = self.browser.save()
                     self.assertEqual(name, FILE_NAMES[form])
                     self.assertEqual(data, expected)
         self.browser.pick_form("csv")
@@ -193,7 +193,7 @@ class PageTest(unittest.TestCase):
                         self.assertRefusedWith(reason.removeprefix("--append: "), status)
                         continue
                     self.assertEqual(state, "converted", self.browser.message())
-                    name, downloaded = self.browser.download()
+                    name, downloaded = self.browser.save()
                     self.assertEqual(name, existing)
                     self.assertEqual(downloaded, expected)
                     self.assertEqual((folder / "chosen" / existing).read_bytes(), data)
@@ -274,7 +274,7 @@ class PageTest(unittest.TestCase):
                 # 1 where the conversion would refuse the table (its short row): the report is written all the same.
                 self.assertIn(status, (0, 1, 4))
                 self.browser.pick_form(form)
-                name, data = self.browser.download("report")
+                name, data = self.browser.save("report")
                 self.assertEqual(name, "check-table-check.tsv")
                 self.assertEqual(data, expected)
         self.browser.pick_form("csv")
@@ -310,7 +310,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(len(warnings), 2, warnings)
         self.assertIn("line 1901", warnings[0])
         self.assertIn('"PANTONE 1950 C" is already in the file (line 1)', warnings[1])
-        name, data = browser.download()
+        name, data = browser.save()
         self.assertEqual(name, "mine.csv")
         self.assertTrue(data.startswith(b"\xef\xbb\xbfPANTONE 1950 C,1,2,3\n") or data.startswith(b"PANTONE 1950 C"),
                         data[:40])
@@ -456,8 +456,8 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(status, 0, reason)
                 output = arguments[-1]
                 expected = data if data is not None else (expected_folder / output).read_bytes()
-                self.assertEqual(browser.element("download").text, f"Download {output}")
-                name, downloaded = browser.download()
+                self.assertEqual(browser.element("download").text, f"Save {output}…")
+                name, downloaded = browser.save()
                 self.assertEqual(name, output)
                 self.assertEqual(downloaded, expected)
         browser.set_append(False)
@@ -492,7 +492,8 @@ class PageTest(unittest.TestCase):
         spot_lines = folder / "large.csv"
         spot_lines.write_bytes(b"PANTONE 12-345 TCX,12.34,-56.78,90.12\n" * (60 * 2**20 // len(row)))
         table = ROOT / "examples" / "sample-table.txt"
-        browser = Browser()
+        # The download's own failure is the one to see: a browser without the File System Access API.
+        browser = Browser(file_system_access=False)
         try:
             self.assertEqual(browser.open(self.server.url + "?memory-limit=128"), "ready", browser.message())
             self.assertEqual(browser.choose("file", large), "failed", browser.message())
@@ -558,8 +559,8 @@ class PageTest(unittest.TestCase):
             self.assertEqual(browser.open(self.server.url), "ready", browser.message())
             browser.choose("file", ROOT / "examples" / "sample-table.txt")
             browser.convert()
-            browser.download()
-            browser.download("report")
+            browser.save()
+            browser.save("report")
             urls = browser.requests()
             self.assertTrue(any(url.endswith("/pigmora.wasm") for url in urls), urls)
             self.assertEqual(foreign_requests(urls, self.server.url), [])
@@ -568,7 +569,9 @@ class PageTest(unittest.TestCase):
             browser.quit()
 
     def test_single_file_page_works_from_a_folder(self):
-        browser = Browser(trace_requests=True)
+        # A page of a file: address has no origin-private file system to
+        # hand it files from: it saves as a browser without the API does.
+        browser = Browser(trace_requests=True, file_system_access=False)
         try:
             page = Path(ARGS.offline).resolve()
             state = browser.open(page.as_uri())
@@ -576,7 +579,7 @@ class PageTest(unittest.TestCase):
             table = ROOT / "examples" / "sample-table.txt"
             self.assertEqual(browser.choose("file", table), "opened", browser.message())
             self.assertEqual(browser.convert(), "converted", browser.message())
-            name, data = browser.download()
+            name, data = browser.save()
             _, _, expected = run_converter([table.name, "out.csv"], {table.name: table.read_bytes()}, self.folder)
             self.assertEqual((name, data), ("PANTONE_Color_Database.csv", expected))
             self.assertEqual(foreign_requests(browser.requests(), page.as_uri()), [])

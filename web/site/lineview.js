@@ -35,6 +35,7 @@ export class LineView {
     this.header = header;
     if (header) {
       header.classList.add('lineview-header');
+      header.setAttribute('aria-rowindex', '1');
       this.viewport.append(header);
     }
     this.sizer = document.createElement('div');
@@ -93,12 +94,18 @@ export class LineView {
     this.box.style.setProperty('--digits', String(String(this.count).length));
   }
 
+  // A grid says how many rows it has, of which it builds those in sight (a
+  // list box has no such attribute: its options say their place themselves).
+  countRows() {
+    if (this.rowRole === 'row') this.viewport.setAttribute('aria-rowcount', String(this.count + (this.header ? 1 : 0)));
+  }
+
   setCount(count) {
     this.count = count;
     this.fitNumbers();
     this.current = -1;
     this.viewport.removeAttribute('aria-activedescendant');
-    this.viewport.setAttribute('aria-rowcount', String(count));
+    this.countRows();
     if (!this.rowHeight) this.measure();
     this.sizer.style.height = `${count * this.rowHeight}px`;
     this.refresh();
@@ -109,7 +116,7 @@ export class LineView {
   extend(count) {
     this.count = count;
     this.fitNumbers();
-    this.viewport.setAttribute('aria-rowcount', String(count));
+    this.countRows();
     this.sizer.style.height = `${count * this.rowHeight}px`;
     this.render(false);
   }
@@ -171,7 +178,11 @@ export class LineView {
       row.id = `${this.id}-${index}`;
       row.dataset.index = String(index);
       row.setAttribute('role', this.rowRole);
-      if (this.rowRole === 'row') row.setAttribute('aria-rowindex', String(index + 1));
+      if (this.rowRole === 'row') row.setAttribute('aria-rowindex', String(index + 1 + (this.header ? 1 : 0)));
+      else {
+        row.setAttribute('aria-posinset', String(index + 1));
+        row.setAttribute('aria-setsize', String(this.count));
+      }
       row.style.transform = `translateY(${index * this.rowHeight}px)`;
       this.renderRow(index, row);
       this.markCurrent(row, index === this.current);

@@ -1,13 +1,24 @@
 // The page: what the window does, in a browser's terms. The core runs in a
 // worker (worker.js); this side reads the chosen files, shows what the core
 // made and saves it. Nothing leaves the computer: the files are read here
-// and the results are saved through the browser's downloads.
+// and the results are saved where the person says (saving.js).
 import { LineView } from './lineview.js';
+import { clearColumns, fitColumns, longestFields } from './columns.js';
+import { AppendTarget, droppedFiles, namesWords, showInInput, TargetUnavailable } from './files.js';
+import { listenForKeys } from './keys.js';
+import { openLaunchedFiles } from './launch.js';
+import { startOffline } from './offline.js';
+import { preparePrinting } from './print.js';
+import {
+  ChangedMeanwhile, downloadBytes, NeedsGesture, NotAllowed, saveInPlace, savesInPlace, saveThroughDialog,
+} from './saving.js';
+import { keepOptions, keptOptions } from './settings.js';
 
 const ui = Object.fromEntries(
-  ['file', 'existing', 'form', 'append', 'pantone-only', 'condition', 'condition-choice', 'convert', 'download',
-    'report', 'message', 'progress', 'table', 'warnings', 'warnings-title', 'warning-detail', 'output', 'output-title',
-    'drop',
+  ['file', 'existing', 'existing-choice', 'existing-kept', 'form', 'append', 'pantone-only', 'condition',
+    'condition-choice', 'convert', 'download', 'report', 'message', 'drop-note', 'progress', 'table', 'warnings',
+    'warnings-title', 'warning-detail', 'output', 'output-title', 'drop', 'help', 'help-button', 'update', 'reload',
+    'print-sheet',
   ].map((id) => [id, document.getElementById(id)]),
 );
 
@@ -46,7 +57,9 @@ const state = {
   refusal: null, // {row, text, words}: why the conversion would refuse the table, apart from the findings
   appendFindings: null, // the conversion's: names the file appended to already holds
   findings: null, // both, in table order, as the list shows them
-  result: null, // {fileName, count, first}, then {bytes, lines: {text, ends}}, when ready resolves
+  // {fileName, count, first, target}, then {bytes, lines: {text, ends}}, when ready resolves;
+  // target: {handle, size, lastModified} of the file appended to in place, as it was read
+  result: null,
   prepared: null, // {form, allNames, conversion}: the first part of the lines the worker made ahead
   opening: null, // the file being read, until it is shown (a promise)
   generation: 0, // a newer file (or condition) makes answers to reads of older ones stale
@@ -56,6 +69,7 @@ const state = {
   converting: false,
   reading: 0, // the same for the table's text: only another file (or condition) makes it stale
   checkGeneration: 0, // the same for the checks, which come in on their own
+  startFailure: '', // why the converter could not start: every later failure is that one
 };
 
 // ---- the worker ----------------------------------------------------------
@@ -144,10 +158,23 @@ const core = new Core();
 // data-step counts the messages, so a script sees a new one even when
 // its state is the same as the last one's.
 function say(text, pageState) {
-  ui.message.textContent = text;
+  ui.message.replaceChildren(...withMailLinks(text));
   ui.message.className = pageState;
   document.body.dataset.state = pageState;
   document.body.dataset.step = String(Number(document.body.dataset.step || 0) + 1);
+}
+
+// The support address the core's messages give, as a link that writes to it.
+function withMailLinks(text) {
+  const address = state.texts ? state.texts.supportEmail : '';
+  if (!address || !text.includes(address)) return [text];
+  return text.split(address).flatMap((part, index) => {
+    if (index === 0) return [part];
+    const link = document.createElement('a');
+    link.href = `mailto:${address}`;
+    link.textContent = address;
+    return [link, part];
+  });
 }
 
 // A problem in the window's words: its fixed message, the reason under the
@@ -224,11 +251,12 @@ function findingsOfRow(row) {
   return texts;
 }
 
-function cell(text, className) {
+function cell(text, className, whole = false) {
   const element = document.createElement('span');
   element.className = className;
   element.setAttribute('role', 'gridcell');
   element.textContent = text;
+  if (whole && text) element.title = text;
   return element;
 }
 
@@ -291,31 +319,99 @@ function tableHeader(names) {
   return header;
 }
 
+const TABLE_COLUMNS = ['Line', 'Colour', 'Name', 'L*', 'a*', 'b*', 'More'];
+// The fields of a line, from the table view's third column on, as its cells show them.
+const FIELD_CLASSES = ['name', 'value', 'value', 'value', 'more'];
+const MORE_FIELDS = ' \u21E5 ';
+
+function shownFields(line) {
+  const fields = line.split('\t');
+  if (fields.length === 1) return null;
+  return [...fields.slice(0, 4), fields.slice(4).join(MORE_FIELDS)].map((field) => field ?? '');
+}
+
+// A colour-table line's cells; hovering one shows its whole text (a line of
+// one field, which stands across the columns, can be wider than them).
+// Line 1 is the file's header line: marked so, with no colour.
+function tableCells(index) {
+  const line = tableLine(index);
+  const header = index === 0 && state.table;
+  const cells = [cell(place(index), 'number'), header ? cell('header', 'file-header-mark') : swatchCell(index)];
+  const fields = shownFields(line);
+  if (!fields) {
+    cells.push(cell(line, 'text', true));
+    return cells;
+  }
+  fields.forEach((field, i) => cells.push(cell(field, FIELD_CLASSES[i], true)));
+  return cells;
+}
+
 const tableView = new LineView(ui.table, {
   label: 'Colour table',
-  header: tableHeader(['Line', 'Colour', 'Name', 'L*', 'a*', 'b*', 'More']),
+  header: tableHeader(TABLE_COLUMNS),
   renderRow(index, row) {
-    const line = tableLine(index);
-    row.append(cell(place(index), 'number'), swatchCell(index));
-    const fields = line.split('\t');
-    if (fields.length === 1) {
-      row.append(cell(line, 'text'));
-      return;
-    }
-    for (let i = 0; i < 4; ++i) row.append(cell(fields[i] ?? '', i === 0 ? 'name' : 'value'));
-    row.append(cell(fields.slice(4).join(' \u21E5 '), 'more'));
+    row.append(...tableCells(index));
+    row.classList.toggle('file-header', index === 0 && Boolean(state.table));
   },
 });
+
+const OUTPUT_COLUMNS = ['Line', 'Colour', 'Spot-colour line'];
 
 // The n-th output line comes from the n-th converted row.
 const outputView = new LineView(ui.output, {
   label: 'Converted lines',
-  header: tableHeader(['Line', 'Colour', 'Spot-colour line']),
+  header: tableHeader(OUTPUT_COLUMNS),
   renderRow(index, row) {
     const tableRow = state.convertedRows && index < state.convertedRows.length ? state.convertedRows[index] : -1;
-    row.append(cell(String(index + 1), 'number'), swatchCell(tableRow), cell(outputLine(index), 'text'));
+    row.append(cell(String(index + 1), 'number'), swatchCell(tableRow), cell(outputLine(index), 'text', true));
   },
 });
+
+// Each column as wide as its widest value, once the page has drawn what it
+// shows now: the first lines' until the whole text is in.
+function afterFrame(work) {
+  requestAnimationFrame(() => setTimeout(work));
+}
+
+function longestStrings(texts) {
+  return texts.filter(Boolean).sort((a, b) => b.length - a.length).slice(0, 6);
+}
+
+function fitTable() {
+  if (!state.table) return;
+  const { text, starts, ends, first } = state.table;
+  let texts;
+  if (text) {
+    texts = longestFields(text, starts.length, (line) => starts[line], (line) => ends[line], FIELD_CLASSES.length)
+      .map((longest) => longest.map(({ from, to }) => utf8.decode(text.subarray(from, to))));
+    texts[texts.length - 1] = texts[texts.length - 1].map((more) => more.split('\t').join(MORE_FIELDS));
+  } else {
+    const fields = first.map(shownFields).filter(Boolean);
+    texts = FIELD_CLASSES.map((_, column) => longestStrings(fields.map((shown) => shown[column])));
+  }
+  fitColumns(tableView, [
+    ...TABLE_COLUMNS.slice(1).map((name, column) => ({ index: column + 1, className: 'column-name', texts: [name] })),
+    { index: 1, className: 'file-header-mark', texts: ['header'] },
+    ...texts.map((longest, column) => ({ index: column + 2, className: FIELD_CLASSES[column], texts: longest })),
+  ]);
+}
+
+function fitOutput() {
+  const { result } = state;
+  if (!result) return;
+  let texts;
+  if (result.lines) {
+    const { text, ends } = result.lines;
+    texts = longestFields(text, ends.length, (line) => (line > 0 ? ends[line - 1] + 1 : 0), (line) => ends[line], 1)[0]
+      .map(({ from, to }) => utf8.decode(text.subarray(from, to)));
+  } else {
+    texts = longestStrings(result.first);
+  }
+  fitColumns(outputView, [
+    ...OUTPUT_COLUMNS.slice(1).map((name, column) => ({ index: column + 1, className: 'column-name', texts: [name] })),
+    { index: 2, className: 'text', texts },
+  ]);
+}
 
 // The list: why the conversion would refuse the table, first and marked
 // apart, then the findings, which are warnings only.
@@ -355,7 +451,8 @@ function showFindings(findings) {
   state.findings = findings;
   ui['warning-detail'].textContent = '';
   const count = findings ? findings.texts.length : 0;
-  const warnings = count === 0 ? 'No warnings' : plural(count, 'warning');
+  // "No warnings" says something of a file: before one is read there is nothing to say.
+  const warnings = !findings ? 'Warnings' : count === 0 ? 'No warnings' : plural(count, 'warning');
   ui['warnings-title'].textContent = !state.refusal ? warnings
     : count === 0 ? 'Cannot convert' : `Cannot convert (and ${warnings})`;
   warningsView.setCount(count + (state.refusal ? 1 : 0));
@@ -399,8 +496,10 @@ function applyCheck(check) {
 function setResult(result) {
   state.result = result;
   ui.download.disabled = !result;
-  ui.download.textContent = result ? `Download ${result.fileName}` : 'Download';
+  ui.download.textContent = saveWords(result);
   outputView.setCount(result ? result.count : 0);
+  if (result) fitOutput();
+  else clearColumns(outputView);
   ui['output-title'].textContent = result ? `Converted lines: ${plural(result.count, 'line')}` : 'Converted lines';
   if (state.appendFindings) {
     state.appendFindings = null;
@@ -419,6 +518,7 @@ function clearTable() {
   state.appendFindings = null;
   showFindings(null);
   tableView.setCount(0);
+  clearColumns(tableView);
   ui.convert.disabled = true;
   ui.report.disabled = true;
   document.body.classList.remove('loaded');
@@ -456,6 +556,7 @@ function showOpened(result) {
   if (result.previewed && state.preview) tableView.extend(state.table.count);
   else tableView.setCount(state.table.count);
   state.preview = null;
+  fitTable();
   if (!state.checkFindings) ui['warnings-title'].textContent = 'Warnings: checking the colours…';
   ui.convert.disabled = false;
   ui.report.disabled = false;
@@ -520,6 +621,7 @@ async function read(op, data) {
     Object.assign(state.table, rest);
     // The first lines came before, and their rows stand.
     tableView.refresh(state.table.first.length);
+    afterFrame(fitTable);
   };
   // Without the rest of its text the table cannot be shown: it goes.
   const failed = (error) => {
@@ -611,13 +713,26 @@ async function convert() {
   // The options as the page shows them now: a change from here on makes the lines again.
   const { form, allNames } = checkOptions();
   let existing = null;
+  let target = null;
   if (ui.append.checked) {
-    existing = ui.existing.files[0];
-    if (!existing) {
+    if (!appendTarget.chosen) {
       settle();
       say('Append adds the lines to a spot-colour file: choose it under "File to append to", or untick Append.', 'refused');
       return;
     }
+    try {
+      const { file, handle } = await appendTarget.read();
+      existing = file;
+      // Save writes the file back where it is, as it was read now.
+      if (handle) target = { handle, size: file.size, lastModified: file.lastModified };
+    } catch (error) {
+      if (!current()) return;
+      settle();
+      if (!(error instanceof TargetUnavailable)) throw error;
+      say(error.message, 'refused');
+      return;
+    }
+    if (!current()) return;
   }
   // The worker hands over the lines made ahead once: it answers this
   // request with them too, and then with the rest.
@@ -633,6 +748,7 @@ async function convert() {
     if (!current() || !state.result) return;
     Object.assign(state.result, { bytes: bytes.fileBytes, lines: { text: bytes.lines, ends: bytes.lineEnds } });
     outputView.refresh(state.result.first.length);
+    afterFrame(fitOutput);
     arrived(true);
   };
   // The lines shown cannot be saved without their bytes: they go.
@@ -650,7 +766,7 @@ async function convert() {
   const answer = core.request('convert', { form, allNames, existing }, { progress, rest, restFailed });
   if (madeAhead) {
     settle();
-    showConversion(madeAhead, form, null, ready);
+    showConversion(madeAhead, form, null, null, ready);
     answer.catch(restFailed);
     return;
   }
@@ -665,7 +781,7 @@ async function convert() {
       sayProblem({ message: state.texts.outputFileError, reason }, 'refused');
       return;
     }
-    showConversion(result.conversion, form, existing, ready);
+    showConversion(result.conversion, form, existing, target, ready);
   } catch (error) {
     if (!current()) return;
     settle();
@@ -676,7 +792,7 @@ async function convert() {
 }
 
 // The first part of a conversion: what was made, or why nothing was.
-function showConversion(conversion, form, existing, ready) {
+function showConversion(conversion, form, existing, target, ready) {
   if (conversion.problem) {
     sayProblem(conversion.problem, 'refused');
     return;
@@ -685,6 +801,8 @@ function showConversion(conversion, form, existing, ready) {
     fileName: conversion.fileName,
     count: conversion.lineCount,
     first: firstLines(conversion.first),
+    form,
+    target,
     bytes: null,
     lines: null,
     ready,
@@ -694,35 +812,112 @@ function showConversion(conversion, form, existing, ready) {
   const made = `${plural(conversion.lineCount, 'line')} in ${FORM_WORDS[form]}`;
   say(
     existing
-      ? `${made}, after the ${plural(conversion.existingLineCount, 'line')} of ${existing.name}: Download saves the whole file as ${conversion.fileName}.`
-      : `${made}: Download saves them as ${conversion.fileName}.`,
+      ? `${made}, after the ${plural(conversion.existingLineCount, 'line')} of ${existing.name}: ${saveHow(state.result, 'the whole file')}`
+      : `${made}: ${saveHow(state.result, 'them')}`,
     'converted',
   );
 }
 
-// The browser saves the bytes as they are, under the name given: no type
-// that would make it add an extension. When it cannot hold them for the
-// download, the words say so (a download of nothing would say nothing).
-function save(bytes, fileName, button) {
+// ---- saving ----------------------------------------------------------------
+
+// The save button's words: what it does, in this browser.
+function saveWords(result) {
+  if (!savesInPlace()) return result ? `Download ${result.fileName}` : 'Download';
+  if (!result) return 'Save…';
+  return result.target ? `Save to ${result.target.handle.name}` : `Save ${result.fileName}…`;
+}
+
+function saveHow(result, what) {
+  if (result.target) return `Save writes ${what} back to ${result.target.handle.name}, where it is.`;
+  if (savesInPlace()) return `Save asks where to save ${what}, proposing ${result.fileName}.`;
+  return `Download saves ${what} as ${result.fileName} in the browser's downloads.`;
+}
+
+// "PANTONE_Color_Database (1).csv": the name a browser gives a download
+// whose name its folder holds already.
+function renamedDownload(fileName) {
+  const dot = fileName.lastIndexOf('.');
+  return dot > 0 ? `${fileName.slice(0, dot)} (1)${fileName.slice(dot)}` : `${fileName} (1)`;
+}
+
+function downloadedWords(what, fileName) {
+  return `Downloaded ${what} as ${fileName}: look for it in the browser's downloads folder. Where that folder holds a ` +
+    `file of that name already, the browser may save this one as ${renamedDownload(fileName)} or so: use the newest.`;
+}
+
+// Saves bytes as what (the words for them) under fileName: through the Save
+// dialog where the browser has one, else as a download; the words say where
+// they went, or why they did not. button: its words, for what to press again.
+async function saveBytes(bytes, fileName, what, button, form) {
+  if (!savesInPlace()) {
+    try {
+      downloadBytes(bytes, fileName);
+    } catch (error) {
+      say(downloadTooLarge(fileName, error, `press ${button} again`, bytes.byteLength), 'failed');
+      return;
+    }
+    say(downloadedWords(what, fileName), 'saved');
+    return;
+  }
   try {
-    const blob = new Blob([bytes], { type: 'application/octet-stream' });
-    if (blob.size !== bytes.byteLength) throw new Error(`it held ${blob.size} of ${bytes.byteLength} bytes`);
-    saveBlob(blob, fileName);
+    const handle = await saveThroughDialog(bytes, fileName);
+    if (!handle) {
+      say(`Not saved: the Save dialog was closed without a file chosen. Press ${button} to choose where.`, 'converted');
+      return;
+    }
+    say(`Saved ${what} to ${handle.name}`, 'saved');
   } catch (error) {
-    say(downloadTooLarge(fileName, error, `press ${button} again`, bytes.byteLength), 'failed');
+    saveFailed(error, fileName, button, form);
   }
 }
 
-function saveBlob(blob, fileName) {
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = fileName;
-  link.hidden = true;
-  document.body.append(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 60_000);
+function saveFailed(error, fileName, button, form) {
+  if (error instanceof NotAllowed) {
+    say(`Not saved: the browser was not allowed to change ${fileName}, which is as it was. Press ${button} again and ` +
+      'allow it, or untick Append to save a new file.', 'failed');
+  } else if (error instanceof ChangedMeanwhile) {
+    // The lines are of the file as it was: they go.
+    setResult(null);
+    say(`Not saved: ${fileName} changed after the lines were made from it, and is as it was. Convert again to add ` +
+      'them to it as it is now.', 'failed');
+  } else if (error instanceof NeedsGesture) {
+    say(`Not saved yet: the browser opens the Save dialog only for a click or a key. Press ${button}.`, 'converted');
+  } else {
+    const saving = form ? `Saving ${FORM_WORDS[form]}` : 'Saving the check report';
+    sayProblem({ message: state.texts.outputFileError, reason: `${saving} failed: ${fileName}: ${readFailure(error)}` },
+      'failed');
+  }
+}
+
+async function saveLines() {
+  const { result } = state;
+  if (!result) return;
+  // The bytes come a moment after the first lines; without them, the words say why.
+  if (!(await result.ready) || state.result !== result) return;
+  const what = plural(result.count, 'colour');
+  const button = savesInPlace() ? 'Save' : 'Download';
+  if (!result.target) {
+    await saveBytes(result.bytes, result.fileName, what, button, result.form);
+    return;
+  }
+  const { name } = result.target.handle;
+  try {
+    await saveInPlace(result.bytes, result.target);
+    say(`Added ${what} to ${name}`, 'saved');
+  } catch (error) {
+    saveFailed(error, name, button, result.form);
+  }
+}
+
+// Ctrl+S: the lines shown, or, as the window's Save does, the lines made
+// first from what the page shows.
+async function saveAsked() {
+  if (!state.result && state.converting) {
+    say('The lines are being made: save them once they are shown.', 'converting');
+    return;
+  }
+  if (!state.result) await convert();
+  if (state.result) await saveLines();
 }
 
 function reportName() {
@@ -730,15 +925,17 @@ function reportName() {
   return `${dot > 0 ? state.name.slice(0, dot) : state.name}-check.tsv`;
 }
 
-async function downloadReport() {
+async function saveReport() {
+  let report;
   try {
-    const { report } = await core.request('report');
-    save(report, reportName(), 'Download check report');
+    ({ report } = await core.request('report'));
   } catch (error) {
     coreFailed(error, () =>
       tooLarge(`The check report of ${state.name} (${sizeWords(state.size)}) could not be made`,
         'pigmora-convert --check makes it for any size.'));
+    return;
   }
+  await saveBytes(report, reportName(), 'the check report', ui.report.textContent.replace('…', ''), null);
 }
 
 // ---- memory that ran out ---------------------------------------------------
@@ -781,7 +978,7 @@ function tooLargeToConvert(form, existing) {
 
 // again: what makes the download once there is more memory.
 function downloadTooLarge(fileName, error, again, size = 0) {
-  return `The download of ${fileName}${size ? ` (${sizeWords(size)})` : ''} could not be made: the browser ` +
+  return `The ${savesInPlace() ? 'file to save' : 'download of'} ${fileName}${size ? ` (${sizeWords(size)})` : ''} could not be made: the browser ` +
     `had no memory for it (${readFailure(error)}). Close other tabs and windows and ${again}, or ` +
     'convert the table with pigmora-convert.';
 }
@@ -790,6 +987,11 @@ function downloadTooLarge(fileName, error, again, size = 0) {
 // it (ranOut's words); anything else, that the converter stopped.
 function coreFailed(error, ranOut = tooLargeToRead) {
   hideProgress();
+  // A request that waited for a converter that never started fails for that.
+  if (state.startFailure) {
+    say(state.startFailure, 'failed');
+    return;
+  }
   if (error && error.outOfMemory && state.memoryLimit) {
     say(ranOut(), 'failed');
     return;
@@ -838,13 +1040,32 @@ function optionsChanged() {
   say('The options changed: Convert makes the lines again.', 'opened');
 }
 
-ui.file.addEventListener('change', () => {
-  if (ui.file.files.length) openFile(ui.file.files[0]);
-});
-ui.existing.addEventListener('change', () => {
+// ---- the controls' events -------------------------------------------------
+
+// A file chosen, dropped on the page or opened from the operating system.
+// others: the names of files handed over with it, which are left alone.
+function openChosen(file, others = []) {
+  noteLeftAlone(others, file.name);
+  if (ui.file.files[0] !== file) showInInput(ui.file, file);
+  openFile(file);
+}
+
+// Files handed over together are not taken in silence: the note names those left alone.
+function noteLeftAlone(others, taken) {
+  ui['drop-note'].textContent = others.length
+    ? `${namesWords(others)}, handed over with "${taken}", ${others.length === 1 ? 'was' : 'were'} left alone: ` +
+      'the page takes one file at a time.'
+    : '';
+}
+
+const appendTarget = new AppendTarget(ui.existing, ui['existing-kept'], () => {
   // Choosing the file to add to means adding to it.
-  if (ui.existing.files.length) ui.append.checked = true;
+  ui.append.checked = true;
   optionsChanged();
+});
+
+ui.file.addEventListener('change', () => {
+  if (ui.file.files.length) openChosen(ui.file.files[0]);
 });
 ui.append.addEventListener('change', optionsChanged);
 ui.form.addEventListener('change', checkAgain);
@@ -854,52 +1075,109 @@ ui.condition.addEventListener('change', () => {
   read('reread', { condition: ui.condition.value });
 });
 ui.convert.addEventListener('click', convert);
-ui.download.addEventListener('click', async () => {
-  const { result } = state;
-  if (!result) return;
-  // The bytes come a moment after the first lines; without them, the words say why.
-  if (!(await result.ready) || state.result !== result) return;
-  save(result.bytes, result.fileName, 'Download');
-});
-ui.report.addEventListener('click', downloadReport);
+ui.download.addEventListener('click', saveLines);
+ui.report.addEventListener('click', saveReport);
 
-// A file dropped anywhere on the page opens as if it had been chosen.
+// The options a shop sets once are kept for its next visit.
+function keepChosenOptions() {
+  keepOptions({ form: ui.form.value, pantoneOnly: ui['pantone-only'].checked });
+}
+ui.form.addEventListener('change', keepChosenOptions);
+ui['pantone-only'].addEventListener('change', keepChosenOptions);
+
+// A file dropped on "File to append to" becomes it; dropped anywhere else,
+// it opens as if it had been chosen.
+function dropZone(event) {
+  return event.target.closest?.('#existing-choice') ? ui['existing-choice'] : ui.drop;
+}
 document.addEventListener('dragover', (event) => {
   if (!event.dataTransfer.types.includes('Files')) return;
   event.preventDefault();
   event.dataTransfer.dropEffect = 'copy';
-  ui.drop.classList.add('dropping');
+  const zone = dropZone(event);
+  for (const each of [ui.drop, ui['existing-choice']]) each.classList.toggle('dropping', each === zone);
 });
 document.addEventListener('dragleave', (event) => {
-  if (!event.relatedTarget) ui.drop.classList.remove('dropping');
+  if (event.relatedTarget) return;
+  for (const each of [ui.drop, ui['existing-choice']]) each.classList.remove('dropping');
 });
 document.addEventListener('drop', (event) => {
-  ui.drop.classList.remove('dropping');
-  if (!event.dataTransfer.files.length) return;
+  for (const each of [ui.drop, ui['existing-choice']]) each.classList.remove('dropping');
+  const dropped = droppedFiles(event.dataTransfer);
+  if (!dropped) return;
   event.preventDefault();
-  const file = event.dataTransfer.files[0];
-  ui.file.files = event.dataTransfer.files;
-  openFile(file);
+  const toAppend = dropZone(event) === ui['existing-choice'];
+  noteLeftAlone(dropped.others, dropped.file.name);
+  if (dropped.folder) {
+    say(`"${dropped.file.name}" is a folder, not a ${toAppend ? 'spot-colour file' : 'colour file'}: the page reads ` +
+      `one file at a time. Drop the file itself, or choose it with ${toAppend ? '"File to append to"' : 'Open Pantone File'}.`,
+    'refused');
+    return;
+  }
+  if (toAppend) {
+    dropped.handle.then((handle) => appendTarget.take(dropped.file, handle && handle.kind === 'file' ? handle : null));
+    return;
+  }
+  showInInput(ui.file, dropped.file);
+  openFile(dropped.file);
+});
+
+function showHelp() {
+  ui.help.scrollIntoView({ block: 'start' });
+  ui.help.focus({ preventScroll: true });
+}
+ui['help-button'].addEventListener('click', showHelp);
+
+listenForKeys({
+  open: () => ui.file.click(),
+  save: saveAsked,
+  help: showHelp,
+  convert: () => {
+    if (!ui.convert.disabled) convert();
+  },
+});
+
+preparePrinting(ui['print-sheet'], {
+  title: () => (state.table ? state.name : ''),
+  columns: TABLE_COLUMNS,
+  count: () => (state.table ? state.table.count : 0),
+  cells: tableCells,
+  findings: (row) => (state.findings ? findingsOfRow(row) : []),
 });
 
 // ---- start ---------------------------------------------------------------
 
-say('Starting the converter…', 'starting');
-ui.file.disabled = true;
+// The options kept from the last visit, before the page is first drawn.
+{
+  const kept = keptOptions();
+  if (kept.form in FILE_NAMES) ui.form.value = kept.form;
+  if (typeof kept.pantoneOnly === 'boolean') ui['pantone-only'].checked = kept.pantoneOnly;
+}
+ui.download.textContent = saveWords(null);
+ui.report.textContent = savesInPlace() ? 'Save check report…' : 'Download check report';
+
+// A file can be chosen at once: one chosen while the module still loads is
+// read once it has (the worker answers in order). data-core says when it has.
+say('Choose a colour file: a PANTONE text table, a CxF3 document, a CGATS measurement file or a swatch exchange file.', 'ready');
 core
   .request('start', { wasmBinary: inlineModule(), memoryLimit: MEMORY_LIMIT_MIB * MB })
   .then(({ texts, memoryLimit }) => {
     state.texts = texts;
     state.memoryLimit = memoryLimit;
-    ui.file.disabled = false;
-    say('Choose a colour file: a PANTONE text table, a CxF3 document, a CGATS measurement file or a swatch exchange file.', 'ready');
+    document.body.dataset.core = 'started';
   })
   .catch((error) => {
-    say(
+    state.startFailure =
       `The converter could not start in this browser: ${readFailure(error)}. ` +
-        (location.protocol === 'file:'
-          ? 'Opened from a folder, the page needs its single-file form, pigmora.html; or serve the folder (make web-serve).'
-          : 'Use Chrome or Edge 95, Firefox 100, Safari 16.4 or later, and reload the page.'),
-      'failed',
-    );
+      (location.protocol === 'file:'
+        ? 'Opened from a folder, the page needs its single-file form, pigmora.html; or serve the folder (make web-serve).'
+        : 'Use Chrome or Edge 95, Firefox 100, Safari 16.4 or later, and reload the page.');
+    document.body.dataset.core = 'failed';
+    say(state.startFailure, 'failed');
   });
+openLaunchedFiles(openChosen);
+// What the first frame does not need waits for it: the file kept from the
+// last visit, and (once the page has loaded) the service worker, whose first
+// install fetches every file of the site again.
+afterFrame(() => appendTarget.restore());
+addEventListener('load', () => startOffline(ui.update, ui.reload), { once: true });
