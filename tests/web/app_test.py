@@ -150,6 +150,10 @@ class AppTest(unittest.TestCase):
 
     def fresh_page(self, browser=None):
         browser = browser or self.browser
+        # Each test starts from the options a first visit has: the page keeps
+        # what an earlier test chose.
+        browser.driver.get(self.server.url)
+        browser.driver.execute_script("localStorage.clear()")
         browser.driver.get(self.server.url)
         self.assertEqual(browser.wait_settled(0), "ready", browser.message())
         return browser
@@ -450,7 +454,14 @@ class AppTest(unittest.TestCase):
         return tables
 
     def show(self, browser, path, pantone_only):
-        self.opened(browser, path)
+        # A table of no PANTONE name is refused until the rule is off.
+        expected = "opened" if pantone_only else ("opened", "refused")
+        state = browser.choose("file", path)
+        if isinstance(expected, tuple):
+            self.assertIn(state, expected, browser.message())
+        else:
+            self.assertEqual(state, expected, browser.message())
+        browser.wait_checked()
         if browser.element("pantone-only").is_selected() != pantone_only:
             before = browser.step()
             browser.element("pantone-only").click()
