@@ -1,9 +1,12 @@
-// The public names of rules the layers below hold, so no front end
-// reaches into them: how a view shows a row's colour, and the UTF-8 it
-// walks.
+// What a front end's views show of the table's rows and of the lines a
+// person types, and the UTF-8 they walk: the public names of rules that the
+// layers below hold, so no front end reaches into them.
 #include "colour/srgb.h"
 #include "core/check/values.h"
+#include "core/model/rows.h"
 #include "core/text/utf8.h"
+#include "core/wasatch/readback.h"
+#include "pigmora/lineforms.h"
 #include "pigmora/linelist.h"
 #include "pigmora/table.h"
 
@@ -30,6 +33,32 @@ std::optional<ShownColour> rowColour(const WordList &words)
     if (!lab)
         return std::nullopt;
     return shown(*lab);
+}
+
+bool takesRow(const LineList &table, std::int64_t row, const NameRule &names)
+{
+    if (row < 1 || row >= table.count())
+        return false;
+    return ConvertedRowTest(table, names)(row, table[row]);
+}
+
+ReadBackLine readBack(std::string_view line)
+{
+    LineCheck check = checkSpotColourLine(line);
+    ReadBackLine read;
+    if (!check.line)
+        return read;
+    read.colourLine = true;
+    read.values = std::move(check.line->values);
+    read.findings = std::move(check.findings);
+    if (check.lab)
+        read.colour = shown(*check.lab);
+    return read;
+}
+
+std::vector<std::string> readBackFindings(std::string_view line)
+{
+    return checkSpotColourLine(line).findings;
 }
 
 } // namespace pigmora
