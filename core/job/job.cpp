@@ -380,6 +380,15 @@ const TableCheck &Job::check()
     return check_;
 }
 
+TableCheck Job::takeCheck()
+{
+    check();
+    TableCheck taken = std::move(check_);
+    check_ = TableCheck();
+    checked_ = false;
+    return taken;
+}
+
 void Job::beginCheck()
 {
     check_ = TableCheck();

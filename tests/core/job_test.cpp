@@ -201,6 +201,18 @@ TEST(JobTest, AConversionIntoAViewHandsOverTheLinesAndStopsAtAShortRow)
     }
 }
 
+TEST(JobTest, ACheckHandedOverIsMadeAgainWhenAskedFor)
+{
+    Job job(csv());
+    ASSERT_FALSE(job.openBytes(kTable, "table.txt"));
+    const TableCheck taken = job.takeCheck();
+    EXPECT_EQ(taken.convertedRows, (std::vector<std::uint32_t>{1, 3}));
+    EXPECT_FALSE(job.checked());
+    EXPECT_TRUE(job.tableCheck().convertedRows.empty()) << "no copy kept";
+    EXPECT_EQ(job.check().convertedRows, taken.convertedRows);
+    EXPECT_EQ(job.check().findings.size(), taken.findings.size());
+}
+
 TEST(JobTest, LinesAPersonSawAreSavedAsTheyStandButForBlankOnes)
 {
     TempDir dir;

@@ -212,6 +212,10 @@ public:
 
     // ---- Checking (the findings depend on the form and the name rule)
     const TableCheck &check();
+    // The same, handed over to a front end that keeps it with what it shows
+    // (the window's views hold it beside the table): the job keeps no copy,
+    // a long table's list of rows being large, and checks again when asked.
+    TableCheck takeCheck();
     // The same in steps of a few thousand rows, so one thread can answer
     // other requests between them: beginCheck() starts over, stepCheck()
     // does the next step and says whether the checks are complete. The
