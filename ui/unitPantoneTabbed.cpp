@@ -101,12 +101,17 @@ QString tickedText(QStringView box, bool ticked)
     return (ticked ? QStringLiteral("\"%1\" is ticked") : QStringLiteral("\"%1\" is unticked")).arg(box);
 }
 
+bool chosen(const Job &job, OutputForm form, const NameRule &names)
+{
+    const JobOptions &now = job.options();
+    return now.form == form && now.names.allNames == names.allNames && now.names.hint == names.hint;
+}
+
 // The job works in the form and under the rule chosen; told the ones it has,
 // it keeps its checks.
 void choose(Job &job, OutputForm form, const NameRule &names)
 {
-    const JobOptions &now = job.options();
-    if (now.form != form || now.names.allNames != names.allNames || now.names.hint != names.hint)
+    if (!chosen(job, form, names))
         job.choose(form, names);
 }
 
@@ -727,10 +732,12 @@ void TTabbedForm::buildWasatchTable()
     const NameRule names = chosenNames();
     // Kept for the run: the pumping inside it must not take its table away.
     const std::shared_ptr<Job> job = job_;
-    choose(*job, form, names);
+    // The table view's checks are of the boxes as they are now, as the lines will be.
+    if (!colourRows_ || !chosen(*job, form, names))
+        checkColourTable();
     // A file of no lines is never what the person meant: say why instead of
     // asking where to save it.
-    if (const std::optional<Finding> &refusal = job->check().refusal; refusal && refusal->row < 0) {
+    if (const std::optional<Finding> &refusal = colourRows_->check().refusal; refusal && refusal->row < 0) {
         showNotConverted(widened(job->placedText(*refusal)));
         return;
     }
@@ -897,7 +904,7 @@ void TTabbedForm::setColourTable(std::shared_ptr<Job> job)
 void TTabbedForm::checkColourTable()
 {
     choose(*job_, chosenForm(), chosenNames());
-    colourRows_ = std::make_shared<const ColourRows>(job_, job_->check());
+    colourRows_ = std::make_shared<const ColourRows>(job_, job_->takeCheck());
     memoPantone->setColourRows(colourRows_, ColourRows::View::Table);
 }
 
