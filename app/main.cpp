@@ -1,5 +1,5 @@
 // Pigmora: the desktop program. It reads no command line but --version.
-#include "core/model/messages.h"
+#include "pigmora/texts.h"
 #include "ui/unitPantoneTabbed.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 //                     a look from outside (xdotool)
 // It prints where the window opened and the screen's room for it. (Qt
 // takes -name and a few other words of its own from the command line.)
-#include "core/model/messages.h"
+#include "pigmora/texts.h"
 #include "ui/coretext.h"
 #include "ui/scriptedseam.h"
 #include "ui/tabcontrol.h"

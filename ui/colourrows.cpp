@@ -1,7 +1,4 @@
 #include "ui/colourrows.h"
-#include "colour/srgb.h"
-#include "core/check/values.h"
-#include "core/wasatch/conversion.h"
 #include "ui/coretext.h"
 
 #include <algorithm>
@@ -22,58 +19,47 @@ QString shownValue(QStringView value)
     return text;
 }
 
-QString hexColour(const colour::Rgb8 &rgb)
+QString hexColour(const ShownColour &colour)
 {
     return QStringLiteral("#%1%2%3")
-        .arg(rgb[0], 2, 16, QLatin1Char('0'))
-        .arg(rgb[1], 2, 16, QLatin1Char('0'))
-        .arg(rgb[2], 2, 16, QLatin1Char('0'))
+        .arg(colour.rgb[0], 2, 16, QLatin1Char('0'))
+        .arg(colour.rgb[1], 2, 16, QLatin1Char('0'))
+        .arg(colour.rgb[2], 2, 16, QLatin1Char('0'))
         .toUpper();
 }
 
-Swatch swatchOf(const std::optional<colour::Lab> &lab, bool warning)
+Swatch swatchOf(const std::optional<ShownColour> &colour, bool warning)
 {
     Swatch swatch;
     swatch.warning = warning;
-    if (!lab) {
+    if (!colour) {
         swatch.kind = Swatch::Hatched;
         return swatch;
     }
-    const colour::Rgb rgb = colour::srgbFromLab(*lab);
-    const colour::Rgb8 shown = colour::clippedRgb8(rgb);
     swatch.kind = Swatch::Colour;
-    swatch.colour = QColor(shown[0], shown[1], shown[2]);
-    swatch.outOfGamut = !colour::inSrgbGamut(rgb);
+    swatch.colour = QColor(colour->rgb[0], colour->rgb[1], colour->rgb[2]);
+    swatch.outOfGamut = !colour->inGamut;
     return swatch;
 }
 
 // "L* 92.8  a* −4.05  b* 61.68  →  #FEEB6E", the gamut, then each finding.
-QString describe(const QStringList &values, const std::optional<colour::Lab> &lab, const QStringList &findings)
+QString describe(const QStringList &values, const std::optional<ShownColour> &colour, const QStringList &findings)
 {
     QStringList parts;
     for (qsizetype i = 0; i < std::min<qsizetype>(values.size(), 3); ++i)
         parts.append(kValueNames[std::size_t(i)].toString() + u' ' + shownValue(values[i]));
     QString text = parts.join(QStringLiteral("  "));
     QStringList lines;
-    if (lab) {
-        const colour::Rgb rgb = colour::srgbFromLab(*lab);
-        text += QStringLiteral("  \u2192  ") + hexColour(colour::clippedRgb8(rgb));
+    if (colour) {
+        text += QStringLiteral("  \u2192  ") + hexColour(*colour);
         lines.append(text);
-        if (!colour::inSrgbGamut(rgb))
+        if (!colour->inGamut)
             lines.append(QStringLiteral("outside sRGB: shown clipped"));
     } else {
         lines.append(text);
     }
     lines.append(findings);
     return lines.join(u'\n');
-}
-
-// "line N: TEXT", or TEXT. A swatch exchange file has byte offsets where
-// others have lines; a finding about the file may name a line too.
-QString placedText(const TableOrigin &origin, const Finding &finding)
-{
-    const std::string place = origin.place(finding);
-    return place.empty() ? widened(finding.text) : widened(place) + QStringLiteral(": ") + widened(finding.text);
 }
 
 } // namespace
@@ -96,7 +82,9 @@ Swatch ColourRows::swatch(View view, qsizetype line) const
     const qsizetype row = rowOf(view, line);
     if (row < 0)
         return {};
-    return swatchOf(rowLab((*table_)[row]), check_.hasFindings(row));
+    WordList words;
+    SplitTextIntoWords(table()[row], words);
+    return swatchOf(rowColour(words), check_.hasFindings(row));
 }
 
 QString ColourRows::toolTip(View view, qsizetype line) const
@@ -105,41 +93,41 @@ QString ColourRows::toolTip(View view, qsizetype line) const
     if (row < 0)
         return {};
     WordList words;
-    SplitTextIntoWords((*table_)[row], words);
+    SplitTextIntoWords(table()[row], words);
     QStringList values;
     for (std::size_t i = 1; i < words.size(); ++i)
         values.append(widened(writtenValue(words[i])));
     QStringList findings;
     for (const Finding &finding : check_.findingsOf(row))
         findings.append(widened(finding.text));
-    return describe(values, rowLab(words), findings);
+    return describe(values, rowColour(words), findings);
 }
 
-Swatch lineSwatch(const LineCheck &check)
+Swatch lineSwatch(const ReadBackLine &line)
 {
-    if (!check.line)
+    if (!line.colourLine)
         return {};
-    return swatchOf(check.lab, !check.findings.empty());
+    return swatchOf(line.colour, !line.findings.empty());
 }
 
-QString lineToolTip(const LineCheck &check)
+QString lineToolTip(const ReadBackLine &line)
 {
-    if (!check.line)
+    if (!line.colourLine)
         return {};
     QStringList values;
-    for (std::string_view value : check.line->values)
+    for (std::string_view value : line.values)
         values.append(widened(value));
     QStringList findings;
-    for (const std::string &finding : check.findings)
+    for (const std::string &finding : line.findings)
         findings.append(widened(finding));
-    return describe(values, check.lab, findings);
+    return describe(values, line.colour, findings);
 }
 
 std::optional<ViewFinding> ColourRows::refusal(View view) const
 {
     if (view != View::Table || !check_.refusal)
         return std::nullopt;
-    return ViewFinding{qsizetype(check_.refusal->row), placedText(origin_, *check_.refusal)};
+    return ViewFinding{qsizetype(check_.refusal->row), widened(job_->placedText(*check_.refusal))};
 }
 
 qsizetype ColourRows::viewLineOf(View view, const Finding &finding) const
@@ -158,7 +146,7 @@ std::vector<ViewFinding> ColourRows::findings(View view) const
     std::vector<ViewFinding> out;
     out.reserve(check_.findings.size());
     for (const Finding &finding : check_.findings)
-        out.push_back({viewLineOf(view, finding), placedText(origin_, finding)});
+        out.push_back({viewLineOf(view, finding), widened(job_->placedText(finding))});
     return out;
 }
 

@@ -4,9 +4,10 @@
 // line; the output view shows the converted rows, its n-th line coming from
 // the n-th converted row. The core's texts (UTF-8) are widened only for the
 // tooltip and the list of findings a person asks for.
-#include "core/check/checks.h"
-#include "core/wasatch/readback.h"
+#include "pigmora/job.h"
+#include "pigmora/lineforms.h"
 #include "pigmora/linelist.h"
+#include "pigmora/table.h"
 
 #include <QColor>
 #include <QString>
@@ -39,13 +40,13 @@ class ColourRows {
 public:
     enum class View { Table, Output };
 
-    // The table is shared, not copied: a long table's line index is large.
-    ColourRows(std::shared_ptr<const LineList> table, TableOrigin origin, TableCheck check)
-        : table_(std::move(table)), origin_(std::move(origin)), check_(std::move(check)) {}
+    // The job's table and origin are shared, not copied: a long table's line
+    // index is large. The check is of the form and rule the rows were
+    // checked for, which the job may since have been told others of.
+    ColourRows(std::shared_ptr<const Job> job, TableCheck check) : job_(std::move(job)), check_(std::move(check)) {}
 
-    const LineList &table() const { return *table_; }
-    const std::shared_ptr<const LineList> &sharedTable() const { return table_; }
-    const TableOrigin &origin() const { return origin_; }
+    const std::shared_ptr<const Job> &job() const { return job_; }
+    const LineList &table() const { return job_->table(); }
     const TableCheck &check() const { return check_; }
 
     // The table row behind a view line, or -1.
@@ -63,8 +64,7 @@ public:
     qsizetype viewLineOf(View view, const Finding &finding) const;
 
 private:
-    std::shared_ptr<const LineList> table_;
-    TableOrigin origin_;
+    std::shared_ptr<const Job> job_;
     TableCheck check_;
 };
 
@@ -72,7 +72,7 @@ using SharedColourRows = std::shared_ptr<const ColourRows>;
 
 // The same for a line of the output view as a person changed it, read back
 // as the RIP reads it: no table row stands behind it any more.
-Swatch lineSwatch(const LineCheck &check);
-QString lineToolTip(const LineCheck &check);
+Swatch lineSwatch(const ReadBackLine &line);
+QString lineToolTip(const ReadBackLine &line);
 
 } // namespace pigmora::ui

@@ -1,5 +1,5 @@
 #include "ui/coretext.h"
-#include "core/text/encoding.h"
+#include "pigmora/linelist.h"
 
 namespace pigmora::ui {
 

@@ -82,8 +82,9 @@ struct SaveFileDialog {
     bool execute(DialogSeam &seam, QWidget *parent);
 };
 
-// The window's XML document: the file it is reading while a CxF3 read runs,
-// empty otherwise, so every read parses its file afresh.
+// The design's XML document component. The job parses a CxF3 document; this
+// names it while that read runs (the bar in front shows its progress), and
+// nothing otherwise: no document stays open from one read to the next.
 struct XmlDocument {
     QString fileName;
     bool active() const { return !fileName.isEmpty(); }

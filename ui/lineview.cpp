@@ -1,6 +1,6 @@
 #include "ui/lineview.h"
-#include "core/wasatch/readback.h"
-#include "core/text/utf8.h"
+#include "pigmora/lineforms.h"
+#include "pigmora/linelist.h"
 #include "ui/coretext.h"
 #include "ui/displaytext.h"
 #include "ui/plaintext.h"
@@ -97,7 +97,7 @@ LineView::LineView(bool readOnly, QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setCursor(Qt::IBeamCursor);
     if (!readOnly)
         document_.findingsOfTypedLine = [](std::string_view line) {
-            return std::uint32_t(checkSpotColourLine(line).findings.size());
+            return std::uint32_t(readBackFindings(line).size());
         };
     document_.reset(nullptr);
 }
@@ -210,7 +210,7 @@ void LineView::measureColumns()
             }
             char32_t codePoint = *p;
             // The core's lines are valid UTF-8.
-            const int length = codePoint < 0x80 ? 1 : utf8::readSequence(p, end, codePoint);
+            const int length = codePoint < 0x80 ? 1 : readUtf8Sequence(p, end, codePoint);
             const float known = codePoint <= 0xFFFF ? charWidths_[codePoint] : -1.0f;
             width += known >= 0 ? known : advance(codePoint);
             p += length > 0 ? length : 1;
@@ -431,7 +431,7 @@ Swatch LineView::swatch(qsizetype line) const
     const qsizetype given = document_.givenLine(line);
     if (given >= 0)
         return rows_->swatch(view_, given);
-    return lineSwatch(checkSpotColourLine(document_.line(line)));
+    return lineSwatch(readBack(document_.line(line)));
 }
 
 QString LineView::toolTip(qsizetype line) const
@@ -443,7 +443,7 @@ QString LineView::toolTip(qsizetype line) const
         return rows_->toolTip(view_, given);
     // The check's views are into the line: it lives while they are read.
     const std::string_view text = document_.line(line);
-    return lineToolTip(checkSpotColourLine(text));
+    return lineToolTip(readBack(text));
 }
 
 const std::vector<qsizetype> &LineView::findingLines() const
@@ -513,7 +513,7 @@ std::vector<ViewFinding> LineView::findings() const
         }
         for (qsizetype k = 0; k < run.count; ++k) {
             const qsizetype line = start + k;
-            for (const std::string &text : checkSpotColourLine(run.typed->lines[std::size_t(run.first + k)]).findings)
+            for (const std::string &text : readBackFindings(run.typed->lines[std::size_t(run.first + k)]))
                 out.push_back({line, QStringLiteral("edited line %1: %2").arg(line + 1).arg(widened(text))});
         }
     }

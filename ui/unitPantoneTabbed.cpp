@@ -1,12 +1,6 @@
 #include "ui/unitPantoneTabbed.h"
-#include "pigmora/errors.h"
-#include "core/check/checks.h"
-#include "core/wasatch/readback.h"
-#include "core/read/colourfile.h"
-#include "core/read/filekind.h"
+#include "pigmora/texts.h"
 #include "ui/filekindtags.h"
-#include "core/model/messages.h"
-#include "core/wasatch/spotcolourfile.h"
 #include "ui/coretext.h"
 #include "ui/errorreport.h"
 #include "ui/formdesign.h"
@@ -92,13 +86,6 @@ QString notConvertedText(const QString &reason)
     return QStringLiteral("Not converted: %1").arg(reason);
 }
 
-// A line of blanks alone is no colour: the RIP would read it as nothing,
-// and a person who ends the view with Enter means no line by it.
-bool blankLine(std::string_view line)
-{
-    return !readSpotColourLine(line).has_value();
-}
-
 std::size_t formIndex(OutputForm form)
 {
     return form == OutputForm::Csv ? 0 : 1;
@@ -112,6 +99,20 @@ QString formFileName(OutputForm form)
 QString tickedText(QStringView box, bool ticked)
 {
     return (ticked ? QStringLiteral("\"%1\" is ticked") : QStringLiteral("\"%1\" is unticked")).arg(box);
+}
+
+bool chosen(const Job &job, OutputForm form, const NameRule &names)
+{
+    const JobOptions &now = job.options();
+    return now.form == form && now.names.allNames == names.allNames && now.names.hint == names.hint;
+}
+
+// The job works in the form and under the rule chosen; told the ones it has,
+// it keeps its checks.
+void choose(Job &job, OutputForm form, const NameRule &names)
+{
+    if (!chosen(job, form, names))
+        job.choose(form, names);
 }
 
 // A drop opens the file where it is: the source is told it was copied (or
@@ -446,7 +447,15 @@ void TTabbedForm::openTable(const std::optional<QString> &dropped)
 void TTabbedForm::loadTable(const QString &path, std::optional<MeasurementCondition> condition)
 {
     const QFileInfo file(path);
-    QString unrecognised;
+    // How a read that failed leaves the window, a box aside.
+    const auto failedLoad = [this] {
+        emptyTableView();
+        offerConditions({}, std::nullopt);
+        setBuildTabLoaded(false);
+        setLabelText(labelPantoneFileName, QString());
+        labelPantoneFileName->show();
+        RectangleProgress->hide();
+    };
     try {
         emptyTableView();
         // Another file's choice goes at once; a choice just made stays in
@@ -456,16 +465,23 @@ void TTabbedForm::loadTable(const QString &path, std::optional<MeasurementCondit
         setBuildTabLoaded(false);
         pumpEvents();
         std::string_view kind; // stays empty when the file is gone by now
+        std::optional<Problem> problem;
         // A file read before and gone since is no choice of the moment: the
-        // reader says what became of it.
+        // job says what became of it.
         if (condition || (file.exists() && !file.isDir())) {
             RectangleProgress->show();
-            kind = readTableFile(path, condition);
+            problem = readTableFile(path, condition);
+            if (problem && problem->cause != ProblemCause::NotAColourFile) {
+                failedLoad();
+                // The converter's words for what is wrong, under the fixed message.
+                seam_->showMessage(this, MessageType::Information, widened(problem->message), widened(problem->text));
+                return;
+            }
+            kind = validatePantoneFile(job_->kind());
             if (kind == Error_Type) {
                 setLabelText(labelPantoneFileName, QString());
                 emptyTableView();
                 setBuildTabLoaded(false);
-                unrecognised = file.fileName();
             }
         }
         if (kind != Error_Type) {
@@ -476,22 +492,17 @@ void TTabbedForm::loadTable(const QString &path, std::optional<MeasurementCondit
         yieldProcessor();
         labelPantoneFileName->show();
         RectangleProgress->hide();
-        if (!unrecognised.isNull())
-            seam_->showMessage(this, MessageType::Information, widened(notATableMessage(narrowed(unrecognised))));
+        if (kind == Error_Type)
+            seam_->showMessage(this, MessageType::Information, widened(problem->message));
     } catch (...) {
-        // The converter's words for what is wrong, under the fixed message.
-        const QString reason = widened(inputProblemText(narrowed(file.fileName())));
-        emptyTableView();
-        offerConditions({}, std::nullopt);
-        setBuildTabLoaded(false);
-        seam_->showMessage(this, MessageType::Information, widened(inputFileErrorMessage()), reason);
-        setLabelText(labelPantoneFileName, QString());
-        labelPantoneFileName->show();
-        RectangleProgress->hide();
+        // The checks of a table read can run out of memory: nothing of it
+        // stays, and the one report of what escapes says so.
+        failedLoad();
+        throw;
     }
 }
 
-std::string_view TTabbedForm::readTableFile(const QString &path, std::optional<MeasurementCondition> condition)
+std::optional<Problem> TTabbedForm::readTableFile(const QString &path, std::optional<MeasurementCondition> condition)
 {
     setLabelText(labelPantoneFileName, path);
     // Only a CxF3 document reports progress; its first report brings up the bar.
@@ -501,20 +512,18 @@ std::string_view TTabbedForm::readTableFile(const QString &path, std::optional<M
         if (readProgressShown_)
             RectangleProgress->resize(0, kProgressBar.height());
     });
-    ColourFileOptions options;
-    options.condition = condition;
-    options.progress = [this, &path](std::int64_t done, std::int64_t total) {
+    auto job = std::make_shared<Job>(JobOptions{chosenForm(), chosenNames(), condition});
+    const auto progress = [this, &path](std::int64_t done, std::int64_t total) {
         startReadProgress(path);
         showProgress(done, total);
     };
-    options.parsing = options.progress;
-    ColourFile read = readColourFile(corePath(path), options);
-    if (read.kind == FileKind::None)
-        return validatePantoneFile(read.kind);
+    // The window's messages name the file as its label does, without its folder.
+    if (std::optional<Problem> problem = job->open(corePath(path), narrowed(QFileInfo(path).fileName()), progress))
+        return problem;
     tablePath_ = path;
-    setColourTable(std::move(read.table), std::move(read.origin));
-    offerConditions(read.conditions, read.condition);
-    return validatePantoneFile(read.kind);
+    setColourTable(std::move(job));
+    offerConditions(job_->conditions(), job_->condition());
+    return std::nullopt;
 }
 
 void TTabbedForm::startReadProgress(const QString &path)
@@ -695,11 +704,6 @@ void TTabbedForm::btnHelpClick(QObject *)
     });
 }
 
-std::string_view TTabbedForm::validatePantoneFile(const LineList &lines) const
-{
-    return validatePantoneFile(detectFileKind(lines));
-}
-
 std::string_view TTabbedForm::validatePantoneFile(FileKind kind) const
 {
     switch (kind) {
@@ -723,13 +727,18 @@ void TTabbedForm::SplitTextIntoWords(std::string_view text, WordList *words)
 
 void TTabbedForm::buildWasatchTable()
 {
+    // The boxes are hidden while the run lasts, so one reading serves every row.
+    const OutputForm form = chosenForm();
+    const NameRule names = chosenNames();
+    // Kept for the run: the pumping inside it must not take its table away.
+    const std::shared_ptr<Job> job = job_;
+    // The table view's checks are of the boxes as they are now, as the lines will be.
+    if (!colourRows_ || !chosen(*job, form, names))
+        checkColourTable();
     // A file of no lines is never what the person meant: say why instead of
     // asking where to save it.
-    try {
-        ensureLinesToWrite(*colourTable_, chosenNames());
-    } catch (const NothingToWriteError &e) {
-        showResult(notConvertedText(widened(e.message())), QString());
-        seam_->showMessage(this, MessageType::Error, widened(e.message()));
+    if (const std::optional<Finding> &refusal = colourRows_->check().refusal; refusal && refusal->row < 0) {
+        showNotConverted(widened(job->placedText(*refusal)));
         return;
     }
     RectangleProgress->resize(0, kProgressBar.height());
@@ -743,35 +752,32 @@ void TTabbedForm::buildWasatchTable()
     pumpEvents();
     yieldProcessor();
 
-    // The boxes are hidden while the run lasts, so one reading serves every row.
-    const OutputForm form = chosenForm();
-    const NameRule names = chosenNames();
     // The lines show their swatches as they arrive.
     memoWasatchSpecialColors->setColourRows(colourRows_, ColourRows::View::Output);
     OutputBatch batch(memoWasatchSpecialColors);
+    Converted converted;
     try {
-        convertColourTable(
-            *colourTable_, form, [&batch](std::string_view line) { batch.add(line); },
-            [this, &batch](std::int64_t done, std::int64_t total) {
-                batch.flush();
-                showProgress(done, total);
-            },
-            names);
+        converted = job->convert([&batch](std::string_view line) { batch.add(line); },
+                                 [this, &batch](std::int64_t done, std::int64_t total) {
+                                     batch.flush();
+                                     showProgress(done, total);
+                                 });
         batch.flush();
-    } catch (const ShortRowError &e) {
-        batch.flush();
-        restoreAfterConversion();
-        reportShortRow(e, names);
-        return;
     } catch (...) {
         batch.flush();
         restoreAfterConversion();
         throw;
     }
+    if (converted.problem) {
+        restoreAfterConversion();
+        reportRefusal(*job, converted, names);
+        return;
+    }
     RectangleProgress->hide();
     outputForm_ = form;
     outputNames_ = names;
     outputRows_ = colourRows_;
+    outputJob_ = job;
     linesMadeFrom_ = LinesMadeFrom{colourTable_, tablePath_, tableCondition_, CheckBoxAppend->isChecked()};
     buttonSaveWasatch->setEnabled(true);
     pumpEvents();
@@ -779,20 +785,30 @@ void TTabbedForm::buildWasatchTable()
     saveSpecialColourFile();
 }
 
-// The box keeps the words the default report gives the index error; under
-// them, where the row is and what it lacks, as the converter says it.
-void TTabbedForm::reportShortRow(const ShortRowError &e, const NameRule &names)
+void TTabbedForm::showNotConverted(const QString &why)
 {
-    const std::string place = tableOrigin_.place(e.tableLine());
-    QString details = widened(shortRowText(narrowed(QFileInfo(tablePath_).fileName()), place, e, names));
+    showResult(notConvertedText(why), QString());
+    seam_->showMessage(this, MessageType::Error, why);
+}
+
+// A short row: the box keeps the words the default report gives the index
+// error; under them, where the row is and what it lacks, as the converter
+// says it.
+void TTabbedForm::reportRefusal(const Job &job, const Converted &converted, const NameRule &names)
+{
+    const Problem &problem = *converted.problem;
+    const QString placed = converted.refusal ? widened(job.placedText(*converted.refusal)) : widened(problem.text);
+    if (problem.cause != ProblemCause::ShortRow) {
+        showNotConverted(placed);
+        return;
+    }
+    QString details = widened(problem.text);
     // The box's state outlives the run that unticked it: a table that
     // converted before can fail for it alone.
-    const std::int64_t row = e.tableLine();
-    if (names.allNames && row >= 0 && row < colourTable_->count()
-        && !ConvertedRowTest(*colourTable_, NameRule{})(row, (*colourTable_)[row]))
+    if (names.allNames && converted.refusal && !takesRow(job.table(), converted.refusal->row, NameRule{}))
         details += u'\n' + QString::fromUtf16(kPantoneNamesUntickedNote);
-    showResult(notConvertedText(widened(place + ": " + shortRowReason(e.index(), names))), plainToolTip(details));
-    seam_->showMessage(this, MessageType::Error, defaultErrorText(widened(e.message())), details);
+    showResult(notConvertedText(placed), plainToolTip(details));
+    seam_->showMessage(this, MessageType::Error, defaultErrorText(widened(problem.message)), details);
 }
 
 void TTabbedForm::showResult(const QString &text, const QString &toolTip)
@@ -841,51 +857,34 @@ void TTabbedForm::saveSpecialColourFile()
     QString &chosenName = chosenSaveNames_[formIndex(form)];
     const QString previousName = chosenName;
     chosenName = QFileInfo(path).fileName() == formFileName(form) ? QString() : path;
-    // Called in a catch block.
-    const auto notSaved = [&] {
-        // The label must not go on naming an earlier save as if this one went there.
-        const QString reason = widened(outputProblemText(form, append));
-        showResult(notSavedText(path), plainToolTip(path));
-        seam_->showMessage(this, MessageType::Error, widened(outputFileErrorMessage()), reason);
-    };
-    try {
-        const std::shared_ptr<const LineList> lines = memoWasatchSpecialColors->lineList();
-        // Names already in the file are found before the file is replaced.
-        SharedColourRows appended;
-        if (append && outputRows_ && QFileInfo(path).isFile()) {
-            try {
-                TableCheck check = outputRows_->check();
-                checkAgainstExistingFile(check.findings, outputRows_->table(), outputRows_->origin(),
-                                         LineList::fromFile(corePath(path)), outputNames_);
-                appended = std::make_shared<const ColourRows>(outputRows_->sharedTable(),
-                                                              outputRows_->origin(), std::move(check));
-            } catch (const pigmora::Error &) {
-                // The writer meets the same file and reports it.
-            }
-        }
-        SpecialColourFileWriter writer(corePath(path), append, form);
-        qsizetype colours = 0;
-        for (qsizetype i = 0; i < lines->count(); ++i) {
-            if (blankLine((*lines)[i]))
-                continue;
-            writer.addLine((*lines)[i]);
-            ++colours;
-        }
-        writer.commit();
-        savedLines_ = lines;
-        showResult(savedText(colours, path, append), plainToolTip(path));
-        if (appended)
-            memoWasatchSpecialColors->setColourRows(appended, ColourRows::View::Output);
-    } catch (const ReplacesColourFileError &) {
+
+    // The job the lines were made by saves them, in their form: it holds
+    // their table, so Append names the colours the file holds already, as
+    // the save reads it.
+    const std::shared_ptr<Job> job = outputJob_ ? outputJob_ : job_;
+    choose(*job, form, outputNames_);
+    const bool namesInFile = append && outputRows_ && QFileInfo(path).isFile();
+    const std::shared_ptr<const LineList> lines = memoWasatchSpecialColors->lineList();
+    Saved saved = job->saveLines(Output{corePath(path), append}, *lines, namesInFile);
+    if (saved.problem) {
         // A file refused for what it holds (a colour file to convert, one
         // Append would cut or mix forms in) is no name to propose again.
-        chosenName = previousName;
-        notSaved();
-    } catch (const NotASpotColourFileError &) {
-        chosenName = previousName;
-        notSaved();
-    } catch (...) {
-        notSaved();
+        if (saved.problem->cause == ProblemCause::ReplacesColourFile
+            || saved.problem->cause == ProblemCause::AppendRefused)
+            chosenName = previousName;
+        // The label must not go on naming an earlier save as if this one went there.
+        showResult(notSavedText(path), plainToolTip(path));
+        seam_->showMessage(this, MessageType::Error, widened(saved.problem->message),
+                           widened(saved.problem->text));
+    } else {
+        savedLines_ = lines;
+        showResult(savedText(saved.lineCount, path, append), plainToolTip(path));
+        if (namesInFile) {
+            TableCheck check = outputRows_->check();
+            check.findings = std::move(saved.findings);
+            memoWasatchSpecialColors->setColourRows(
+                std::make_shared<const ColourRows>(outputRows_->job(), std::move(check)), ColourRows::View::Output);
+        }
     }
     labelWasatchColorFile->show();
     pumpEvents();
@@ -894,19 +893,18 @@ void TTabbedForm::saveSpecialColourFile()
     CheckBoxPantoneNames->show();
 }
 
-void TTabbedForm::setColourTable(LineList table, TableOrigin origin)
+void TTabbedForm::setColourTable(std::shared_ptr<Job> job)
 {
-    colourTable_ = std::make_shared<const LineList>(std::move(table));
-    tableOrigin_ = std::move(origin);
+    job_ = std::move(job);
+    colourTable_ = std::shared_ptr<const LineList>(job_, &job_->table());
     memoPantone->setLines(colourTable_);
     checkColourTable();
 }
 
 void TTabbedForm::checkColourTable()
 {
-    colourRows_ = std::make_shared<const ColourRows>(
-        colourTable_, tableOrigin_,
-        pigmora::checkColourTable(*colourTable_, chosenForm(), tableOrigin_, chosenNames()));
+    choose(*job_, chosenForm(), chosenNames());
+    colourRows_ = std::make_shared<const ColourRows>(job_, job_->takeCheck());
     memoPantone->setColourRows(colourRows_, ColourRows::View::Table);
 }
 
@@ -922,8 +920,8 @@ NameRule TTabbedForm::chosenNames() const
 
 void TTabbedForm::emptyTableView()
 {
-    colourTable_ = std::make_shared<const LineList>();
-    tableOrigin_ = TableOrigin();
+    job_ = std::make_shared<Job>();
+    colourTable_ = std::shared_ptr<const LineList>(job_, &job_->table());
     colourRows_.reset();
     memoPantone->clearLines();
 }

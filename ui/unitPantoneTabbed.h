@@ -1,11 +1,13 @@
 #pragma once
 // The main window: open a colour table, look at it, convert it in either
-// form, save or append the result. The work is the core's; the window turns
-// its UTF-8 into Qt's strings where they meet a widget.
-#include "core/check/checks.h"
-#include "pigmora/table.h"
+// form, save or append the result. The work is the core's job
+// (pigmora/job.h): the window chooses, shows what the job hands it and
+// reports what it says, turning its UTF-8 into Qt's strings where they meet
+// a widget.
+#include "pigmora/job.h"
+#include "pigmora/lineforms.h"
 #include "pigmora/linelist.h"
-#include "core/wasatch/conversion.h"
+#include "pigmora/table.h"
 #include "ui/colourrows.h"
 #include "ui/dialogs.h"
 
@@ -24,10 +26,6 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSettings;
-
-namespace pigmora {
-class ShortRowError;
-}
 
 namespace pigmora::ui {
 class AnchorKeeper;
@@ -86,10 +84,12 @@ public:
     void btnHelpClick(QObject *Sender);
 
     // The work, each a thin layer over the core.
-    std::string_view validatePantoneFile(const pigmora::LineList &lines) const;
-    // The window's tag of a kind the core read (ui/filekindtags.h).
+    // The window's tag of a kind the job read (ui/filekindtags.h).
     std::string_view validatePantoneFile(pigmora::FileKind kind) const;
+    // The core's splitter of a table line into its fields, at the window's
+    // edge: without a list to fill, the input-file message.
     void SplitTextIntoWords(std::string_view text, pigmora::WordList *words);
+    // Converts the table in view into the output view, then saves it.
     void buildWasatchTable();
 
     // The colour table the table view shows.
@@ -124,9 +124,11 @@ private:
     // Reads path into the table view, under condition when one is given,
     // and says what went wrong in a box.
     void loadTable(const QString &path, std::optional<pigmora::MeasurementCondition> condition);
-    // The one place the window reads a file, of any kind, through the core's
-    // one entry. Returns the kind.
-    std::string_view readTableFile(const QString &path, std::optional<pigmora::MeasurementCondition> condition);
+    // The one place the window reads a file, of any kind: a job of its own
+    // for each read, so the lines made from the table before keep it. The
+    // table is shown once read; else the job's problem.
+    std::optional<pigmora::Problem> readTableFile(const QString &path,
+                                                  std::optional<pigmora::MeasurementCondition> condition);
     // The condition choice for the file just read, or hidden.
     void offerConditions(const std::vector<pigmora::MeasurementCondition> &held,
                          std::optional<pigmora::MeasurementCondition> used);
@@ -138,7 +140,7 @@ private:
     // Runs a handler; what it lets escape ends in the default error report.
     template <typename Handler> void guarded(Handler &&handler);
 
-    void setColourTable(pigmora::LineList table, pigmora::TableOrigin origin = {});
+    void setColourTable(std::shared_ptr<pigmora::Job> job);
     // The table's findings for the chosen form, in the table view's gutter.
     void checkColourTable();
     pigmora::OutputForm chosenForm() const;
@@ -146,7 +148,10 @@ private:
     void emptyTableView();
     void setBuildTabLoaded(bool loaded);
     void showProgress(std::int64_t done, std::int64_t total);
-    void reportShortRow(const pigmora::ShortRowError &e, const pigmora::NameRule &names);
+    // Nothing to write: why, in the label and a box.
+    void showNotConverted(const QString &why);
+    // A conversion the job refused: why, in the label and a box.
+    void reportRefusal(const pigmora::Job &job, const pigmora::Converted &converted, const pigmora::NameRule &names);
     // The saved-file label says what the last conversion or save did, or
     // that the lines were changed by hand since.
     void showResult(const QString &text, const QString &toolTip);
@@ -171,9 +176,10 @@ private:
     pigmora::ui::AnchorKeeper *windowAnchors_ = nullptr;
     pigmora::ui::ControlRows *readPageRows_ = nullptr;
     pigmora::ui::ControlRows *buildPageRows_ = nullptr;
-    // Shared with the views' colour rows, so a long table is not copied for them.
-    std::shared_ptr<const pigmora::LineList> colourTable_ = std::make_shared<const pigmora::LineList>();
-    pigmora::TableOrigin tableOrigin_;
+    // The job of the table in view, and its table, shared with the views'
+    // colour rows, so a long table is not copied for them.
+    std::shared_ptr<pigmora::Job> job_ = std::make_shared<pigmora::Job>();
+    std::shared_ptr<const pigmora::LineList> colourTable_{job_, &job_->table()};
     // The file the table view shows, read again when another condition is chosen.
     QString tablePath_;
     // The condition the table was read under, while the choice is offered.
@@ -187,6 +193,8 @@ private:
     pigmora::OutputForm outputForm_ = pigmora::OutputForm::Csv;
     pigmora::NameRule outputNames_;
     pigmora::ui::SharedColourRows outputRows_;
+    // Saves them, and finds the names Append's file holds already.
+    std::shared_ptr<pigmora::Job> outputJob_;
     // The rest of what the output view's lines were made from, to tell
     // whether a save would write what the window shows.
     struct LinesMadeFrom {

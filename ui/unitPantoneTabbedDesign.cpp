@@ -1,6 +1,6 @@
 // Builds the window's controls; the handlers live in unitPantoneTabbed.cpp.
 #include "ui/unitPantoneTabbed.h"
-#include "core/model/messages.h"
+#include "pigmora/texts.h"
 #include "ui/coretext.h"
 #include "ui/anchors.h"
 #include "ui/colourwheel.h"

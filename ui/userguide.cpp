@@ -1,5 +1,5 @@
 #include "ui/userguide.h"
-#include "core/model/messages.h"
+#include "pigmora/texts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,6 +7,7 @@
 #include "core/files/unfinishedsaves.h"
 #include "core/job/backgroundchecks.h"
 #include "core/job/targets.h"
+#include "core/model/rows.h"
 #include "core/model/findings.h"
 #include "core/model/messages.h"
 #include "core/read/ase.h"
@@ -51,6 +52,37 @@ Problem saveProblem(const std::string &path)
         return problem(ProblemKind::Output, ProblemCause::OutOfMemory,
                        outputName(path) + ": cannot write: not enough memory", outputFileErrorMessage());
     }
+}
+
+// A converted row with fewer than four fields: the box of a front end that
+// shows one keeps the word list's own words over the converter's line.
+Problem shortRowProblem(std::string_view inputName, const TableOrigin &origin, const ShortRowError &e,
+                        const NameRule &names)
+{
+    return problem(ProblemKind::Input, ProblemCause::ShortRow,
+                   shortRowText(inputName, origin.place(e.tableLine()), e, names), e.message());
+}
+
+// Called in a catch block: the problem of a save of lines a person saw, in
+// the words the window shows under its output-file message.
+Problem shownLinesSaveProblem(OutputForm form, bool append)
+{
+    std::string text = outputProblemText(form, append);
+    ProblemKind kind = ProblemKind::Output;
+    ProblemCause cause = ProblemCause::NotWritten;
+    try {
+        throw;
+    } catch (const NotASpotColourFileError &) {
+        kind = ProblemKind::Usage;
+        cause = ProblemCause::AppendRefused;
+    } catch (const ReplacesColourFileError &) {
+        kind = ProblemKind::Usage;
+        cause = ProblemCause::ReplacesColourFile;
+    } catch (const std::bad_alloc &) {
+        cause = ProblemCause::OutOfMemory;
+    } catch (...) {
+    }
+    return problem(kind, cause, std::move(text), outputFileErrorMessage());
 }
 
 } // namespace
@@ -152,9 +184,14 @@ void Job::forgetTable()
 
 std::optional<Problem> Job::open(const std::string &path, const ProgressCallback &progress)
 {
+    return open(path, path == "-" ? std::string(kStandardInput) : path, progress);
+}
+
+std::optional<Problem> Job::open(const std::string &path, std::string name, const ProgressCallback &progress)
+{
     path_ = path;
     std::string().swap(bytes_);
-    name_ = path == "-" ? std::string(kStandardInput) : path;
+    name_ = std::move(name);
     return read(progress);
 }
 
@@ -343,6 +380,15 @@ const TableCheck &Job::check()
     return check_;
 }
 
+TableCheck Job::takeCheck()
+{
+    check();
+    TableCheck taken = std::move(check_);
+    check_ = TableCheck();
+    checked_ = false;
+    return taken;
+}
+
 void Job::beginCheck()
 {
     check_ = TableCheck();
@@ -476,8 +522,7 @@ Saved Job::save(const Output &output, const ProgressCallback &progress, bool wit
         try {
             saved.lineCount = convertColourTable(table_, options_.form, target->sink(), progress, names);
         } catch (const ShortRowError &e) {
-            saved.problem = problem(ProblemKind::Input, ProblemCause::ShortRow,
-                                    shortRowText(name_, origin_.place(e.tableLine()), e, names));
+            saved.problem = shortRowProblem(name_, origin_, e, names);
             return saved;
         }
         // While the disk takes the data, the checks finish; the file takes
@@ -497,6 +542,69 @@ Saved Job::save(const Output &output, const ProgressCallback &progress, bool wit
     } catch (...) {
         saved = Saved();
         saved.problem = saveProblem(output.path);
+    }
+    return saved;
+}
+
+Converted Job::convert(const LineCallback &line, const ProgressCallback &progress)
+{
+    Converted out;
+    const NameRule &names = options_.names;
+    try {
+        ensureLinesToWrite(table_, names);
+    } catch (const NothingToWriteError &e) {
+        out.refusal = Finding{-1, 0, e.message()};
+        out.problem = problem(ProblemKind::Input, ProblemCause::NothingToWrite, name_ + ": " + e.message());
+        return out;
+    }
+    try {
+        convertColourTable(
+            table_, options_.form,
+            [&](std::string_view made) {
+                ++out.lineCount;
+                line(made);
+            },
+            progress, names);
+    } catch (const ShortRowError &e) {
+        const std::int64_t row = e.tableLine();
+        out.refusal = Finding{row, origin_.fileLine(row), shortRowReason(e.index(), names)};
+        out.problem = shortRowProblem(name_, origin_, e, names);
+    }
+    return out;
+}
+
+Saved Job::saveLines(const Output &output, const LineList &lines, bool withFindings)
+{
+    Saved saved;
+    const OutputForm form = options_.form;
+    try {
+        std::optional<BackgroundChecks> checking;
+        if (withFindings)
+            checking.emplace(table_, form, origin_, options_.names);
+        const std::unique_ptr<OutputTarget> target = spotColourTarget(output, form);
+        for (std::int64_t i = 0; i < lines.count(); ++i) {
+            // The RIP reads nothing in it, and a person who ends the view
+            // with Enter means no line by it.
+            if (trimBlanks(lines[i]).empty())
+                continue;
+            target->addLine(lines[i]);
+            ++saved.lineCount;
+        }
+        if (checking)
+            checking->whileWaiting();
+        target->sync();
+        const LineList *existing = target->existingLines();
+        if (existing)
+            saved.existingLineCount = existing->count();
+        if (checking) {
+            saved.findings = checking->findings();
+            if (existing)
+                checkAgainstExistingFile(saved.findings, table_, origin_, *existing, options_.names);
+        }
+        target->commit();
+    } catch (...) {
+        saved = Saved();
+        saved.problem = shownLinesSaveProblem(form, output.append);
     }
     return saved;
 }
@@ -552,8 +660,7 @@ Planned Job::plan(const std::optional<ExistingFile> &existing, const ProgressCal
         try {
             out.lineCount = convertColourTable(table_, form, out.linesInFile ? file.sink() : shown, progress, names);
         } catch (const ShortRowError &e) {
-            return failed(problem(ProblemKind::Input, ProblemCause::ShortRow,
-                                  shortRowText(name_, origin_.place(e.tableLine()), e, names)));
+            return failed(shortRowProblem(name_, origin_, e, names));
         }
         if (!out.linesInFile) {
             shown.flush();

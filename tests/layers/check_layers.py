@@ -2,14 +2,20 @@
 """The layers of the core, as the includes of its files have them: each folder
 of core/ includes only those below it (text and files at the bottom, then
 model, read, check, wasatch, job), the public headers of core/include/pigmora/
-include nothing but each other, and the converter (cli/) includes none of the
-core's headers but the public ones. Prints each include that breaks a rule,
-and exits 1 when there is one.
+include nothing but each other, and the front ends see the core through the
+public ones alone: the converter (cli/) includes nothing else of ours, the
+window (ui/, app/, its tests and its benchmark) nothing else but its own
+headers and colour/, the colour science the core stands on too. Prints each
+include that breaks a rule, and exits 1 when there is one.
 
 usage: tests/layers/check_layers.py [SOURCE_ROOT]"""
 import re
 import sys
 from pathlib import Path
+
+# What the window's sources may include besides names of their own folder.
+WINDOW_SOURCES = ["ui", "app", "tests/ui", "bench/gui_bench.cpp"]
+WINDOW_INCLUDES = ("pigmora/", "ui/", "colour/")
 
 # Bottom first; a folder may include those before it in this list.
 CORE_ORDER = ["files", "text", "model", "read", "check", "wasatch", "job"]
@@ -54,6 +60,13 @@ def main():
         for name in includes(path):
             if "/" in name and not name.startswith("pigmora/"):
                 broken.append(f"cli/{path.name}: includes {name}: the converter sees the public headers alone")
+    for place in WINDOW_SOURCES:
+        where = root / place
+        for path in ([where] if where.is_file() else files(where)):
+            for name in includes(path):
+                if "/" in name and not name.startswith(WINDOW_INCLUDES):
+                    broken.append(f"{path.relative_to(root)}: includes {name}: "
+                                  "the window sees the core's public headers alone")
     for line in broken:
         print(line)
     print(f"{len(broken)} includes across the layers" if broken else "the layers hold: every include points down")

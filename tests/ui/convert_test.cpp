@@ -1,6 +1,6 @@
 // Converting and saving: both forms, the save dialog's proposals, Append,
 // output failures, a short row, the progress bar and re-entry.
-#include "core/model/messages.h"
+#include "pigmora/texts.h"
 #include "ui/coretext.h"
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"

@@ -5,7 +5,6 @@
 #include "ui/lineview.h"
 #include "ui/tabcontrol.h"
 #include "window_fixture.h"
-#include "tests/support/lines.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -206,7 +205,10 @@ namespace {
 
 LineList given(std::initializer_list<std::string_view> lines)
 {
-    return linesOf(lines);
+    LineList list;
+    for (std::string_view line : lines)
+        list.add(line);
+    return list;
 }
 
 QStringList shown(const ui::LineDocument &document)

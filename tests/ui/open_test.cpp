@@ -1,5 +1,5 @@
 // Opening a table: text tables, CxF3 documents, and every way it can go wrong.
-#include "core/model/messages.h"
+#include "pigmora/texts.h"
 #include "ui/coretext.h"
 #include "ui/gradientrectangle.h"
 #include "ui/linememo.h"

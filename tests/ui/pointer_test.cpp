@@ -1,6 +1,6 @@
 // Pointing at the option boxes, the Build tab and Help; the one place where
 // failures nobody caught end up.
-#include "core/model/messages.h"
+#include "pigmora/texts.h"
 #include "ui/coretext.h"
 #include "ui/errorreport.h"
 #include "ui/gradientrectangle.h"

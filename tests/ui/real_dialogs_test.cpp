@@ -1,5 +1,5 @@
 // The real QFileDialog and QMessageBox, answered the way a person would.
-#include "core/model/messages.h"
+#include "pigmora/texts.h"
 #include "ui/coretext.h"
 #include "ui/linememo.h"
 #include "ui/unitPantoneTabbed.h"

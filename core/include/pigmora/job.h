@@ -10,7 +10,8 @@
 //   if (auto refused = outputRefusal(input, output)) ...  // before anything is read
 //   if (auto problem = job.open(input)) ...               // or openBytes(), or beginOpen()..finishOpen()
 //   const TableCheck &check = job.check();                // or beginCheck(), stepCheck() in steps
-//   Saved saved = job.save(output);                       // or plan() for the bytes alone
+//   Saved saved = job.save(output);                       // or plan() for the bytes alone, or
+//                                                         // convert() into a view, then saveLines()
 //
 // Running out of memory is no fault of the file: a read, a plan and a save
 // say so as a Problem of cause OutOfMemory (the page knows how much memory
@@ -22,6 +23,7 @@
 #include "pigmora/table.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -60,7 +62,8 @@ struct Problem {
     std::string text;
     // The window's and the page's fixed message for the failure, when they
     // show one over `text` in a box ("Pantone (input) file error." and its
-    // lines); empty where text says it all. Lines are separated by CR.
+    // lines; a short row's "List index out of bounds (3)"); empty where text
+    // says it all. Lines are separated by CR.
     std::string message;
 };
 
@@ -127,6 +130,21 @@ struct Planned {
     std::vector<Finding> findings;
 };
 
+// What a conversion into a view made.
+struct Converted {
+    // NothingToWrite: no line was made; ShortRow: the lines before the short
+    // row were.
+    std::optional<Problem> problem;
+    // The same refusal as the check's (TableCheck::refusal): its row and
+    // line, and its words without the input's name, for a front end that
+    // shows the name apart (placedText words it with its place).
+    std::optional<Finding> refusal;
+    std::int64_t lineCount = 0;
+};
+
+// Receives each line as it is made; the view is valid during the call only.
+using LineCallback = std::function<void(std::string_view line)>;
+
 // The file Append adds to, as bytes with its name.
 struct ExistingFile {
     std::string_view bytes;
@@ -158,6 +176,9 @@ public:
     // A file by its path, or "-" for standard input. Replaces the table,
     // also on failure (with an empty one).
     std::optional<Problem> open(const std::string &path, const ProgressCallback &progress = {});
+    // The same, the input named in messages as name (the window names a
+    // file without its folder).
+    std::optional<Problem> open(const std::string &path, std::string name, const ProgressCallback &progress = {});
     // Bytes as the person chose them, under their name.
     std::optional<Problem> openBytes(std::string bytes, std::string name, const ProgressCallback &progress = {});
     // The same input again under another measurement condition (a file is
@@ -191,6 +212,10 @@ public:
 
     // ---- Checking (the findings depend on the form and the name rule)
     const TableCheck &check();
+    // The same, handed over to a front end that keeps it with what it shows
+    // (the window's views hold it beside the table): the job keeps no copy,
+    // a long table's list of rows being large, and checks again when asked.
+    TableCheck takeCheck();
     // The same in steps of a few thousand rows, so one thread can answer
     // other requests between them: beginCheck() starts over, stepCheck()
     // does the next step and says whether the checks are complete. The
@@ -223,6 +248,17 @@ public:
     // lock). The checks run beside the conversion and the save, on the
     // threads that are to be had, unless withFindings is false.
     Saved save(const Output &output, const ProgressCallback &progress = {}, bool withFindings = true);
+    // The lines alone, each handed over as it is made, the progress reported
+    // between them: a view that shows them as they come (the window's).
+    // Nothing is saved.
+    Converted convert(const LineCallback &line, const ProgressCallback &progress = {});
+    // Saves lines made before, as a person may have changed them since (the
+    // window's output view), instead of the table's: in the job's form,
+    // atomically and under the rules of save(). A line of blanks alone is no
+    // colour and is not written; lineCount counts the lines written. The
+    // findings are save()'s, of the job's table. Failures are worded as the
+    // window words them: which form's save failed, and why.
+    Saved saveLines(const Output &output, const LineList &lines, bool withFindings = true);
     // The colour table itself (--table): its header and rows, UTF-8 with a mark.
     std::optional<Problem> saveTable(const std::string &path);
     // The file in memory: Append onto existing's bytes, kept in its

@@ -1,7 +1,15 @@
 #pragma once
 // The two forms of the spot-colour lines, the rule that says which table
-// rows become lines, and what a save writes.
+// rows become lines, a line read back as the RIP reads it, and what a save
+// writes.
+#include "pigmora/linelist.h"
+#include "pigmora/table.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace pigmora {
 
@@ -30,6 +38,25 @@ struct NameRule {
     bool allNames = false;
     std::string_view hint;
 };
+
+// Whether the rule makes a line of the table's row (a colour-table index;
+// never of line 0, the header).
+bool takesRow(const LineList &table, std::int64_t row, const NameRule &names);
+
+// A spot-colour line read back as the RIP reads it, as a person may have
+// typed it: its values after the name (separated by commas; the CSV form's
+// name runs to its first comma, the special-colours form's to "; D50_LAB:"),
+// what the RIP would take wrongly in it, and its colour.
+struct ReadBackLine {
+    bool colourLine = false; // false for a line of blanks alone: no colour, and no save writes it
+    WordList values;         // views into the line
+    std::vector<std::string> findings;
+    std::optional<ShownColour> colour; // when its three values are plain numbers
+};
+ReadBackLine readBack(std::string_view line);
+// Its findings alone, without the colour: a view counts them for every line
+// a person types or pastes.
+std::vector<std::string> readBackFindings(std::string_view line);
 
 // What a save writes, for the refusal to replace a colour file.
 enum class WrittenFile {

@@ -20,6 +20,14 @@ namespace pigmora {
 // The encodings text files come in; text inside the program is UTF-8.
 enum class TextEncoding { Utf8, Utf16LE, Utf16BE };
 
+// A front end that measures or hands on the lines' text walks their UTF-8.
+// Reads one sequence at p: its length, 0 when the bytes end before it does,
+// -1 when it is invalid (overlong, a surrogate, beyond U+10FFFF, a stray
+// byte); codePoint holds it.
+int readUtf8Sequence(const unsigned char *p, const unsigned char *end, char32_t &codePoint);
+// Appends the UTF-8 of a code point.
+void appendUtf8(char32_t codePoint, std::string &out);
+
 class InputSource;
 
 class LineList {

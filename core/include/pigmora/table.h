@@ -94,6 +94,28 @@ struct TableOrigin {
     std::string place(const Finding &finding) const;
 };
 
+// A table line's fields, as views into it.
+using WordList = std::vector<std::string_view>;
+// Splits a table line at TAB, as the conversion reads a row. Blanks and
+// tabs before a field are dropped, blanks inside and after it kept; an
+// empty field gives no word, so later fields move up. An empty text leaves
+// the list as it was.
+void SplitTextIntoWords(std::string_view text, WordList &words);
+// A value as the spot-colour line holds it: a number written with a decimal
+// comma with a point instead, anything else exactly as it is.
+std::string writtenValue(std::string_view value);
+
+// A colour as a view shows it: L*a*b* (D50) in sRGB, each channel clipped
+// and rounded to 8 bits, as the check report's #RRGGBB gives it.
+struct ShownColour {
+    std::array<std::uint8_t, 3> rgb{};
+    bool inGamut = true; // false: outside sRGB, shown clipped
+};
+// The colour of a row whose L*, a* and b* (words 1 to 3 of
+// SplitTextIntoWords) are written as numbers, a decimal comma too; nothing
+// when one is not.
+std::optional<ShownColour> rowColour(const WordList &words);
+
 struct TableCheck {
     // Whole-table findings first, then each row's in table order.
     std::vector<Finding> findings;
